@@ -1,0 +1,280 @@
+#include "driver.hpp"
+
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include <fmt/format.h>
+
+#include "platform/log.hpp"
+#include "platform/storage.hpp"
+
+namespace leaf::automation {
+namespace {
+
+std::vector<Command>& Registry();
+
+std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>>& StateFields() {
+  static std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> fields;
+  return fields;
+}
+
+std::string Arity(const std::vector<std::string>& args, size_t n, std::string_view usage) {
+  return args.size() == n ? "" : fmt::format("usage: {}", usage);
+}
+
+double Rounded(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+
+std::string CheckSeconds(const std::vector<std::string>& args, std::string_view usage) {
+  if (auto e = Arity(args, 1, usage); !e.empty()) return e;
+  auto v = ParseNumber(args[0]);
+  if (!v || *v < 0) return fmt::format("'{}' is not a number of seconds", args[0]);
+  return "";
+}
+
+std::vector<Command> BuiltIns() {
+  std::vector<Command> c;
+  c.push_back({"frames", "frames N", "advance N frames of --dt",
+               [](const auto& a) -> std::string {
+                 if (auto e = Arity(a, 1, "frames N"); !e.empty()) return e;
+                 auto n = ParseInteger(a[0]);
+                 if (!n || *n < 0) return fmt::format("'{}' is not a frame count", a[0]);
+                 return "";
+               },
+               [](Driver& d, const auto& a) -> std::string {
+                 d.AdvanceFrames(*ParseInteger(a[0]));
+                 return "";
+               }});
+  c.push_back({"wait", "wait SECONDS", "advance the whole frames of --dt that cover SECONDS",
+               [](const auto& a) { return CheckSeconds(a, "wait SECONDS"); },
+               [](Driver& d, const auto& a) -> std::string {
+                 d.AdvanceFrames(d.FramesFor(*ParseNumber(a[0])));
+                 return "";
+               }});
+  c.push_back({"lifecycle", "lifecycle pause|resume|focus-lost|focus-gained|quit",
+               "deliver an app notification; quit also ends the run",
+               [](const auto& a) -> std::string {
+                 if (auto e = Arity(a, 1, "lifecycle pause|resume|focus-lost|focus-gained|quit");
+                     !e.empty())
+                   return e;
+                 for (const char* ok : {"pause", "resume", "focus-lost", "focus-gained", "quit"})
+                   if (a[0] == ok) return "";
+                 return fmt::format("unknown lifecycle event '{}'", a[0]);
+               },
+               [](Driver& d, const auto& a) -> std::string {
+                 const std::string& what = a[0];
+                 if (what == "pause") d.app().Pause(true);
+                 if (what == "resume") d.app().Pause(false);
+                 if (what == "focus-lost") d.app().Focus(false);
+                 if (what == "focus-gained") d.app().Focus(true);
+                 if (what == "quit") d.app().Quit();
+                 return "";
+               }});
+  c.push_back({"clock", "clock +SECONDS | clock -SECONDS | clock ISO-8601",
+               "move the wall clock (game time is not affected)",
+               [](const auto& a) -> std::string {
+                 if (auto e = Arity(a, 1, "clock +SECONDS | clock ISO-8601"); !e.empty()) return e;
+                 const std::string& v = a[0];
+                 if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
+                   if (!ParseNumber(std::string_view(v).substr(1)))
+                     return fmt::format("'{}' is not a number of seconds", v);
+                 } else if (!ParseIso8601(v)) {
+                   return fmt::format("'{}' is not an ISO-8601 instant", v);
+                 }
+                 return "";
+               },
+               [](Driver& d, const auto& a) -> std::string {
+                 const std::string& v = a[0];
+                 if (v[0] == '+' || v[0] == '-') {
+                   double s = *ParseNumber(std::string_view(v).substr(1));
+                   d.clock().Advance(v[0] == '+' ? s : -s);
+                 } else {
+                   d.clock().Set(*ParseIso8601(v));
+                 }
+                 return "";
+               }});
+  c.push_back({"log", "log on|off", "echo engine log lines to stdout as 'log: ...'",
+               [](const auto& a) -> std::string {
+                 if (auto e = Arity(a, 1, "log on|off"); !e.empty()) return e;
+                 return a[0] == "on" || a[0] == "off" ? "" : "usage: log on|off";
+               },
+               [](Driver& d, const auto& a) -> std::string {
+                 d.SetEcho(a[0] == "on");
+                 return "";
+               }});
+  c.push_back({"state", "state", "print the game state as one JSON object on one line",
+               [](const auto& a) { return Arity(a, 0, "state"); },
+               [](Driver& d, const auto&) -> std::string {
+                 d.Print(d.State().dump());
+                 return "";
+               }});
+  return c;
+}
+
+std::vector<Command>& Registry() {
+  static std::vector<Command> commands = BuiltIns();
+  return commands;
+}
+
+const Command* Find(std::string_view name) {
+  for (auto& c : Registry())
+    if (c.name == name) return &c;
+  return nullptr;
+}
+
+std::vector<std::string> Tokens(std::string_view line) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    out.emplace_back(line.substr(start, i - start));
+  }
+  return out;
+}
+
+std::variant<ScriptLine, std::string> ParseOne(std::string_view text, int number) {
+  auto tokens = Tokens(text);
+  ScriptLine line;
+  line.number = number;
+  if (tokens.empty()) return line;
+  line.command = tokens[0];
+  line.args.assign(tokens.begin() + 1, tokens.end());
+  const Command* cmd = Find(line.command);
+  if (!cmd) return fmt::format("unknown command '{}'", line.command);
+  if (std::string e = cmd->check(line.args); !e.empty()) return e;
+  return line;
+}
+
+}  // namespace
+
+std::optional<int64_t> ParseInteger(std::string_view text) {
+  int64_t v = 0;
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+  // Plain decimals only: strtod would also take "inf", "nan" and hexadecimal.
+  if (text.empty() || text.size() > 64) return std::nullopt;
+  for (char c : text)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' ||
+          c == 'e' || c == 'E'))
+      return std::nullopt;
+  std::string copy(text);
+  char* end = nullptr;
+  errno = 0;
+  double v = std::strtod(copy.c_str(), &end);
+  if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(v))
+    return std::nullopt;
+  return v;
+}
+
+Driver::Driver(DriverOptions options, Output out, Output err)
+    : options_(std::move(options)), out_(std::move(out)), err_(std::move(err)) {
+  // Attached before the app starts, so what loading the data says is seen.
+  log_token_ = Log::AddSink([this](LogLevel level, std::string_view line) {
+    if (echo_)
+      out_(fmt::format("log: {}", line));
+    else if (level != LogLevel::Info)
+      err_(fmt::format("log: {}", line));
+  });
+  AppOptions app;
+  auto clock = std::make_unique<ManualClock>(options_.clock ? *options_.clock : SystemClock().Now());
+  clock_ = clock.get();
+  app.clock = std::move(clock);
+  if (!options_.data_dir.empty()) app.data = std::make_unique<FolderStore>(options_.data_dir);
+  app.seed = options_.seed;
+  app.screen_width = options_.screen_width;
+  app.screen_height = options_.screen_height;
+  app_ = std::make_unique<App>(std::move(app));
+  if (options_.boot) options_.boot(*app_);
+}
+
+Driver::~Driver() {
+  app_.reset();
+  Log::RemoveSink(log_token_);
+}
+
+const std::vector<Command>& Driver::Commands() { return Registry(); }
+
+void Driver::AddCommand(Command command) {
+  for (auto& c : Registry())
+    if (c.name == command.name) {
+      c = std::move(command);
+      return;
+    }
+  Registry().push_back(std::move(command));
+}
+
+void Driver::AddStateField(std::string name, std::function<nlohmann::ordered_json()> value) {
+  for (auto& f : StateFields())
+    if (f.first == name) {
+      f.second = std::move(value);
+      return;
+    }
+  StateFields().emplace_back(std::move(name), std::move(value));
+}
+
+std::variant<std::vector<ScriptLine>, ScriptError> Driver::Parse(std::string_view text) {
+  std::vector<ScriptLine> lines;
+  int number = 0;
+  while (!text.empty()) {
+    ++number;
+    size_t cut = text.find('\n');
+    std::string_view raw = text.substr(0, cut);
+    text = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + 1);
+    auto parsed = ParseOne(raw, number);
+    if (auto* e = std::get_if<std::string>(&parsed)) return ScriptError{number, *e};
+    auto& line = std::get<ScriptLine>(parsed);
+    if (!line.command.empty()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+int Driver::Run(const std::vector<ScriptLine>& lines) {
+  for (const ScriptLine& line : lines) {
+    if (ended()) break;
+    std::string e = Find(line.command)->run(*this, line.args);
+    if (!e.empty()) {
+      err_(fmt::format("error: line {}: {}", line.number, e));
+      return 2;
+    }
+  }
+  return 0;
+}
+
+std::string Driver::RunText(std::string_view text) {
+  auto parsed = ParseOne(text, 1);
+  if (auto* e = std::get_if<std::string>(&parsed)) return *e;
+  auto& line = std::get<ScriptLine>(parsed);
+  if (line.command.empty() || ended()) return "";
+  return Find(line.command)->run(*this, line.args);
+}
+
+int64_t Driver::FramesFor(double seconds) const {
+  // Tolerates the rounding of decimal seconds: 0.1 s at 1/60 is 6 frames, not 7.
+  return static_cast<int64_t>(std::ceil(seconds / options_.dt - 1e-6));
+}
+
+void Driver::AdvanceFrames(int64_t count) {
+  for (int64_t i = 0; i < count && !ended(); ++i) app_->Tick(options_.dt);
+}
+
+nlohmann::ordered_json Driver::State() const {
+  nlohmann::ordered_json s = nlohmann::ordered_json::object();
+  s["frame"] = Time::frameCount();
+  s["time"] = Rounded(Time::timeAsDouble());
+  s["realtime"] = Rounded(Time::realtimeAsDouble());
+  s["clock"] = FormatIso8601(Time::Now());
+  for (auto& [name, value] : StateFields()) s[name] = value();
+  return s;
+}
+
+}  // namespace leaf::automation

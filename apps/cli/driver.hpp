@@ -1,0 +1,102 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app.hpp"
+#include "platform/time.hpp"
+
+namespace leaf::automation {
+
+struct ScriptLine {
+  int number = 0;
+  std::string command;
+  std::vector<std::string> args;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string what;
+};
+
+class Driver;
+
+// One script command. Later subsystems add theirs with Driver::AddCommand.
+struct Command {
+  std::string name;
+  std::string usage;  // "frames N"
+  std::string help;
+  // Looks at the arguments before anything in the script runs: what is wrong, or "".
+  std::function<std::string(const std::vector<std::string>&)> check;
+  // Carries the line out: what went wrong (a script error), or "".
+  std::function<std::string(Driver&, const std::vector<std::string>&)> run;
+};
+
+struct DriverOptions {
+  std::filesystem::path data_dir;  // empty: the data lives in memory and dies with the run
+  double dt = 1.0 / 60.0;
+  uint64_t seed = 1;
+  std::optional<WallTime> clock;  // start of the wall clock; default: now
+  int screen_width = 1080;
+  int screen_height = 1920;
+  // Builds the game in the fresh app; the scene is empty without it.
+  std::function<void(App&)> boot;
+};
+
+// Runs the game from a script on a deterministic clock: the same script on the same data gives
+// the same output. Shared by the command-line program, the web page and the integration tests.
+class Driver {
+ public:
+  using Output = std::function<void(std::string_view)>;
+
+  Driver(DriverOptions options, Output out, Output err);
+  ~Driver();
+
+  static const std::vector<Command>& Commands();
+  static void AddCommand(Command command);
+  // A field of the state object, computed when `state` runs.
+  static void AddStateField(std::string name, std::function<nlohmann::ordered_json()> value);
+
+  // Reads a whole script; the first bad line is the error and nothing may run.
+  static std::variant<std::vector<ScriptLine>, ScriptError> Parse(std::string_view text);
+
+  // Runs the lines in order until the end, a `lifecycle quit` or a script error.
+  // Returns the exit status: 0, or 2 after printing "error: line N: ..." on err.
+  int Run(const std::vector<ScriptLine>& lines);
+  // Parses and runs one line (the web page's console): "" or what went wrong.
+  std::string RunText(std::string_view line);
+
+  void AdvanceFrames(int64_t count);
+  int64_t FramesFor(double seconds) const;
+  nlohmann::ordered_json State() const;
+
+  App& app() { return *app_; }
+  ManualClock& clock() { return *clock_; }
+  double dt() const { return options_.dt; }
+  bool ended() const { return app_->quitting(); }
+  void SetEcho(bool on) { echo_ = on; }
+  void Print(std::string_view line) { out_(line); }
+
+ private:
+  DriverOptions options_;
+  Output out_;
+  Output err_;
+  ManualClock* clock_ = nullptr;
+  std::unique_ptr<App> app_;
+  int log_token_ = 0;
+  bool echo_ = false;
+};
+
+// Argument helpers for command checks.
+std::optional<int64_t> ParseInteger(std::string_view text);
+std::optional<double> ParseNumber(std::string_view text);  // finite decimals only
+
+}  // namespace leaf::automation

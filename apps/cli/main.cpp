@@ -1,0 +1,137 @@
+// leafnook: runs the game headless from an automation script. See docs/automation.md.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <variant>
+
+#include <fmt/format.h>
+
+#include "driver.hpp"
+#include "platform/storage.hpp"
+
+using leaf::automation::Driver;
+using leaf::automation::DriverOptions;
+
+namespace {
+
+void Usage(std::FILE* to) {
+  std::fputs(
+      "usage: leafnook run [--data DIR] [--script FILE|-] [--dt SECONDS] [--seed N]\n"
+      "                    [--clock ISO-8601] [--screen WxH]\n"
+      "       leafnook --help\n"
+      "\n"
+      "Launches the game on the data folder DIR (default: $XDG_DATA_HOME/leafnook or\n"
+      "~/.local/share/leafnook), runs the script (FILE, or standard input for -), and exits.\n"
+      "The end of the script is like the process being killed: nothing more is saved.\n"
+      "\n"
+      "  --dt SECONDS      frame length (default 1/60)\n"
+      "  --seed N          seed of the game's random numbers (default 1)\n"
+      "  --clock ISO-8601  wall clock at start (default: now); it then moves with the frames\n"
+      "  --screen WxH      screen size in pixels (default 1080x1920)\n"
+      "\n"
+      "Script commands, one a line, '#' starts a comment:\n",
+      to);
+  for (auto& c : Driver::Commands()) std::fprintf(to, "  %-34s %s\n", c.usage.c_str(), c.help.c_str());
+  std::fputs("\nA bad line prints 'error: line N: ...' and exits with status 2.\n", to);
+}
+
+std::filesystem::path DefaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "leafnook";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local/share/leafnook";
+  return std::filesystem::path(".leafnook");
+}
+
+int BadUsage(const std::string& what) {
+  std::fprintf(stderr, "leafnook: %s\n(see leafnook --help)\n", what.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return BadUsage("no command");
+  std::string command = argv[1];
+  if (command == "--help" || command == "-h" || command == "help") {
+    Usage(stdout);
+    return 0;
+  }
+  if (command != "run") return BadUsage("unknown command '" + command + "'");
+
+  DriverOptions options;
+  options.data_dir = DefaultDataDir();
+  std::string script_path;
+  for (int i = 2; i < argc; ++i) {
+    std::string flag = argv[i];
+    if (flag == "--help") {
+      Usage(stdout);
+      return 0;
+    }
+    if (i + 1 >= argc) return BadUsage(flag + " needs a value");
+    std::string value = argv[++i];
+    if (flag == "--data") {
+      options.data_dir = value;
+    } else if (flag == "--script") {
+      script_path = value;
+    } else if (flag == "--dt") {
+      auto dt = leaf::automation::ParseNumber(value);
+      if (!dt || *dt <= 0 || *dt > 10) return BadUsage("--dt takes seconds above 0, at most 10");
+      options.dt = *dt;
+    } else if (flag == "--seed") {
+      auto seed = leaf::automation::ParseInteger(value);
+      if (!seed || *seed < 0) return BadUsage("--seed takes a whole number 0 or more");
+      options.seed = static_cast<uint64_t>(*seed);
+    } else if (flag == "--clock") {
+      auto t = leaf::ParseIso8601(value);
+      if (!t) return BadUsage("--clock takes an ISO-8601 instant, e.g. 2026-12-22T10:00:00Z");
+      options.clock = *t;
+    } else if (flag == "--screen") {
+      int w = 0, h = 0;
+      char extra = 0;
+      if (std::sscanf(value.c_str(), "%dx%d%c", &w, &h, &extra) != 2 || w <= 0 || h <= 0 ||
+          w > 16384 || h > 16384)
+        return BadUsage("--screen takes WIDTHxHEIGHT, e.g. 1080x1920");
+      options.screen_width = w;
+      options.screen_height = h;
+    } else {
+      return BadUsage("unknown option " + flag);
+    }
+  }
+
+  std::string text;
+  if (script_path == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+  } else if (!script_path.empty()) {
+    std::FILE* f = std::fopen(script_path.c_str(), "rb");
+    if (!f) return BadUsage("cannot read script " + script_path);
+    char buf[8192];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    std::fclose(f);
+  }
+
+  auto parsed = Driver::Parse(text);
+  if (auto* e = std::get_if<leaf::automation::ScriptError>(&parsed)) {
+    std::fprintf(stderr, "error: line %d: %s\n", e->line, e->what.c_str());
+    return 2;
+  }
+
+  auto out = [](std::string_view s) {
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+  };
+  auto err = [](std::string_view s) {
+    std::fwrite(s.data(), 1, s.size(), stderr);
+    std::fputc('\n', stderr);
+  };
+  Driver driver(options, out, err);
+  int status = driver.Run(std::get<std::vector<leaf::automation::ScriptLine>>(parsed));
+  std::fflush(stdout);
+  // Like a killed process: skip every destructor that could still write something.
+  std::_Exit(status);
+}

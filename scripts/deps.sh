@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs, only when missing, the Debian packages a build needs. Safe to run again and again.
+#   scripts/deps.sh native   compilers, libraries, test and benchmark frameworks
+#   scripts/deps.sh web      the above plus Emscripten
+set -euo pipefail
+
+want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libfmt-dev libgtest-dev
+      libgmock-dev libbenchmark-dev clang-format)
+for what in "$@"; do
+  case "$what" in
+    native) ;;
+    web) want+=(emscripten node-acorn) ;;
+    python3) want+=(python3) ;;
+    *) echo "deps.sh: unknown set '$what'" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for pkg in "${want[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,104 @@
+#include "platform/app.hpp"
+
+#include <cassert>
+
+#include "platform/random.hpp"
+#include "platform/screen.hpp"
+
+namespace leaf {
+namespace {
+App* current_app = nullptr;
+// Past this many steps in one frame the game falls behind instead of stalling (a third of a
+// second of physics, as a long hitch would otherwise ask for).
+constexpr int kMaxPhysicsSteps = 16;
+}  // namespace
+
+App::App(AppOptions options)
+    : clock_(options.clock ? std::move(options.clock) : std::make_unique<SystemClock>()),
+      data_(options.data ? std::move(options.data) : std::make_unique<MemoryStore>()),
+      prefs_(std::make_unique<PreferenceStore>(*data_)) {
+  assert(!current_app && "one App at a time");
+  current_app = this;
+  Time::Reset(clock_.get());
+  Random::Seed(options.seed);
+  Screen::SetSize(options.screen_width, options.screen_height);
+  prefs_->Load();
+  scheduler_ = std::make_unique<Scheduler>();
+  scene_ = std::make_unique<Scene>();
+}
+
+App::~App() {
+  scene_.reset();
+  scheduler_.reset();
+  Time::Reset(nullptr);
+  current_app = nullptr;
+}
+
+App& App::Current() {
+  assert(current_app && "no App is running");
+  return *current_app;
+}
+bool App::HasCurrent() { return current_app != nullptr; }
+
+void App::Tick(double real_dt) {
+  Time::BeginFrame(real_dt);
+  RunHooks(FrameStage::Input);
+
+  physics_accumulator_ += Time::deltaTime();
+  const double step = Time::fixedDeltaTime();
+  int steps = 0;
+  Time::SetInFixedStep(true);
+  while (physics_accumulator_ + 1e-9 >= step && steps < kMaxPhysicsSteps) {
+    physics_accumulator_ -= step;
+    ++steps;
+    scene_->RunFixedUpdates();
+    RunHooks(FrameStage::PhysicsStep);
+  }
+  Time::SetInFixedStep(false);
+  if (steps == kMaxPhysicsSteps) physics_accumulator_ = 0.0;
+
+  scene_->RunStarts();
+  scene_->RunUpdates();
+  scheduler_->RunFrame(Time::timeAsDouble());
+  RunHooks(FrameStage::Tweens);
+  scene_->RunLateUpdates();
+  scene_->FlushDestroyed();
+  RunHooks(FrameStage::Draw);
+  prefs_->Flush();
+}
+
+void App::Pause(bool paused) {
+  scene_->NotifyPause(paused);
+  prefs_->Flush();
+}
+
+void App::Focus(bool focused) {
+  scene_->NotifyFocus(focused);
+  prefs_->Flush();
+}
+
+void App::Quit() {
+  scene_->NotifyQuit();
+  prefs_->Flush();
+  quitting_ = true;
+}
+
+int App::AddFrameHook(FrameStage stage, std::function<void()> fn) {
+  int token = next_hook_++;
+  hooks_.push_back({token, stage, std::move(fn)});
+  return token;
+}
+
+void App::RemoveFrameHook(int token) {
+  std::erase_if(hooks_, [token](const Hook& h) { return h.token == token; });
+}
+
+void App::RunHooks(FrameStage stage) {
+  // A hook may add or remove hooks: walk a copy.
+  std::vector<Hook> copy;
+  for (auto& h : hooks_)
+    if (h.stage == stage) copy.push_back(h);
+  for (auto& h : copy) h.fn();
+}
+
+}  // namespace leaf

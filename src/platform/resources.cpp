@@ -1,0 +1,116 @@
+#include "platform/resources.hpp"
+
+#include <cstdio>
+#include <map>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/game_object.hpp"
+#include "platform/log.hpp"
+#include "platform/scene.hpp"
+
+#ifndef LEAFNOOK_RESOURCES_DIR
+#define LEAFNOOK_RESOURCES_DIR "resources"
+#endif
+
+namespace leaf {
+namespace {
+
+std::map<std::string, Resources::Builder, std::less<>>& Templates() {
+  static std::map<std::string, Resources::Builder, std::less<>> templates;
+  return templates;
+}
+
+std::filesystem::path& Root() {
+  static std::filesystem::path root = LEAFNOOK_RESOURCES_DIR;
+  return root;
+}
+
+bool SafePath(std::string_view path) {
+  if (path.empty() || path.front() == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t cut = path.find('/', start);
+    std::string_view part = path.substr(start, cut == std::string_view::npos ? cut : cut - start);
+    if (part.empty() || part == "." || part == ".." || part.find('\\') != std::string_view::npos)
+      return false;
+    if (cut == std::string_view::npos) break;
+    start = cut + 1;
+  }
+  return true;
+}
+
+std::optional<std::string> Slurp(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string out;
+  char buf[16384];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  std::fclose(f);
+  return out;
+}
+
+}  // namespace
+
+void Resources::RegisterTemplate(std::string path, Builder builder) {
+  Templates()[std::move(path)] = std::move(builder);
+}
+
+bool Resources::HasTemplate(std::string_view path) { return Templates().count(path) > 0; }
+
+int Resources::CountTemplates(std::string_view folder) {
+  std::string prefix(folder);
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  int count = 0;
+  for (auto it = Templates().lower_bound(prefix);
+       it != Templates().end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it)
+    ++count;
+  return count;
+}
+
+GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
+  auto it = Templates().find(path);
+  if (it == Templates().end()) {
+    Log::Error("Template not found: \"{}\"", path);
+    return nullptr;
+  }
+  std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  Scene& scene = Scene::Current();
+  GameObject* root = scene.CreateDetached(std::string(name));
+  it->second(*root);
+  scene.SetParent(*root, parent, false);
+  return root;
+}
+
+void Resources::SetDataRoot(std::filesystem::path root) { Root() = std::move(root); }
+const std::filesystem::path& Resources::dataRoot() { return Root(); }
+
+std::optional<std::string> Resources::ReadText(std::string_view path) {
+  if (!SafePath(path)) {
+    Log::Error("Refused resource path \"{}\"", path);
+    return std::nullopt;
+  }
+  for (const char* ext : {".json", ".txt", ""}) {
+    if (auto text = Slurp(Root() / (std::string(path) + ext))) return text;
+  }
+  return std::nullopt;
+}
+
+std::optional<nlohmann::json> Resources::ReadJson(std::string_view path) {
+  auto text = ReadText(path);
+  if (!text) {
+    Log::Error("Resource not found: \"{}\" (looked in {})", path, Root().string());
+    return std::nullopt;
+  }
+  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  if (doc.is_discarded()) {
+    Log::Error("Resource \"{}\" is not valid JSON", path);
+    return std::nullopt;
+  }
+  return doc;
+}
+
+}  // namespace leaf

@@ -1,0 +1,37 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace leaf {
+
+class GameObject;
+
+// Object templates by resource path ("Prefabs/Plant") and data files under resources/.
+class Resources {
+ public:
+  // Fills in a fresh root object (already named after the last path segment): its components,
+  // children and their active flags. The tree goes live in one step afterwards.
+  using Builder = std::function<void(GameObject& root)>;
+
+  static void RegisterTemplate(std::string path, Builder builder);
+  static bool HasTemplate(std::string_view path);
+  // Every template at or below folder ("Prefabs/Plants" counts "Prefabs/Plants/Plant_0" ...).
+  static int CountTemplates(std::string_view folder);
+  // Builds the template under parent (nullptr: a scene root), keeping the template's local pose.
+  // A missing template logs an error and gives nullptr.
+  static GameObject* Instantiate(std::string_view path, GameObject* parent = nullptr);
+
+  // Data files: "Configuration" is resources/Configuration.json (or .txt, or the exact name).
+  static void SetDataRoot(std::filesystem::path root);
+  static const std::filesystem::path& dataRoot();
+  static std::optional<std::string> ReadText(std::string_view path);
+  // Parse errors and missing files log an error and give nullopt.
+  static std::optional<nlohmann::json> ReadJson(std::string_view path);
+};
+
+}  // namespace leaf

@@ -1,0 +1,190 @@
+#pragma once
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/coro.hpp"
+#include "platform/game_object.hpp"
+
+namespace leaf {
+
+class Scheduler;
+
+// A frame routine: a coroutine started by a component (Component::StartRoutine) and resumed by
+// the scheduler. Inside one, co_await Wait(s), Until(pred), While(pred), NextFrame() or another
+// Routine (which runs to its end before the caller goes on, and is stopped with it).
+// Move-only; whoever holds it owns the coroutine frame.
+class Routine {
+ public:
+  struct promise_type;
+  using Handle = coro::coroutine_handle<promise_type>;
+
+  struct promise_type {
+    Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      coro::coroutine_handle<> await_suspend(Handle h) noexcept {
+        auto next = h.promise().continuation;
+        return next ? next : coro::noop_coroutine();
+      }
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+
+    coro::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+    Scheduler* scheduler = nullptr;
+    uint32_t root = 0;  // scheduler slot of the outermost routine
+  };
+
+  Routine() = default;
+  explicit Routine(Handle h) : handle_(h) {}
+  Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      Reset();
+      handle_ = std::exchange(o.handle_, {});
+    }
+    return *this;
+  }
+  ~Routine() { Reset(); }
+
+  bool done() const { return !handle_ || handle_.done(); }
+
+  // Awaiting a routine runs it nested, under the same scheduler slot as the caller.
+  bool await_ready() const noexcept { return done(); }
+  coro::coroutine_handle<> await_suspend(Handle caller) noexcept {
+    auto& p = handle_.promise();
+    p.continuation = caller;
+    p.scheduler = caller.promise().scheduler;
+    p.root = caller.promise().root;
+    return handle_;
+  }
+  void await_resume() noexcept {}
+
+ private:
+  friend class Scheduler;
+  void Reset() {
+    if (handle_) handle_.destroy();
+    handle_ = {};
+  }
+  Handle handle_;
+};
+
+// Waits `seconds` of game time (scaled by the time scale); always at least until the next frame.
+struct Wait {
+  explicit Wait(double s) : seconds(s) {}
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
+// Goes on at the first frame phase where pred() holds (at once if it holds already).
+struct Until {
+  explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
+  std::function<bool()> pred;
+  bool await_ready() const { return pred(); }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
+// Goes on at the first frame phase where pred() no longer holds.
+struct While {
+  explicit While(std::function<bool()> p) : pred(std::move(p)) {}
+  std::function<bool()> pred;
+  bool await_ready() const { return !pred(); }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
+// Runs frame routines and delayed calls. Waits on time sit in a queue ordered by wake time, so a
+// routine that waits costs nothing per frame until it is due.
+class Scheduler {
+ public:
+  Scheduler();
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  static Scheduler* Current();
+
+  // owner may be nullptr for calls that belong to no component (delayed destruction).
+  RoutineHandle Start(Component* owner, Routine routine);
+  RoutineHandle After(Component* owner, double seconds, std::function<void()> fn);
+  void Stop(RoutineHandle handle);
+  void StopRoutines(Component& owner);
+  void CancelInvokes(Component& owner);
+  void CancelAll(Component& owner);
+  bool Running(RoutineHandle handle) const;
+
+  // The frame's routine phase: due timers in wake order, then next-frame waits, then conditions.
+  void RunFrame(double now);
+
+  size_t activeCount() const { return active_; }
+
+  // Called by the awaiters.
+  void SuspendTimer(uint32_t root, coro::coroutine_handle<> at, double seconds);
+  void SuspendNextFrame(uint32_t root, coro::coroutine_handle<> at);
+  void SuspendCondition(uint32_t root, coro::coroutine_handle<> at, std::function<bool()> pred,
+                        bool resume_when);
+
+ private:
+  enum class Kind : uint8_t { Free, Routine, Invoke };
+  enum class State : uint8_t { Idle, Running, Timer, NextFrame, Condition };
+  struct Record {
+    uint32_t generation = 0;
+    Kind kind = Kind::Free;
+    State state = State::Idle;
+    bool stop_requested = false;
+    bool resume_when = true;
+    Routine routine;
+    coro::coroutine_handle<> resume_point;
+    std::function<void()> fn;
+    std::function<bool()> pred;
+    Component* owner = nullptr;
+    uint32_t prev = 0, next = 0;  // siblings in the owner's list
+  };
+  struct TimerEntry {
+    double at;
+    uint64_t seq;
+    int frame;  // when it was queued: nothing resumes in the frame that queued it
+    uint32_t slot;
+    uint32_t generation;
+  };
+  struct Pending {
+    uint32_t slot;
+    uint32_t generation;
+    int frame = 0;
+  };
+
+  uint32_t Allocate(Component* owner, Kind kind);
+  void Free(uint32_t slot);
+  void Resume(uint32_t slot);
+  void PushTimer(uint32_t slot, double at);
+  bool Live(const Pending& p, State state) const;
+  void StopOwned(Component& owner, bool routines, bool invokes);
+
+  std::vector<Record> records_;
+  std::vector<uint32_t> free_;
+  std::vector<TimerEntry> timers_;  // min-heap on (at, seq)
+  std::vector<Pending> next_frame_;
+  std::vector<Pending> conditions_;
+  std::vector<Pending> due_;
+  std::vector<Pending> due_later_;
+  uint64_t seq_ = 0;
+  size_t active_ = 0;
+  double now_ = 0.0;
+};
+
+}  // namespace leaf

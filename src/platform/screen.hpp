@@ -1,0 +1,19 @@
+#pragma once
+
+namespace leaf {
+
+struct ScreenRect {
+  float x = 0, y = 0, width = 0, height = 0;
+};
+
+// The drawing surface in device pixels, and the part of it not covered by notches and bars.
+class Screen {
+ public:
+  static int width();
+  static int height();
+  static ScreenRect safeArea();
+  static void SetSize(int width, int height);
+  static void SetSafeArea(ScreenRect area);
+};
+
+}  // namespace leaf

@@ -1,0 +1,190 @@
+#include "platform/storage.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/log.hpp"
+#include "platform/time.hpp"
+
+namespace leaf {
+
+std::optional<std::string> DataStore::CleanName(std::string_view name) {
+  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
+    return std::nullopt;
+  return std::string(name);
+}
+
+std::string AsideSuffix() {
+  std::string iso = FormatIso8601({Time::Now().unix_ms, 0});  // 2026-12-22T10:30:00.000+00:00
+  std::string compact;
+  for (char c : iso.substr(0, 19))
+    if (c != '-' && c != ':') compact += c;
+  return ".unreadable-" + compact + "Z";
+}
+
+namespace {
+
+std::optional<std::string> Checked(std::string_view name, const char* what) {
+  auto clean = DataStore::CleanName(name);
+  if (!clean) Log::Error("Refused to {} '{}': not a plain file name in the data folder", what, name);
+  return clean;
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+FolderStore::FolderStore(std::filesystem::path folder) : folder_(std::move(folder)) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder_, ec);
+  if (ec) Log::Error("Cannot create the data folder {}: {}", folder_.string(), ec.message());
+}
+
+std::optional<std::string> FolderStore::Read(std::string_view name) const {
+  auto clean = Checked(name, "read");
+  if (!clean) return std::nullopt;
+  std::FILE* f = std::fopen((folder_ / *clean).c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string out;
+  char buf[16384];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool failed = std::ferror(f);
+  std::fclose(f);
+  if (failed) {
+    Log::Error("Could not read {}", (folder_ / *clean).string());
+    return std::nullopt;
+  }
+  return out;
+}
+
+bool FolderStore::Replace(std::string_view name, std::string_view content) {
+  auto clean = Checked(name, "write");
+  if (!clean) return false;
+  const std::filesystem::path target = folder_ / *clean;
+  const std::filesystem::path temp = folder_ / (*clean + ".tmp");
+  Fault fault = std::exchange(fault_, Fault::None);
+  auto fail = [&](const char* step, int fd) {
+    int err = errno;
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    Log::Error("Could not save {} ({} failed: {}); the previous content is kept", target.string(),
+               step, err ? std::strerror(err) : "injected fault");
+    return false;
+  };
+
+  errno = 0;
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("open", -1);
+  if (fault == Fault::Write) {
+    WriteAll(fd, content.substr(0, content.size() / 2));
+    errno = ENOSPC;
+    return fail("write", fd);
+  }
+  if (!WriteAll(fd, content)) return fail("write", fd);
+  if (fault == Fault::Sync) {
+    errno = EIO;
+    return fail("fsync", fd);
+  }
+  if (::fsync(fd) != 0) return fail("fsync", fd);
+  if (::close(fd) != 0) return fail("close", -1);
+  if (fault == Fault::Rename) {
+    errno = EXDEV;
+    return fail("rename", -1);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", -1);
+  // The rename is only durable once the folder's entry is on disk too.
+  int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool FolderStore::Exists(std::string_view name) const {
+  auto clean = DataStore::CleanName(name);
+  std::error_code ec;
+  return clean && std::filesystem::is_regular_file(folder_ / *clean, ec);
+}
+
+bool FolderStore::Remove(std::string_view name) {
+  auto clean = Checked(name, "remove");
+  if (!clean) return false;
+  std::error_code ec;
+  return std::filesystem::remove(folder_ / *clean, ec);
+}
+
+std::optional<std::string> FolderStore::KeepAside(std::string_view name) {
+  auto clean = Checked(name, "move");
+  if (!clean) return std::nullopt;
+  std::string base = *clean + AsideSuffix();
+  std::string aside = base;
+  for (int n = 2; Exists(aside); ++n) aside = fmt::format("{}-{}", base, n);
+  std::error_code ec;
+  std::filesystem::rename(folder_ / *clean, folder_ / aside, ec);
+  if (ec) {
+    Log::Error("Could not move {} aside: {}", (folder_ / *clean).string(), ec.message());
+    return std::nullopt;
+  }
+  return aside;
+}
+
+std::optional<std::string> MemoryStore::Read(std::string_view name) const {
+  auto clean = Checked(name, "read");
+  if (!clean) return std::nullopt;
+  auto it = files_.find(*clean);
+  if (it == files_.end()) return std::nullopt;
+  return it->second;
+}
+
+bool MemoryStore::Replace(std::string_view name, std::string_view content) {
+  auto clean = Checked(name, "write");
+  if (!clean) return false;
+  files_[*clean] = std::string(content);
+  return true;
+}
+
+bool MemoryStore::Exists(std::string_view name) const {
+  auto clean = DataStore::CleanName(name);
+  return clean && files_.count(*clean) > 0;
+}
+
+bool MemoryStore::Remove(std::string_view name) {
+  auto clean = Checked(name, "remove");
+  return clean && files_.erase(*clean) > 0;
+}
+
+std::optional<std::string> MemoryStore::KeepAside(std::string_view name) {
+  auto clean = Checked(name, "move");
+  if (!clean) return std::nullopt;
+  auto it = files_.find(*clean);
+  if (it == files_.end()) return std::nullopt;
+  std::string base = *clean + AsideSuffix();
+  std::string aside = base;
+  for (int n = 2; files_.count(aside); ++n) aside = fmt::format("{}-{}", base, n);
+  files_[aside] = std::move(it->second);
+  files_.erase(*clean);
+  return aside;
+}
+
+}  // namespace leaf

@@ -1,0 +1,162 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "driver.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include <unistd.h>
+#include <algorithm>
+
+namespace leaf::automation {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumber) {
+  struct Case {
+    const char* script;
+    int line;
+    const char* what;
+  };
+  const Case cases[] = {
+      {"frames 2\nfly away", 2, "unknown command 'fly'"},
+      {"frames", 1, "usage: frames N"},
+      {"frames -1", 1, "'-1' is not a frame count"},
+      {"frames 1.5", 1, "'1.5' is not a frame count"},
+      {"# fine\n\nwait soon", 3, "'soon' is not a number of seconds"},
+      {"wait nan", 1, "'nan' is not a number of seconds"},
+      {"wait 1 2", 1, "usage: wait SECONDS"},
+      {"lifecycle sleep", 1, "unknown lifecycle event 'sleep'"},
+      {"clock +x", 1, "'+x' is not a number of seconds"},
+      {"clock yesterday", 1, "'yesterday' is not an ISO-8601 instant"},
+      {"log maybe", 1, "usage: log on|off"},
+      {"state now", 1, "usage: state"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    auto parsed = Driver::Parse(c.script);
+    auto* e = std::get_if<ScriptError>(&parsed);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->line, c.line);
+    EXPECT_EQ(e->what, c.what);
+  }
+  auto ok = Driver::Parse("  frames 3   # three frames\r\n\t# a comment\nstate\n");
+  ASSERT_TRUE(std::holds_alternative<std::vector<ScriptLine>>(ok));
+  auto& lines = std::get<std::vector<ScriptLine>>(ok);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].number, 3);
+}
+
+struct Result {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("leafnook-cli-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Result Run(const std::string& script, const std::string& flags = "") {
+    std::ofstream(dir_ / "script.txt") << script;
+    std::string cmd = std::string(LEAFNOOK_CLI) + " run --data " + (dir_ / "data").string() +
+                      " --clock 2026-12-22T10:00:00+03:00 --script " +
+                      (dir_ / "script.txt").string() + " " + flags + " 2>" +
+                      (dir_ / "err.txt").string();
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::ifstream e(dir_ / "err.txt");
+    std::stringstream s;
+    s << e.rdbuf();
+    r.err = s.str();
+    return r;
+  }
+  fs::path dir_;
+};
+
+TEST_F(CliTest, StateReportsFramesAndTimes) {
+  Result r = Run("wait 1\nclock +3600\nstate\n", "--dt 0.25");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto s = nlohmann::json::parse(r.out);
+  EXPECT_EQ(s["frame"], 4);
+  EXPECT_EQ(s["time"], 1.0);
+  EXPECT_EQ(s["realtime"], 1.0);
+  EXPECT_EQ(s["clock"], "2026-12-22T11:00:01.000+03:00");
+}
+
+TEST_F(CliTest, ABadLineStopsTheRunBeforeAnythingAfterIt) {
+  Result r = Run("state\nframes 2\ndance\nstate\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "") << "the script is checked before it runs";
+  EXPECT_EQ(r.err, "error: line 3: unknown command 'dance'\n");
+}
+
+TEST_F(CliTest, QuitEndsTheRun) {
+  Result r = Run("state\nlifecycle quit\nstate\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+}
+
+TEST_F(CliTest, UnreadablePreferencesAreReportedAndKept) {
+  fs::create_directories(dir_ / "data");
+  std::ofstream(dir_ / "data" / "prefs.json") << "garbage";
+  Result r = Run("log on\nstate\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.err.find("could not be read"), std::string::npos) << r.err;
+  int aside = 0;
+  for (auto& e : fs::directory_iterator(dir_ / "data"))
+    aside += e.path().filename().string().rfind("prefs.json.unreadable-", 0) == 0;
+  EXPECT_EQ(aside, 1);
+}
+
+TEST_F(CliTest, BadOptionsAndHelp) {
+  EXPECT_EQ(Run("", "--dt 0").status, 2);
+  EXPECT_EQ(Run("", "--screen 10by20").status, 2);
+  EXPECT_EQ(Run("", "--clock tomorrow").status, 2);
+  FILE* p = popen((std::string(LEAFNOOK_CLI) + " --help").c_str(), "r");
+  std::string help;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) help.append(buf, n);
+  EXPECT_EQ(pclose(p), 0);
+  for (auto& c : Driver::Commands()) EXPECT_NE(help.find(c.usage), std::string::npos) << c.name;
+}
+
+// The same driver in-process: what the web page and integration tests use.
+TEST(DriverTest, WaitsAdvanceWholeFramesAndLogLinesEcho) {
+  std::vector<std::string> out, err;
+  DriverOptions o;
+  o.clock = WallTime{0, 0};
+  Driver d(o, [&](std::string_view s) { out.emplace_back(s); },
+           [&](std::string_view s) { err.emplace_back(s); });
+  EXPECT_EQ(d.FramesFor(0.1), 6);
+  EXPECT_EQ(d.FramesFor(1.0), 60);
+  EXPECT_EQ(d.FramesFor(0.01), 1);
+  EXPECT_EQ(d.RunText("wait 0.1"), "");
+  EXPECT_EQ(Time::frameCount(), 6);
+  EXPECT_EQ(d.RunText("log on"), "");
+  Log::Info("hello");
+  EXPECT_EQ(out.back(), "log: hello");
+  EXPECT_EQ(d.RunText("frames x"), "'x' is not a frame count");
+}
+
+}  // namespace
+}  // namespace leaf::automation
