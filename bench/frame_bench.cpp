@@ -21,7 +21,8 @@ struct Idle : leaf::Component {};
 
 struct Waiter : leaf::Component {
   static leaf::Routine Forever() {
-    for (;;) co_await leaf::Wait(1e9);
+    for (;;)
+      co_await leaf::Wait(1e9);
   }
   void OnStart() override { StartRoutine(Forever()); }
 };
@@ -34,16 +35,24 @@ struct Ticker : leaf::Component {
 template <class C>
 void FrameWith(benchmark::State& state) {
   leaf::App app;
-  for (int i = 0; i < kObjects; ++i) leaf::GameObject::Create("o")->AddComponent<C>();
+  for (int i = 0; i < kObjects; ++i)
+    leaf::GameObject::Create("o")->AddComponent<C>();
   app.Tick(1.0 / 60);  // first frame: starts
-  for (auto _ : state) app.Tick(1.0 / 60);
+  for (auto _ : state)
+    app.Tick(1.0 / 60);
   state.counters["objects"] = kObjects;
 }
 
 // The baseline: the same objects with a component that has no per-frame work.
-void BM_FrameIdleObjects(benchmark::State& s) { FrameWith<Idle>(s); }
-void BM_FrameTimeWaitingRoutines(benchmark::State& s) { FrameWith<Waiter>(s); }
-void BM_FramePerFrameCallbacks(benchmark::State& s) { FrameWith<Ticker>(s); }
+void BM_FrameIdleObjects(benchmark::State& s) {
+  FrameWith<Idle>(s);
+}
+void BM_FrameTimeWaitingRoutines(benchmark::State& s) {
+  FrameWith<Waiter>(s);
+}
+void BM_FramePerFrameCallbacks(benchmark::State& s) {
+  FrameWith<Ticker>(s);
+}
 
 void BM_ObjectFootprint(benchmark::State& state) {
   leaf::App app;
@@ -51,10 +60,12 @@ void BM_ObjectFootprint(benchmark::State& state) {
     state.PauseTiming();
     size_t before = allocated.load();
     state.ResumeTiming();
-    for (int i = 0; i < 1000; ++i) leaf::GameObject::Create("GameObject")->AddComponent<Idle>();
+    for (int i = 0; i < 1000; ++i)
+      leaf::GameObject::Create("GameObject")->AddComponent<Idle>();
     state.PauseTiming();
     state.counters["bytes_per_object"] = (allocated.load() - before) / 1000.0;
-    for (auto& r : app.scene().roots()) leaf::GameObject::Destroy(r.get());
+    for (auto& r : app.scene().roots())
+      leaf::GameObject::Destroy(r.get());
     app.scene().FlushDestroyed();
     state.ResumeTiming();
   }
@@ -75,7 +86,11 @@ void* operator new(size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
 
 BENCHMARK_MAIN();

@@ -1,18 +1,18 @@
+#include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+#include <algorithm>
 #include "driver.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
-#include <unistd.h>
-#include <algorithm>
 
 namespace leaf::automation {
 namespace {
@@ -63,8 +63,9 @@ struct Result {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("leafnook-cli-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() /
+           ("leafnook-cli-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -80,7 +81,8 @@ class CliTest : public ::testing::Test {
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];
     size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+      r.out.append(buf, n);
     int raw = pclose(p);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     std::ifstream e(dir_ / "err.txt");
@@ -135,9 +137,11 @@ TEST_F(CliTest, BadOptionsAndHelp) {
   std::string help;
   char buf[4096];
   size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) help.append(buf, n);
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+    help.append(buf, n);
   EXPECT_EQ(pclose(p), 0);
-  for (auto& c : Driver::Commands()) EXPECT_NE(help.find(c.usage), std::string::npos) << c.name;
+  for (auto& c : Driver::Commands())
+    EXPECT_NE(help.find(c.usage), std::string::npos) << c.name;
 }
 
 // The same driver in-process: what the web page and integration tests use.
@@ -145,8 +149,9 @@ TEST(DriverTest, WaitsAdvanceWholeFramesAndLogLinesEcho) {
   std::vector<std::string> out, err;
   DriverOptions o;
   o.clock = WallTime{0, 0};
-  Driver d(o, [&](std::string_view s) { out.emplace_back(s); },
-           [&](std::string_view s) { err.emplace_back(s); });
+  Driver d(
+      o, [&](std::string_view s) { out.emplace_back(s); },
+      [&](std::string_view s) { err.emplace_back(s); });
   EXPECT_EQ(d.FramesFor(0.1), 6);
   EXPECT_EQ(d.FramesFor(1.0), 60);
   EXPECT_EQ(d.FramesFor(0.01), 1);

@@ -9,7 +9,9 @@ namespace leaf {
 namespace {
 
 std::vector<std::string>* journal = nullptr;
-void Free(int v) { journal->push_back("free " + std::to_string(v)); }
+void Free(int v) {
+  journal->push_back("free " + std::to_string(v));
+}
 
 struct Listener {
   std::string name;

@@ -82,8 +82,8 @@ TEST_F(LifecycleTest, HookOrderAcrossScenarios) {
          app.Tick(0.1);
        },
        {"v:Create", "v:Enable", "k:Create", "k:Enable", "v:Start", "k:Start", "v:Update",
-        "k:Update", "v:LateUpdate", "k:LateUpdate", "v:Disable", "v:Destroy", "--next",
-        "k:Update", "k:LateUpdate"}},
+        "k:Update", "v:LateUpdate", "k:LateUpdate", "v:Disable", "v:Destroy", "--next", "k:Update",
+        "k:LateUpdate"}},
       {"a delayed destruction waits for game time",
        [](App& app, Journal& j) {
          GameObject* a = GameObject::Create("a");
@@ -100,8 +100,8 @@ TEST_F(LifecycleTest, HookOrderAcrossScenarios) {
          app.Tick(0.1);
        },
        {"a:Create", "a:Enable", "a:Start", "a:Update", "a:LateUpdate", "--0.1", "a:Update",
-        "a:LateUpdate", "--0.2", "a:Update", "a:LateUpdate", "--0.3", "a:Update",
-        "a:LateUpdate", "a:Disable", "a:Destroy", "--0.4"}},
+        "a:LateUpdate", "--0.2", "a:Update", "a:LateUpdate", "--0.3", "a:Update", "a:LateUpdate",
+        "a:Disable", "a:Destroy", "--0.4"}},
       {"destroying a parent takes its children first",
        [](App& app, Journal& j) {
          GameObject* p = WithProbe("p", j);
@@ -132,8 +132,8 @@ TEST_F(LifecycleTest, HookOrderAcrossScenarios) {
          a->GetComponent<Probe>()->SetEnabled(true);
          app.Tick(0.1);
        },
-       {"a:Create", "a:Enable", "a:Start", "a:Update", "a:LateUpdate", "--off", "a:Disable",
-        "--on", "a:Enable", "a:Update", "a:LateUpdate"}},
+       {"a:Create", "a:Enable", "a:Start", "a:Update", "a:LateUpdate", "--off", "a:Disable", "--on",
+        "a:Enable", "a:Update", "a:LateUpdate"}},
       {"app notifications reach enabled components on active objects only",
        [](App& app, Journal& j) {
          WithProbe("on", j);
@@ -168,8 +168,8 @@ TEST_F(LifecycleTest, CreationOrderBetweenKindsOverridesHierarchyOrder) {
   GameObject::Create("rack", room)->AddComponent<Probe>(&j, 10);
   GameObject::Create("map", room)->AddComponent<Probe>(&j, -20);
   room->SetActive(true);
-  EXPECT_EQ(j, (Journal{"map:Create", "map:Enable", "level:Create", "level:Enable",
-                        "shelf:Create", "shelf:Enable", "rack:Create", "rack:Enable"}));
+  EXPECT_EQ(j, (Journal{"map:Create", "map:Enable", "level:Create", "level:Enable", "shelf:Create",
+                        "shelf:Enable", "rack:Create", "rack:Enable"}));
   j.clear();
   app().Tick(0.1);
   // The same order holds for the frame hooks.
@@ -205,16 +205,17 @@ class Stamp : public Component {
 
 TEST_F(LifecycleTest, FrameRunsItsPhasesInOrder) {
   Journal j;
-  for (auto stage : {FrameStage::Input, FrameStage::PhysicsStep, FrameStage::Tweens, FrameStage::Draw}) {
+  for (auto stage :
+       {FrameStage::Input, FrameStage::PhysicsStep, FrameStage::Tweens, FrameStage::Draw}) {
     static const char* names[] = {"input", "physics", "tweens", "draw"};
     app().AddFrameHook(stage, [&j, stage] { j.push_back(names[static_cast<int>(stage)]); });
   }
   GameObject::Create("o")->AddComponent<Stamp>(&j);
   app().Tick(0.02);
   app().Tick(0.02);
-  EXPECT_EQ(j, (Journal{"input", "physics", "start", "update", "tweens", "late", "draw",
-                        "input", "fixed", "physics", "update", "invoke", "routine", "tweens",
-                        "late", "destroy", "draw"}));
+  EXPECT_EQ(
+      j, (Journal{"input", "physics", "start", "update", "tweens", "late", "draw", "input", "fixed",
+                  "physics", "update", "invoke", "routine", "tweens", "late", "destroy", "draw"}));
 }
 
 TEST_F(LifecycleTest, PhysicsStepsFollowGameTime) {
@@ -260,8 +261,8 @@ TEST_F(LifecycleTest, DestroyedComponentLeavesItsObject) {
   EXPECT_EQ(a->GetComponent<Probe>(), nullptr) << "a component being destroyed is not found";
   app().Tick(0.1);
   // Like an object, it lives out the frame it was destroyed in.
-  EXPECT_EQ(j, (Journal{"a:Create", "a:Enable", "a:Start", "a:Update", "a:LateUpdate",
-                        "a:Disable", "a:Destroy"}));
+  EXPECT_EQ(j, (Journal{"a:Create", "a:Enable", "a:Start", "a:Update", "a:LateUpdate", "a:Disable",
+                        "a:Destroy"}));
   EXPECT_TRUE(a->components().empty());
 }
 

@@ -33,8 +33,7 @@ TEST_F(RoutineTest, WaitsCountScaledGameTime) {
       {1.0f, 0.1, 0.25, 3},  // 0.1, 0.2, 0.3 >= 0.25
       {1.0f, 0.1, 0.3, 3},   // exactly due on frame 3 (0.1 + 0.1 + 0.1 in floating point)
       {0.5f, 0.1, 0.25, 5},  // half speed: twice the frames
-      {2.0f, 0.1, 0.4, 2},
-      {1.0f, 0.1, 0.0, 1},   // never in the frame that started the wait
+      {2.0f, 0.1, 0.4, 2},  {1.0f, 0.1, 0.0, 1},  // never in the frame that started the wait
       {1.0f, 0.1, -3.0, 1},
   };
   for (const Case& c : cases) {
@@ -43,7 +42,8 @@ TEST_F(RoutineTest, WaitsCountScaledGameTime) {
     Time::SetTimeScale(c.scale);
     int done = -1;
     NewOwner()->StartRoutine(WaitThenMark(c.seconds, &done));
-    for (int i = 0; i < 12 && done < 0; ++i) app().Tick(c.dt);
+    for (int i = 0; i < 12 && done < 0; ++i)
+      app().Tick(c.dt);
     EXPECT_EQ(done, c.resumed_on_frame);
   }
 }
@@ -129,8 +129,7 @@ TEST_F(RoutineTest, OwnerStopsItsRoutines) {
   };
   const Case cases[] = {
       {"deactivating the object", [](Owner& o) { o.gameObject().SetActive(false); }, false},
-      {"deactivating a parent",
-       [](Owner& o) { o.gameObject().parent()->SetActive(false); }, false},
+      {"deactivating a parent", [](Owner& o) { o.gameObject().parent()->SetActive(false); }, false},
       {"destroying the object", [](Owner& o) { GameObject::Destroy(&o.gameObject()); }, false},
       {"destroying the component", [](Owner& o) { GameObject::Destroy(&o); }, false},
       {"disabling the component", [](Owner& o) { o.SetEnabled(false); }, true},

@@ -1,8 +1,8 @@
+#include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <algorithm>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,8 @@ class TempDir {
   const fs::path& path() const { return path_; }
   std::vector<std::string> Files() const {
     std::vector<std::string> out;
-    for (auto& e : fs::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    for (auto& e : fs::directory_iterator(path_))
+      out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
   }
@@ -140,7 +141,8 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideNotDropped) {
                              R"({"Gold": 18446744073709551615})"};
   for (const char* bad : bad_files) {
     SCOPED_TRACE(bad);
-    for (auto& f : dir_.Files()) fs::remove(dir_.path() / f);
+    for (auto& f : dir_.Files())
+      fs::remove(dir_.path() / f);
     std::ofstream(dir_.path() / "prefs.json") << bad;
     LogCapture log;
     Restart();

@@ -26,7 +26,8 @@ class AppTest : public ::testing::Test {
     app_ = std::make_unique<App>(std::move(o));
   }
   void Frames(int n, double dt = 0.1) {
-    for (int i = 0; i < n; ++i) app_->Tick(dt);
+    for (int i = 0; i < n; ++i)
+      app_->Tick(dt);
   }
   App& app() { return *app_; }
 

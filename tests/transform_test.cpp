@@ -6,7 +6,9 @@
 namespace leaf::test {
 namespace {
 
-bool Near(glm::vec3 a, glm::vec3 b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+bool Near(glm::vec3 a, glm::vec3 b) {
+  return glm::all(glm::epsilonEqual(a, b, 1e-4f));
+}
 
 class TransformTest : public AppTest {};
 
@@ -79,7 +81,8 @@ struct Special : Marker {
 
 std::vector<std::string> Tags(const std::vector<Marker*>& ms) {
   std::vector<std::string> out;
-  for (auto* m : ms) out.push_back(m->tag);
+  for (auto* m : ms)
+    out.push_back(m->tag);
   return out;
 }
 

@@ -25,7 +25,9 @@ std::string Arity(const std::vector<std::string>& args, size_t n, std::string_vi
   return args.size() == n ? "" : fmt::format("usage: {}", usage);
 }
 
-double Rounded(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+double Rounded(double seconds) {
+  return std::round(seconds * 1e6) / 1e6;
+}
 
 std::string CheckSeconds(const std::vector<std::string>& args, std::string_view usage) {
   if (auto e = Arity(args, 1, usage); !e.empty()) return e;
@@ -128,10 +130,12 @@ std::vector<std::string> Tokens(std::string_view line) {
   std::vector<std::string> out;
   size_t i = 0;
   while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
+      ++i;
     if (i >= line.size() || line[i] == '#') break;
     size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+      ++i;
     out.emplace_back(line.substr(start, i - start));
   }
   return out;
@@ -186,7 +190,8 @@ Driver::Driver(DriverOptions options, Output out, Output err)
       err_(fmt::format("log: {}", line));
   });
   AppOptions app;
-  auto clock = std::make_unique<ManualClock>(options_.clock ? *options_.clock : SystemClock().Now());
+  auto clock =
+      std::make_unique<ManualClock>(options_.clock ? *options_.clock : SystemClock().Now());
   clock_ = clock.get();
   app.clock = std::move(clock);
   if (!options_.data_dir.empty()) app.data = std::make_unique<FolderStore>(options_.data_dir);
@@ -202,7 +207,9 @@ Driver::~Driver() {
   Log::RemoveSink(log_token_);
 }
 
-const std::vector<Command>& Driver::Commands() { return Registry(); }
+const std::vector<Command>& Driver::Commands() {
+  return Registry();
+}
 
 void Driver::AddCommand(Command command) {
   for (auto& c : Registry())
@@ -264,7 +271,8 @@ int64_t Driver::FramesFor(double seconds) const {
 }
 
 void Driver::AdvanceFrames(int64_t count) {
-  for (int64_t i = 0; i < count && !ended(); ++i) app_->Tick(options_.dt);
+  for (int64_t i = 0; i < count && !ended(); ++i)
+    app_->Tick(options_.dt);
 }
 
 nlohmann::ordered_json Driver::State() const {
@@ -273,7 +281,8 @@ nlohmann::ordered_json Driver::State() const {
   s["time"] = Rounded(Time::timeAsDouble());
   s["realtime"] = Rounded(Time::realtimeAsDouble());
   s["clock"] = FormatIso8601(Time::Now());
-  for (auto& [name, value] : StateFields()) s[name] = value();
+  for (auto& [name, value] : StateFields())
+    s[name] = value();
   return s;
 }
 

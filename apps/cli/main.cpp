@@ -34,7 +34,8 @@ void Usage(std::FILE* to) {
       "\n"
       "Script commands, one a line, '#' starts a comment:\n",
       to);
-  for (auto& c : Driver::Commands()) std::fprintf(to, "  %-34s %s\n", c.usage.c_str(), c.help.c_str());
+  for (auto& c : Driver::Commands())
+    std::fprintf(to, "  %-34s %s\n", c.usage.c_str(), c.help.c_str());
   std::fputs("\nA bad line prints 'error: line N: ...' and exits with status 2.\n", to);
 }
 
@@ -110,7 +111,8 @@ int main(int argc, char** argv) {
     if (!f) return BadUsage("cannot read script " + script_path);
     char buf[8192];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+      text.append(buf, n);
     std::fclose(f);
   }
 

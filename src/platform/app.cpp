@@ -38,7 +38,9 @@ App& App::Current() {
   assert(current_app && "no App is running");
   return *current_app;
 }
-bool App::HasCurrent() { return current_app != nullptr; }
+bool App::HasCurrent() {
+  return current_app != nullptr;
+}
 
 void App::Tick(double real_dt) {
   Time::BeginFrame(real_dt);
@@ -98,7 +100,8 @@ void App::RunHooks(FrameStage stage) {
   std::vector<Hook> copy;
   for (auto& h : hooks_)
     if (h.stage == stage) copy.push_back(h);
-  for (auto& h : copy) h.fn();
+  for (auto& h : copy)
+    h.fn();
 }
 
 }  // namespace leaf

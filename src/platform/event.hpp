@@ -27,7 +27,7 @@ class Event {
 
   // Exactly a function pointer (a captureless lambda goes to the token form above).
   template <class F>
-    requires std::is_same_v<F, void (*)(Args...)>
+  requires std::is_same_v<F, void (*)(Args...)>
   void Add(F fn) {
     if (fn) Push(KeyOf(fn), fn);
   }
@@ -40,10 +40,8 @@ class Event {
 
   bool Remove(Token token) { return RemoveKey(Key{nullptr, {}, token}); }
   template <class F>
-    requires std::is_same_v<F, void (*)(Args...)>
-  bool Remove(F fn) {
-    return fn && RemoveKey(KeyOf(fn));
-  }
+  requires std::is_same_v<F, void (*)(Args...)>
+  bool Remove(F fn) { return fn && RemoveKey(KeyOf(fn)); }
   template <class C>
   bool Remove(C* target, void (C::*method)(Args...)) {
     return target && RemoveKey(KeyOf(target, method));
@@ -63,8 +61,10 @@ class Event {
   bool empty() const { return size() == 0; }
   size_t size() const { return entries_.size() + added_.size() - dead_; }
   void Clear() {
-    for (auto& e : entries_) Kill(e);
-    for (auto& e : added_) Kill(e);
+    for (auto& e : entries_)
+      Kill(e);
+    for (auto& e : added_)
+      Kill(e);
     if (raising_ == 0) Settle();
   }
 
@@ -123,7 +123,8 @@ class Event {
   }
 
   void Settle() {
-    for (auto& e : added_) entries_.push_back(std::move(e));
+    for (auto& e : added_)
+      entries_.push_back(std::move(e));
     added_.clear();
     if (dead_ > 0) std::erase_if(entries_, [](const Entry& e) { return !e.live; });
     dead_ = 0;

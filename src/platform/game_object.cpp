@@ -15,7 +15,9 @@ namespace leaf {
 Transform* Transform::parent() const {
   return owner_->parent_ ? &owner_->parent_->transform_ : nullptr;
 }
-size_t Transform::childCount() const { return owner_->children_.size(); }
+size_t Transform::childCount() const {
+  return owner_->children_.size();
+}
 Transform& Transform::GetChild(size_t index) const {
   return owner_->children_.at(index)->transform_;
 }
@@ -58,13 +60,15 @@ void Transform::SetPositionAndRotation(glm::vec3 world_position, glm::quat world
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                    glm::scale(glm::mat4(1.0f), local_scale_);
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
+                    glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
   const Transform* p = parent();
   return p ? p->localToWorldMatrix() * local : local;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+  return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::TransformPoint(glm::vec3 local) const {
   return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
@@ -74,7 +78,9 @@ glm::vec3 Transform::InverseTransformPoint(glm::vec3 world) const {
   return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(glm::vec3 local) const { return rotation() * local; }
+glm::vec3 Transform::TransformDirection(glm::vec3 local) const {
+  return rotation() * local;
+}
 
 void Transform::SetParent(Transform* parent, bool world_position_stays) {
   Scene::Current().SetParent(*owner_, parent ? &parent->gameObject() : nullptr,
@@ -99,7 +105,9 @@ void Transform::SetSiblingIndex(int index) {
   list.insert(list.begin() + to, std::move(moving));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(std::numeric_limits<int>::max()); }
+void Transform::SetAsLastSibling() {
+  SetSiblingIndex(std::numeric_limits<int>::max());
+}
 
 // --- Component ---------------------------------------------------------------------------------
 
@@ -108,9 +116,13 @@ Component::~Component() {
     if (Scheduler* s = Scheduler::Current()) s->CancelAll(*this);
 }
 
-Transform& Component::transform() const { return owner_->transform(); }
+Transform& Component::transform() const {
+  return owner_->transform();
+}
 
-void Component::SetEnabled(bool enabled) { Scene::Current().SetEnabled(*this, enabled); }
+void Component::SetEnabled(bool enabled) {
+  Scene::Current().SetEnabled(*this, enabled);
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && owner_ && owner_->activeInHierarchy() && Has(kEnabledHooked);
@@ -130,14 +142,22 @@ RoutineHandle Component::Invoke(std::function<void()> fn, double seconds) {
   Scheduler* s = Scheduler::Current();
   return s ? s->After(this, seconds, std::move(fn)) : RoutineHandle{};
 }
-void Component::CancelInvoke(RoutineHandle handle) { StopRoutine(handle); }
+void Component::CancelInvoke(RoutineHandle handle) {
+  StopRoutine(handle);
+}
 void Component::CancelAllInvokes() {
   if (Scheduler* s = Scheduler::Current()) s->CancelInvokes(*this);
 }
 
-void Component::OnUpdate() { flags_ |= kNoUpdate; }
-void Component::OnLateUpdate() { flags_ |= kNoLateUpdate; }
-void Component::OnFixedUpdate() { flags_ |= kNoFixedUpdate; }
+void Component::OnUpdate() {
+  flags_ |= kNoUpdate;
+}
+void Component::OnLateUpdate() {
+  flags_ |= kNoLateUpdate;
+}
+void Component::OnFixedUpdate() {
+  flags_ |= kNoFixedUpdate;
+}
 
 // --- GameObject --------------------------------------------------------------------------------
 
@@ -145,7 +165,9 @@ GameObject* GameObject::Create(std::string name, GameObject* parent) {
   return Scene::Current().CreateObject(std::move(name), parent);
 }
 
-void GameObject::Destroy(GameObject* object) { Scene::Current().Destroy(object); }
+void GameObject::Destroy(GameObject* object) {
+  Scene::Current().Destroy(object);
+}
 
 void GameObject::Destroy(GameObject* object, double seconds) {
   if (!object) return;
@@ -156,7 +178,9 @@ void GameObject::Destroy(GameObject* object, double seconds) {
     });
 }
 
-void GameObject::Destroy(Component* component) { Scene::Current().Destroy(component); }
+void GameObject::Destroy(Component* component) {
+  Scene::Current().Destroy(component);
+}
 
 void GameObject::DontDestroyOnLoad(GameObject* object) {
   Scene::Current().DontDestroyOnLoad(object);
@@ -168,7 +192,9 @@ GameObject::~GameObject() {
   components_.clear();
 }
 
-void GameObject::SetActive(bool active) { Scene::Current().SetActive(*this, active); }
+void GameObject::SetActive(bool active) {
+  Scene::Current().SetActive(*this, active);
+}
 
 GameObject* GameObject::Find(std::string_view path) const {
   const GameObject* at = this;
@@ -193,7 +219,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
 
 void GameObject::Visit(const std::function<bool(const GameObject&)>& fn) const {
   if (!fn(*this)) return;
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->Visit(fn);
+  for (size_t i = 0; i < children_.size(); ++i)
+    children_[i]->Visit(fn);
 }
 
 }  // namespace leaf

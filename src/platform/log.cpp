@@ -22,7 +22,8 @@ int next_token = 1;
 void Log::Write(LogLevel level, std::string_view line) {
   // A sink may detach itself while the line is delivered.
   auto copy = Sinks();
-  for (auto& e : copy) e.sink(level, line);
+  for (auto& e : copy)
+    e.sink(level, line);
 }
 
 int Log::AddSink(Sink sink) {
@@ -37,10 +38,12 @@ void Log::RemoveSink(int token) {
 }
 
 LogCapture::LogCapture()
-    : token_(Log::AddSink(
-          [this](LogLevel, std::string_view line) { lines_.emplace_back(line); })) {}
+    : token_(Log::AddSink([this](LogLevel, std::string_view line) { lines_.emplace_back(line); })) {
+}
 
-LogCapture::~LogCapture() { Log::RemoveSink(token_); }
+LogCapture::~LogCapture() {
+  Log::RemoveSink(token_);
+}
 
 bool LogCapture::Contains(std::string_view fragment) const {
   for (auto& l : lines_)

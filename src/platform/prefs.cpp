@@ -98,7 +98,9 @@ void PreferenceStore::SetString(std::string_view key, std::string_view value) {
   dirty_ = true;
 }
 
-bool PreferenceStore::HasKey(std::string_view key) const { return values_.count(key) > 0; }
+bool PreferenceStore::HasKey(std::string_view key) const {
+  return values_.count(key) > 0;
+}
 
 void PreferenceStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
@@ -125,9 +127,17 @@ void Prefs::SetInt(std::string_view key, int32_t value) {
 void Prefs::SetString(std::string_view key, std::string_view value) {
   App::Current().prefs().SetString(key, value);
 }
-bool Prefs::HasKey(std::string_view key) { return App::Current().prefs().HasKey(key); }
-void Prefs::DeleteKey(std::string_view key) { App::Current().prefs().DeleteKey(key); }
-void Prefs::DeleteAll() { App::Current().prefs().DeleteAll(); }
-bool Prefs::Save() { return App::Current().prefs().Flush(); }
+bool Prefs::HasKey(std::string_view key) {
+  return App::Current().prefs().HasKey(key);
+}
+void Prefs::DeleteKey(std::string_view key) {
+  App::Current().prefs().DeleteKey(key);
+}
+void Prefs::DeleteAll() {
+  App::Current().prefs().DeleteAll();
+}
+bool Prefs::Save() {
+  return App::Current().prefs().Flush();
+}
 
 }  // namespace leaf

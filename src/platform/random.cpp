@@ -12,12 +12,15 @@ uint64_t SplitMix(uint64_t& x) {
   return z ^ (z >> 31);
 }
 
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-  for (auto& s : state) s = SplitMix(seed);
+  for (auto& s : state)
+    s = SplitMix(seed);
 }
 
 // xoshiro256**
@@ -39,13 +42,18 @@ int Random::Range(int min, int max) {
   // Rejection keeps every value equally likely.
   const uint64_t limit = UINT64_MAX - UINT64_MAX % span;
   uint64_t r;
-  do r = Next();
+  do
+    r = Next();
   while (r >= limit);
   return static_cast<int>(min + static_cast<int64_t>(r % span));
 }
 
-float Random::Value() { return static_cast<float>((Next() >> 40) / double((1ULL << 24) - 1)); }
+float Random::Value() {
+  return static_cast<float>((Next() >> 40) / double((1ULL << 24) - 1));
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+  return min + (max - min) * Value();
+}
 
 }  // namespace leaf

@@ -48,7 +48,8 @@ std::optional<std::string> Slurp(const std::filesystem::path& file) {
   std::string out;
   char buf[16384];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    out.append(buf, n);
   std::fclose(f);
   return out;
 }
@@ -59,7 +60,9 @@ void Resources::RegisterTemplate(std::string path, Builder builder) {
   Templates()[std::move(path)] = std::move(builder);
 }
 
-bool Resources::HasTemplate(std::string_view path) { return Templates().count(path) > 0; }
+bool Resources::HasTemplate(std::string_view path) {
+  return Templates().count(path) > 0;
+}
 
 int Resources::CountTemplates(std::string_view folder) {
   std::string prefix(folder);
@@ -77,7 +80,8 @@ GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
     Log::Error("Template not found: \"{}\"", path);
     return nullptr;
   }
-  std::string_view name = path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
+  std::string_view name =
+      path.substr(path.rfind('/') == std::string_view::npos ? 0 : path.rfind('/') + 1);
   Scene& scene = Scene::Current();
   GameObject* root = scene.CreateDetached(std::string(name));
   it->second(*root);
@@ -85,8 +89,12 @@ GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
   return root;
 }
 
-void Resources::SetDataRoot(std::filesystem::path root) { Root() = std::move(root); }
-const std::filesystem::path& Resources::dataRoot() { return Root(); }
+void Resources::SetDataRoot(std::filesystem::path root) {
+  Root() = std::move(root);
+}
+const std::filesystem::path& Resources::dataRoot() {
+  return Root();
+}
 
 std::optional<std::string> Resources::ReadText(std::string_view path) {
   if (!SafePath(path)) {

@@ -45,7 +45,9 @@ Scheduler::~Scheduler() {
   records_.clear();
 }
 
-Scheduler* Scheduler::Current() { return current_scheduler; }
+Scheduler* Scheduler::Current() {
+  return current_scheduler;
+}
 
 uint32_t Scheduler::Allocate(Component* owner, Kind kind) {
   uint32_t slot;
@@ -145,9 +147,15 @@ void Scheduler::StopOwned(Component& owner, bool routines, bool invokes) {
   }
 }
 
-void Scheduler::StopRoutines(Component& owner) { StopOwned(owner, true, false); }
-void Scheduler::CancelInvokes(Component& owner) { StopOwned(owner, false, true); }
-void Scheduler::CancelAll(Component& owner) { StopOwned(owner, true, true); }
+void Scheduler::StopRoutines(Component& owner) {
+  StopOwned(owner, true, false);
+}
+void Scheduler::CancelInvokes(Component& owner) {
+  StopOwned(owner, false, true);
+}
+void Scheduler::CancelAll(Component& owner) {
+  StopOwned(owner, true, true);
+}
 
 void Scheduler::Resume(uint32_t slot) {
   records_[slot].state = State::Running;
@@ -217,7 +225,8 @@ void Scheduler::RunFrame(double now) {
     std::push_heap(timers_.begin(), timers_.end(), Later{});
   }
   std::vector<Pending> frame_waits;
-  for (const Pending& p : next_frame_) (p.frame == frame ? due_later_ : frame_waits).push_back(p);
+  for (const Pending& p : next_frame_)
+    (p.frame == frame ? due_later_ : frame_waits).push_back(p);
   next_frame_.swap(due_later_);
   due_later_.clear();
 
@@ -234,7 +243,6 @@ void Scheduler::RunFrame(double now) {
   }
   for (const Pending& p : frame_waits)
     if (Live(p, State::NextFrame)) Resume(p.slot);
-
 
   // Conditions registered while this loop runs are first tested next frame.
   std::vector<Pending> waiting;

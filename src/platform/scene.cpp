@@ -100,7 +100,8 @@ Scene::Scene() : staging_(new GameObject("(staging)")) {
   assert(!current_scene && "one scene at a time");
   current_scene = this;
   staging_->active_self_ = false;
-  for (int k = 0; k < 3; ++k) lists_[k] = std::make_unique<UpdateList>(k);
+  for (int k = 0; k < 3; ++k)
+    lists_[k] = std::make_unique<UpdateList>(k);
 }
 
 Scene::~Scene() {
@@ -114,7 +115,9 @@ Scene& Scene::Current() {
   assert(current_scene && "no scene: create the App first");
   return *current_scene;
 }
-bool Scene::HasCurrent() { return current_scene != nullptr; }
+bool Scene::HasCurrent() {
+  return current_scene != nullptr;
+}
 
 GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   if (parent && parent->destroying_) {
@@ -134,7 +137,9 @@ GameObject* Scene::CreateObject(std::string name, GameObject* parent) {
   return raw;
 }
 
-GameObject* Scene::CreateDetached(std::string name) { return CreateObject(std::move(name), staging_.get()); }
+GameObject* Scene::CreateDetached(std::string name) {
+  return CreateObject(std::move(name), staging_.get());
+}
 
 std::unique_ptr<GameObject>& Scene::HolderOf(GameObject& object) {
   auto& list = object.parent_ ? object.parent_->children_ : roots_;
@@ -254,7 +259,8 @@ void Scene::Enable(Component& c) {
 }
 
 void Scene::Unlist(Component& c) {
-  for (auto& l : lists_) l->Remove(c);
+  for (auto& l : lists_)
+    l->Remove(c);
 }
 
 void Scene::Disable(Component& c) {
@@ -322,9 +328,15 @@ void Scene::RunList(ListKind kind) {
   });
 }
 
-void Scene::RunFixedUpdates() { RunList(kFixed); }
-void Scene::RunUpdates() { RunList(kUpdate); }
-void Scene::RunLateUpdates() { RunList(kLate); }
+void Scene::RunFixedUpdates() {
+  RunList(kFixed);
+}
+void Scene::RunUpdates() {
+  RunList(kUpdate);
+}
+void Scene::RunLateUpdates() {
+  RunList(kLate);
+}
 
 void Scene::Destroy(GameObject* object) {
   if (!object || object->destroying_ || object == staging_.get()) return;
@@ -389,7 +401,8 @@ void Scene::DestroyNow(GameObject& object) {
   std::vector<GameObject*> order;
   std::function<void(GameObject&)> collect = [&](GameObject& o) {
     o.destroying_ = true;
-    for (auto& child : o.children_) collect(*child);
+    for (auto& child : o.children_)
+      collect(*child);
     order.push_back(&o);
   };
   collect(object);

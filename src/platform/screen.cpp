@@ -8,8 +8,12 @@ bool safe_area_set = false;
 ScreenRect safe_area;
 }  // namespace
 
-int Screen::width() { return screen_width; }
-int Screen::height() { return screen_height; }
+int Screen::width() {
+  return screen_width;
+}
+int Screen::height() {
+  return screen_height;
+}
 ScreenRect Screen::safeArea() {
   return safe_area_set ? safe_area
                        : ScreenRect{0, 0, static_cast<float>(screen_width),

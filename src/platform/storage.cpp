@@ -1,10 +1,10 @@
 #include "platform/storage.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <utility>
 
@@ -16,7 +16,8 @@
 namespace leaf {
 
 std::optional<std::string> DataStore::CleanName(std::string_view name) {
-  while (!name.empty() && name.front() == '/') name.remove_prefix(1);
+  while (!name.empty() && name.front() == '/')
+    name.remove_prefix(1);
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos)
     return std::nullopt;
@@ -35,7 +36,8 @@ namespace {
 
 std::optional<std::string> Checked(std::string_view name, const char* what) {
   auto clean = DataStore::CleanName(name);
-  if (!clean) Log::Error("Refused to {} '{}': not a plain file name in the data folder", what, name);
+  if (!clean)
+    Log::Error("Refused to {} '{}': not a plain file name in the data folder", what, name);
   return clean;
 }
 
@@ -67,7 +69,8 @@ std::optional<std::string> FolderStore::Read(std::string_view name) const {
   std::string out;
   char buf[16384];
   size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+    out.append(buf, n);
   bool failed = std::ferror(f);
   std::fclose(f);
   if (failed) {
@@ -139,7 +142,8 @@ std::optional<std::string> FolderStore::KeepAside(std::string_view name) {
   if (!clean) return std::nullopt;
   std::string base = *clean + AsideSuffix();
   std::string aside = base;
-  for (int n = 2; Exists(aside); ++n) aside = fmt::format("{}-{}", base, n);
+  for (int n = 2; Exists(aside); ++n)
+    aside = fmt::format("{}-{}", base, n);
   std::error_code ec;
   std::filesystem::rename(folder_ / *clean, folder_ / aside, ec);
   if (ec) {
@@ -181,7 +185,8 @@ std::optional<std::string> MemoryStore::KeepAside(std::string_view name) {
   if (it == files_.end()) return std::nullopt;
   std::string base = *clean + AsideSuffix();
   std::string aside = base;
-  for (int n = 2; files_.count(aside); ++n) aside = fmt::format("{}-{}", base, n);
+  for (int n = 2; files_.count(aside); ++n)
+    aside = fmt::format("{}-{}", base, n);
   files_[aside] = std::move(it->second);
   files_.erase(*clean);
   return aside;

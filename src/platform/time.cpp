@@ -35,29 +35,51 @@ WallTime SystemClock::Now() const {
 }
 
 WallTime ManualClock::Now() const {
-  return {static_cast<int64_t>(std::floor(unix_seconds_ * 1000.0 + 1e-6)), offset_};
+  return {base_.unix_ms + std::llround(elapsed_ * 1000.0), base_.offset_minutes};
 }
 
 float Time::deltaTime() {
   return static_cast<float>(state.in_fixed ? fixedDeltaTime() : state.delta);
 }
-float Time::unscaledDeltaTime() { return static_cast<float>(state.unscaled_delta); }
-float Time::time() { return static_cast<float>(state.time); }
-double Time::timeAsDouble() { return state.time; }
-float Time::realtimeSinceStartup() { return static_cast<float>(state.realtime); }
-double Time::realtimeAsDouble() { return state.realtime; }
-float Time::timeScale() { return static_cast<float>(state.scale); }
-void Time::SetTimeScale(float scale) { state.scale = scale < 0.0f ? 0.0 : scale; }
-int Time::frameCount() { return state.frame; }
-int Time::targetFrameRate() { return state.target_fps; }
-void Time::SetTargetFrameRate(int fps) { state.target_fps = fps; }
+float Time::unscaledDeltaTime() {
+  return static_cast<float>(state.unscaled_delta);
+}
+float Time::time() {
+  return static_cast<float>(state.time);
+}
+double Time::timeAsDouble() {
+  return state.time;
+}
+float Time::realtimeSinceStartup() {
+  return static_cast<float>(state.realtime);
+}
+double Time::realtimeAsDouble() {
+  return state.realtime;
+}
+float Time::timeScale() {
+  return static_cast<float>(state.scale);
+}
+void Time::SetTimeScale(float scale) {
+  state.scale = scale < 0.0f ? 0.0 : scale;
+}
+int Time::frameCount() {
+  return state.frame;
+}
+int Time::targetFrameRate() {
+  return state.target_fps;
+}
+void Time::SetTargetFrameRate(int fps) {
+  state.target_fps = fps;
+}
 
 WallTime Time::Now() {
   static SystemClock fallback;
   return state.clock ? state.clock->Now() : fallback.Now();
 }
 
-void Time::Reset(Clock* clock) { state = State{clock}; }
+void Time::Reset(Clock* clock) {
+  state = State{clock};
+}
 
 void Time::BeginFrame(double real_dt) {
   if (real_dt < 0.0) real_dt = 0.0;
@@ -69,7 +91,9 @@ void Time::BeginFrame(double real_dt) {
   if (state.clock) state.clock->Advance(real_dt);
 }
 
-void Time::SetInFixedStep(bool in_step) { state.in_fixed = in_step; }
+void Time::SetInFixedStep(bool in_step) {
+  state.in_fixed = in_step;
+}
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
   y -= m <= 2;

@@ -29,26 +29,28 @@ class SystemClock final : public Clock {
 
 class ManualClock final : public Clock {
  public:
-  explicit ManualClock(WallTime start) : unix_seconds_(start.unix_ms / 1000.0), offset_(start.offset_minutes) {}
+  explicit ManualClock(WallTime start) : base_(start) {}
   WallTime Now() const override;
-  void Advance(double seconds) override { unix_seconds_ += seconds; }
+  void Advance(double seconds) override { elapsed_ += seconds; }
   void Set(WallTime t) {
-    unix_seconds_ = t.unix_ms / 1000.0;
-    offset_ = t.offset_minutes;
+    base_ = t;
+    elapsed_ = 0.0;
   }
 
  private:
-  double unix_seconds_;
-  int offset_;
+  // Seconds are summed apart from the epoch-sized base, so sixty frames of 1/60 s make exactly
+  // one second on the clock.
+  WallTime base_;
+  double elapsed_ = 0.0;
 };
 
 // The frame's view of time. Game time is scaled and drives waits and countdowns; real time since
 // start-up is unscaled; the wall clock is for dates and persistent timers.
 class Time {
  public:
-  static float deltaTime();          // scaled; the fixed step inside physics steps
+  static float deltaTime();  // scaled; the fixed step inside physics steps
   static float unscaledDeltaTime();
-  static float time();               // game seconds since start-up
+  static float time();  // game seconds since start-up
   static double timeAsDouble();
   static float realtimeSinceStartup();
   static double realtimeAsDouble();
@@ -58,7 +60,7 @@ class Time {
   static float fixedDeltaTime() { return 0.02f; }
   static int targetFrameRate();
   static void SetTargetFrameRate(int fps);
-  static WallTime Now();             // wall clock: UTC instant plus local offset
+  static WallTime Now();  // wall clock: UTC instant plus local offset
 
   // The app's side.
   static void Reset(Clock* clock);
