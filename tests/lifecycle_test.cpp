@@ -76,7 +76,9 @@ TEST_F(LifecycleTest, HookOrderAcrossScenarios) {
        [](App& app, Journal& j) {
          GameObject* victim = WithProbe("v", j);
          GameObject* killer = GameObject::Create("k");
-         killer->AddComponent<Probe>(&j)->on_update = [victim] { GameObject::Destroy(victim); };
+         killer->AddComponent<Probe>(&j)->on_update = [victim = Ref<GameObject>(victim)] {
+           GameObject::Destroy(victim.Get());
+         };
          app.Tick(0.1);
          j.push_back("--next");
          app.Tick(0.1);
