@@ -2,8 +2,11 @@
 
 #include <cassert>
 
+#include "platform/input.hpp"
 #include "platform/random.hpp"
 #include "platform/screen.hpp"
+#include "platform/tween.hpp"
+#include "platform/ui.hpp"
 
 namespace leaf {
 namespace {
@@ -22,12 +25,16 @@ App::App(AppOptions options)
   Time::Reset(clock_.get());
   Random::Seed(options.seed);
   Screen::SetSize(options.screen_width, options.screen_height);
+  Input::Reset();
+  UiSystem::Reset();
+  Tweens::Reset();
   prefs_->Load();
   scheduler_ = std::make_unique<Scheduler>();
   scene_ = std::make_unique<Scene>();
 }
 
 App::~App() {
+  Tweens::Reset();
   scene_.reset();
   scheduler_.reset();
   Time::Reset(nullptr);
@@ -44,6 +51,8 @@ bool App::HasCurrent() {
 
 void App::Tick(double real_dt) {
   Time::BeginFrame(real_dt);
+  Input::BeginFrame();
+  UiSystem::Process();
   RunHooks(FrameStage::Input);
 
   physics_accumulator_ += Time::deltaTime();
@@ -62,6 +71,7 @@ void App::Tick(double real_dt) {
   scene_->RunStarts();
   scene_->RunUpdates();
   scheduler_->RunFrame(Time::timeAsDouble());
+  Tweens::Update(Time::deltaTime(), Time::unscaledDeltaTime());
   RunHooks(FrameStage::Tweens);
   scene_->RunLateUpdates();
   scene_->FlushDestroyed();

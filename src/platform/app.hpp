@@ -31,12 +31,13 @@ struct AppOptions {
 // One running game: its scene, routines, time, storage. One App exists at a time.
 //
 // The frame, in this order (Tick):
-//   1. input                      FrameStage::Input hooks
+//   1. input                      queued pointer reports applied, taps go to the UI, then
+//                                 FrameStage::Input hooks
 //   2. physics steps              per 0.02 s of game time: OnFixedUpdate, then PhysicsStep hooks
 //   3. first-frame hooks          OnStart of components enabled since the last frame
 //   4. per-frame hooks            OnUpdate
 //   5. frame routines and delayed calls
-//   6. tweens                     FrameStage::Tweens hooks
+//   6. tweens                     running tweens advance, then FrameStage::Tweens hooks
 //   7. after-update hooks         OnLateUpdate (bubbles follow their world point here)
 //   8. deferred destruction       OnDisable / OnDestroy of what was destroyed this frame
 //   9. draw list                  FrameStage::Draw hooks

@@ -7,6 +7,7 @@ struct ScreenRect {
 };
 
 // The drawing surface in device pixels, and the part of it not covered by notches and bars.
+// The safe area is measured from the bottom left, as UI anchors are; pointer positions are not.
 class Screen {
  public:
   static int width();

@@ -1,0 +1,50 @@
+#include "platform/camera.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene.hpp"
+#include "platform/screen.hpp"
+
+namespace leaf {
+
+Camera* Camera::main() {
+  if (!Scene::HasCurrent()) return nullptr;
+  Camera* first = nullptr;
+  for (auto& root : Scene::Current().roots())
+    for (Camera* c : root->GetComponentsInChildren<Camera>()) {
+      if (!c->enabled()) continue;
+      if (c->isMain) return c;
+      if (!first) first = c;
+    }
+  return first;
+}
+
+void Camera::SetFieldOfView(float degrees) {
+  field_of_view_ = std::clamp(degrees, 0.01f, 179.0f);
+}
+
+float Camera::FocalLength() const {
+  const float half = glm::radians(field_of_view_) * 0.5f;
+  return static_cast<float>(Screen::height()) * 0.5f / std::tan(half);
+}
+
+glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {
+  const Transform& t = transform();
+  const glm::vec3 view = glm::inverse(t.rotation()) * (world - t.position());
+  const float f = FocalLength();
+  const float cx = Screen::width() * 0.5f, cy = Screen::height() * 0.5f;
+  // A point exactly in the camera plane has no screen position; keep it finite and far away.
+  const float z = std::abs(view.z) < 1e-6f ? (view.z < 0 ? -1e-6f : 1e-6f) : view.z;
+  return {cx + view.x / z * f, cy - view.y / z * f, view.z};
+}
+
+Ray Camera::ScreenPointToRay(glm::vec2 screen) const {
+  const Transform& t = transform();
+  const float f = FocalLength();
+  const float cx = Screen::width() * 0.5f, cy = Screen::height() * 0.5f;
+  const glm::vec3 view{(screen.x - cx) / f, -(screen.y - cy) / f, 1.0f};
+  return {t.position(), glm::normalize(t.rotation() * view)};
+}
+
+}  // namespace leaf

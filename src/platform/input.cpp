@@ -1,0 +1,122 @@
+#include "platform/input.hpp"
+
+#include <algorithm>
+
+namespace leaf {
+namespace {
+
+struct State {
+  std::vector<PointerEvent> queue;
+  std::vector<Touch> touches;  // pointers down now, or released this frame, in order of going down
+  int primary = -1;            // fingerId of the primary pointer, -1 when none is down
+  bool down = false, held = false, up = false;
+  glm::vec2 position{0.0f};
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+Touch* Find(int id) {
+  for (Touch& t : S().touches)
+    if (t.fingerId == id) return &t;
+  return nullptr;
+}
+
+}  // namespace
+
+void Input::Queue(const PointerEvent& event) {
+  S().queue.push_back(event);
+}
+
+void Input::Reset() {
+  S() = State{};
+}
+
+void Input::BeginFrame() {
+  State& s = S();
+  std::erase_if(s.touches, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
+  for (Touch& t : s.touches) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {0, 0};
+  }
+  s.down = s.up = false;
+
+  std::vector<PointerEvent> events;
+  events.swap(s.queue);
+  std::vector<int> went_down, held_over;
+  for (const PointerEvent& e : events) {
+    const bool blocked = std::find(held_over.begin(), held_over.end(), e.id) != held_over.end();
+    const bool fresh = std::find(went_down.begin(), went_down.end(), e.id) != went_down.end();
+    const bool ending = e.phase == PointerPhase::Up || e.phase == PointerPhase::Cancel;
+    if (blocked || (fresh && ending)) {
+      s.queue.push_back(e);
+      if (!blocked) held_over.push_back(e.id);
+      continue;
+    }
+    Touch* t = Find(e.id);
+    switch (e.phase) {
+      case PointerPhase::Down:
+        if (t) break;  // a repeated down for a pointer already down changes nothing
+        s.touches.push_back({e.id, e.position, {0, 0}, TouchPhase::Began});
+        went_down.push_back(e.id);
+        if (s.primary < 0) {
+          s.primary = e.id;
+          s.down = true;
+          s.position = e.position;
+        }
+        break;
+      case PointerPhase::Move:
+        if (!t) {
+          if (s.primary < 0) s.position = e.position;  // hover
+          break;
+        }
+        t->deltaPosition += e.position - t->position;
+        t->position = e.position;
+        if (t->phase == TouchPhase::Stationary) t->phase = TouchPhase::Moved;
+        if (e.id == s.primary) s.position = e.position;
+        break;
+      case PointerPhase::Up:
+      case PointerPhase::Cancel:
+        if (!t) break;
+        t->deltaPosition += e.position - t->position;
+        t->position = e.position;
+        t->phase = e.phase == PointerPhase::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+        if (e.id == s.primary) {
+          s.up = true;
+          s.position = e.position;
+          s.primary = -1;
+        }
+        break;
+    }
+  }
+  s.held = s.primary >= 0;
+}
+
+bool Input::GetMouseButtonDown(int button) {
+  return button == 0 && S().down;
+}
+bool Input::GetMouseButton(int button) {
+  return button == 0 && S().held;
+}
+bool Input::GetMouseButtonUp(int button) {
+  return button == 0 && S().up;
+}
+glm::vec2 Input::mousePosition() {
+  return S().position;
+}
+int Input::touchCount() {
+  return static_cast<int>(S().touches.size());
+}
+Touch Input::GetTouch(int index) {
+  const auto& t = S().touches;
+  return index >= 0 && index < static_cast<int>(t.size()) ? t[index] : Touch{};
+}
+const std::vector<Touch>& Input::touches() {
+  return S().touches;
+}
+
+}  // namespace leaf

@@ -1,0 +1,50 @@
+#pragma once
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace leaf {
+
+enum class PointerPhase { Down, Move, Up, Cancel };
+
+// One raw pointer report from the page (Pointer Events) or the automation script, in screen
+// pixels with the origin at the top left.
+struct PointerEvent {
+  int id = 0;
+  PointerPhase phase = PointerPhase::Down;
+  glm::vec2 position{0.0f};
+};
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  glm::vec2 position{0.0f};
+  glm::vec2 deltaPosition{0.0f};
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// The pointer state of the current frame. Reports queue up between frames and are applied at the
+// start of the next one, so every component in a frame sees the same state. A press released
+// before the frame that saw it go down is held over: its release shows on the following frame,
+// so "down" and "up" are never both true for one pointer in one frame.
+//
+// The primary pointer is the first touch (or the left mouse button): the first pointer to go down
+// while none was, until it is released.
+class Input {
+ public:
+  static void Queue(const PointerEvent& event);
+  static void BeginFrame();
+  static void Reset();
+
+  static bool GetMouseButtonDown(int button = 0);
+  static bool GetMouseButton(int button = 0);
+  static bool GetMouseButtonUp(int button = 0);
+  static glm::vec2 mousePosition();
+
+  static int touchCount();
+  static Touch GetTouch(int index);
+  static const std::vector<Touch>& touches();
+};
+
+}  // namespace leaf

@@ -1,0 +1,438 @@
+#include "platform/ui.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera.hpp"
+#include "platform/input.hpp"
+#include "platform/scene.hpp"
+
+namespace leaf {
+namespace {
+
+bool IsRootCanvas(const GameObject& o) {
+  const Canvas* c = o.GetComponent<Canvas>();
+  if (!c) return false;
+  for (const GameObject* p = o.parent(); p; p = p->parent())
+    if (p->GetComponent<Canvas>()) return false;
+  return true;
+}
+
+ScreenRect Bounds(const std::array<glm::vec2, 4>& c) {
+  glm::vec2 lo = c[0], hi = c[0];
+  for (auto& p : c) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width);
+  const float y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+bool Inside(const ScreenRect& r, glm::vec2 p) {
+  return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
+}
+
+// Convex quad, either winding.
+bool Inside(const std::array<glm::vec2, 4>& q, glm::vec2 p) {
+  int sign = 0;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 a = q[i], b = q[(i + 1) % 4];
+    const float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    if (std::abs(cross) < 1e-6f) continue;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign == 0) sign = s;
+    if (s != sign) return false;
+  }
+  return true;
+}
+
+struct Walk {
+  std::vector<UiItem>* out;
+  Canvas* canvas;
+};
+
+void WalkObject(Walk& w, const GameObject& o, std::optional<ScreenRect> clip, float alpha,
+                bool blocks) {
+  if (!o.activeInHierarchy()) return;
+  if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
+    alpha *= g->alpha;
+    blocks = blocks && g->blocksRaycasts;
+  }
+  auto* rt = o.GetComponent<RectTransform>();
+  std::vector<Graphic*> graphics;
+  o.GetComponents(graphics);
+  for (Graphic* g : graphics) {
+    if (!g->enabled() || !rt) continue;
+    w.out->push_back({g, w.canvas, rt->ScreenCorners(), clip, alpha, blocks && g->raycastTarget});
+  }
+  auto* mask = o.GetComponent<RectMask>();
+  auto* scroll = o.GetComponent<ScrollView>();
+  if (rt && ((mask && mask->enabled()) || (scroll && scroll->enabled()))) {
+    const ScreenRect mine = rt->ScreenBounds();
+    clip = clip ? Intersect(*clip, mine) : mine;
+  }
+  for (size_t i = 0; i < o.childCount(); ++i)
+    WalkObject(w, *o.child(i), clip, alpha, blocks);
+}
+
+struct PressState {
+  Ref<Selectable> pressed;
+  Ref<ScrollView> scroll;
+  glm::vec2 start{0.0f}, last{0.0f};
+  bool active = false;
+  bool dragging = false;
+};
+
+PressState& Press() {
+  static PressState p;
+  return p;
+}
+
+}  // namespace
+
+// ---- RectTransform ----
+
+void RectTransform::Stretch() {
+  anchorMin = {0, 0};
+  anchorMax = {1, 1};
+  sizeDelta = {0, 0};
+  anchoredPosition = {0, 0};
+}
+
+void RectTransform::Place(glm::vec2 anchor, glm::vec2 position, glm::vec2 size, glm::vec2 p) {
+  anchorMin = anchorMax = anchor;
+  anchoredPosition = position;
+  sizeDelta = size;
+  pivot = p;
+}
+
+RectTransform* RectTransform::parentRect() const {
+  if (IsRootCanvas(gameObject())) return nullptr;
+  GameObject* p = gameObject().parent();
+  return p ? p->GetComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::rootCanvas() const {
+  Canvas* found = nullptr;
+  for (GameObject* o = &gameObject(); o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) found = c;
+  return found;
+}
+
+RectTransform::Rect RectTransform::rect() const {
+  if (IsRootCanvas(gameObject())) {
+    const Canvas* c = GetComponent<Canvas>();
+    if (c->renderMode == Canvas::RenderMode::ScreenSpace)
+      return {{0.0f, 0.0f}, Canvas::ScreenCanvasSize()};
+  }
+  const RectTransform* parent = parentRect();
+  if (!parent) return {-pivot * sizeDelta, sizeDelta};
+  const Rect p = parent->rect();
+  const glm::vec2 amin = p.min + anchorMin * p.size, amax = p.min + anchorMax * p.size;
+  const glm::vec2 size = amax - amin + sizeDelta;
+  return {-pivot * size, size};
+}
+
+glm::vec2 RectTransform::ToCanvas(glm::vec2 local) const {
+  const RectTransform* parent = parentRect();
+  if (!parent) return local;
+  const Rect p = parent->rect();
+  const glm::vec2 amin = p.min + anchorMin * p.size, amax = p.min + anchorMax * p.size;
+  const glm::vec2 pivot_pos = amin + (amax - amin) * pivot + anchoredPosition;
+  const glm::vec3 scale = transform().localScale();
+  return parent->ToCanvas(pivot_pos + local * glm::vec2(scale.x, scale.y));
+}
+
+std::array<glm::vec2, 4> RectTransform::ScreenCorners() const {
+  const Rect r = rect();
+  const Canvas* canvas = rootCanvas();
+  const glm::vec2 local[4] = {r.min, {r.min.x, r.max().y}, r.max(), {r.max().x, r.min.y}};
+  std::array<glm::vec2, 4> out;
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec2 c = ToCanvas(local[i]);
+    out[i] = canvas ? canvas->CanvasToScreen(c) : c;
+  }
+  return out;
+}
+
+ScreenRect RectTransform::ScreenBounds() const {
+  return Bounds(ScreenCorners());
+}
+
+glm::vec2 RectTransform::ScreenCenter() const {
+  const ScreenRect b = ScreenBounds();
+  return {b.x + b.width * 0.5f, b.y + b.height * 0.5f};
+}
+
+// ---- Canvas ----
+
+float Canvas::ScreenScale() {
+  return std::min(Screen::width() / kReference.x, Screen::height() / kReference.y);
+}
+
+glm::vec2 Canvas::ScreenCanvasSize() {
+  const float s = ScreenScale();
+  return {Screen::width() / s, Screen::height() / s};
+}
+
+glm::vec2 Canvas::ReferenceToScreen(glm::vec2 reference) {
+  return reference * ScreenScale();
+}
+
+glm::vec2 Canvas::ScreenToReference(glm::vec2 screen) {
+  return screen / ScreenScale();
+}
+
+glm::vec2 Canvas::CanvasToScreen(glm::vec2 p) const {
+  if (renderMode == RenderMode::ScreenSpace) {
+    const float s = ScreenScale();
+    return {p.x * s, Screen::height() - p.y * s};
+  }
+  const glm::vec3 world = transform().TransformPoint(glm::vec3(p, 0.0f));
+  if (Camera* cam = Camera::main()) {
+    const glm::vec3 s = cam->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  return p;
+}
+
+std::vector<Canvas*> Canvas::All() {
+  std::vector<Canvas*> out;
+  if (!Scene::HasCurrent()) return out;
+  for (auto& root : Scene::Current().roots())
+    for (Canvas* c : root->GetComponentsInChildren<Canvas>())
+      if (c->enabled() && IsRootCanvas(c->gameObject())) out.push_back(c);
+  std::stable_sort(out.begin(), out.end(),
+                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+// ---- Graphics and controls ----
+
+Color Graphic::DrawColor() const {
+  Color c = color;
+  if (auto* s = GetComponent<Selectable>(); s && !s->IsInteractable()) {
+    // Greyed and faded, so a player sees at a glance that the control does nothing now.
+    const float grey = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+    c = Color(glm::mix(glm::vec3(c), glm::vec3(grey), 0.7f) * 0.8f, c.a * 0.75f);
+  }
+  return c;
+}
+
+void Image::SetFillAmount(float amount) {
+  fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
+
+const Material* TextLabel::ActiveMaterial() const {
+  if (fontMaterial) return fontMaterial.get();
+  if (fontSharedMaterial) return fontSharedMaterial.get();
+  return font ? font->material.get() : nullptr;
+}
+
+float TextLabel::EffectiveOutlineWidth() const {
+  const Material* m = ActiveMaterial();
+  return m && m->floats.count("_OutlineWidth") ? m->GetFloat("_OutlineWidth") : outlineWidth;
+}
+
+Color TextLabel::EffectiveOutlineColor() const {
+  const Material* m = ActiveMaterial();
+  return m && m->colors.count("_OutlineColor") ? m->GetColor("_OutlineColor") : outlineColor;
+}
+
+std::string TextLabel::FontFamily() const {
+  return font ? font->family : "sans-serif";
+}
+
+bool Selectable::IsInteractable() const {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  for (const GameObject* o = &gameObject(); o; o = o->parent())
+    if (auto* g = o->GetComponent<CanvasGroup>(); g && g->enabled() && !g->interactable)
+      return false;
+  return true;
+}
+
+void Toggle::SetIsOn(bool on, bool notify) {
+  const bool changed = on != is_on_;
+  is_on_ = on;
+  if (auto* g = graphic.Get()) g->SetActive(on);
+  if (changed && notify) onValueChanged.Raise(on);
+}
+
+void Toggle::OnEnable() {
+  if (auto* g = graphic.Get()) g->SetActive(is_on_);
+}
+
+// ---- ScrollView ----
+
+glm::vec2 ScrollView::Range() const {
+  auto* viewport = GetComponent<RectTransform>();
+  RectTransform* c = content.Get();
+  if (!viewport || !c) return {0, 0};
+  return glm::max(c->size() - viewport->size(), glm::vec2(0.0f));
+}
+
+glm::vec2 ScrollView::normalizedPosition() const {
+  RectTransform* c = content.Get();
+  const glm::vec2 range = Range();
+  if (!c) return {0, 1};
+  const float x = range.x > 0 ? -c->anchoredPosition.x / range.x : 0.0f;
+  const float y = range.y > 0 ? 1.0f - c->anchoredPosition.y / range.y : 1.0f;
+  return {std::clamp(x, 0.0f, 1.0f), std::clamp(y, 0.0f, 1.0f)};
+}
+
+void ScrollView::SetNormalizedPosition(glm::vec2 n) {
+  RectTransform* c = content.Get();
+  if (!c) return;
+  const glm::vec2 range = Range();
+  n = glm::clamp(n, glm::vec2(0.0f), glm::vec2(1.0f));
+  const glm::vec2 before = c->anchoredPosition;
+  if (horizontal) c->anchoredPosition.x = -n.x * range.x;
+  if (vertical) c->anchoredPosition.y = (1.0f - n.y) * range.y;
+  if (c->anchoredPosition != before) onValueChanged.Raise(normalizedPosition());
+}
+
+void ScrollView::SetVerticalNormalizedPosition(float y) {
+  SetNormalizedPosition({normalizedPosition().x, y});
+}
+
+void ScrollView::SetHorizontalNormalizedPosition(float x) {
+  SetNormalizedPosition({x, normalizedPosition().y});
+}
+
+void ScrollView::Scroll(glm::vec2 delta) {
+  RectTransform* c = content.Get();
+  if (!c || !enabled()) return;
+  const glm::vec2 range = Range();
+  const glm::vec2 before = c->anchoredPosition;
+  if (horizontal) c->anchoredPosition.x = std::clamp(before.x + delta.x, -range.x, 0.0f);
+  if (vertical) c->anchoredPosition.y = std::clamp(before.y + delta.y, 0.0f, range.y);
+  if (c->anchoredPosition != before) onValueChanged.Raise(normalizedPosition());
+}
+
+// ---- UiSystem ----
+
+std::vector<UiItem> UiSystem::Collect() {
+  std::vector<UiItem> items;
+  for (Canvas* c : Canvas::All()) {
+    Walk w{&items, c};
+    WalkObject(w, c->gameObject(), std::nullopt, 1.0f, true);
+  }
+  return items;
+}
+
+Graphic* UiSystem::RaycastTop(glm::vec2 screen) {
+  auto items = Collect();
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    if (!it->hittable) continue;
+    if (it->clip && !Inside(*it->clip, screen)) continue;
+    if (Inside(it->corners, screen)) return it->graphic;
+  }
+  return nullptr;
+}
+
+bool UiSystem::IsOverUI(glm::vec2 screen) {
+  return RaycastTop(screen) != nullptr;
+}
+
+bool UiSystem::IsPointerOverUI() {
+  return IsOverUI(Input::mousePosition());
+}
+
+Selectable* UiSystem::TapTarget(glm::vec2 screen) {
+  Graphic* g = RaycastTop(screen);
+  if (!g) return nullptr;
+  for (GameObject* o = &g->gameObject(); o; o = o->parent()) {
+    std::vector<Selectable*> found;
+    o->GetComponents(found);
+    for (Selectable* s : found)
+      if (s->isActiveAndEnabled()) return s->IsInteractable() ? s : nullptr;
+  }
+  return nullptr;
+}
+
+float UiSystem::DragThreshold() {
+  return 24.0f * Canvas::ScreenScale();
+}
+
+void UiSystem::Reset() {
+  Press() = PressState{};
+}
+
+void UiSystem::Process() {
+  PressState& p = Press();
+  const glm::vec2 pos = Input::mousePosition();
+  if (Input::GetMouseButtonDown(0)) {
+    p = PressState{};
+    p.active = true;
+    p.start = p.last = pos;
+    if (Graphic* g = RaycastTop(pos)) {
+      p.pressed = TapTarget(pos);
+      for (GameObject* o = &g->gameObject(); o; o = o->parent())
+        if (auto* s = o->GetComponent<ScrollView>(); s && s->enabled()) {
+          p.scroll = s;
+          break;
+        }
+    }
+  }
+  if (!p.active) return;
+  if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) {
+    if (ScrollView* s = p.scroll.Get()) {
+      if (!p.dragging && glm::length(pos - p.start) > DragThreshold()) {
+        p.dragging = true;
+        p.pressed = nullptr;
+        p.last = p.start;
+      }
+      if (p.dragging) {
+        const glm::vec2 d = (pos - p.last) / Canvas::ScreenScale();
+        s->Scroll({d.x, -d.y});
+        p.last = pos;
+      }
+    }
+  }
+  if (Input::GetMouseButtonUp(0)) {
+    Ref<Selectable> pressed = p.pressed;
+    const bool dragging = p.dragging;
+    p = PressState{};
+    if (Selectable* s = pressed.Get(); s && !dragging && TapTarget(pos) == s) s->OnTap();
+  }
+}
+
+// ---- tweens ----
+
+Tween DOSize(RectTransform& rect, glm::vec2 to, float duration) {
+  RectTransform* r = &rect;
+  return Tweens::To<glm::vec2>([r] { return r->sizeDelta; }, [r](glm::vec2 v) { r->sizeDelta = v; },
+                               to, duration)
+      .SetTarget(&rect);
+}
+Tween DOAnchorPos(RectTransform& rect, glm::vec2 to, float duration) {
+  RectTransform* r = &rect;
+  return Tweens::To<glm::vec2>([r] { return r->anchoredPosition; },
+                               [r](glm::vec2 v) { r->anchoredPosition = v; }, to, duration)
+      .SetTarget(&rect);
+}
+Tween DOFillAmount(Image& image, float to, float duration) {
+  Image* i = &image;
+  return Tweens::To<float>([i] { return i->fillAmount; }, [i](float v) { i->SetFillAmount(v); },
+                           to, duration)
+      .SetTarget(&image);
+}
+Tween DOColor(Graphic& graphic, Color to, float duration) {
+  Graphic* g = &graphic;
+  return Tweens::To<Color>([g] { return g->color; }, [g](Color v) { g->color = v; }, to, duration)
+      .SetTarget(&graphic);
+}
+Tween DOFade(Graphic& graphic, float alpha, float duration) {
+  Graphic* g = &graphic;
+  return Tweens::To<float>([g] { return g->color.a; }, [g](float v) { g->color.a = v; }, alpha,
+                           duration)
+      .SetTarget(&graphic);
+}
+
+}  // namespace leaf
