@@ -2,7 +2,11 @@
 
 #include <cassert>
 
+#include "platform/ads.hpp"
+#include "platform/analytics.hpp"
+#include "platform/audio.hpp"
 #include "platform/input.hpp"
+#include "platform/localization.hpp"
 #include "platform/random.hpp"
 #include "platform/screen.hpp"
 #include "platform/tween.hpp"
@@ -28,6 +32,11 @@ App::App(AppOptions options)
   Input::Reset();
   UiSystem::Reset();
   Tweens::Reset();
+  Localization::Reset(options.locale);
+  AdsSdk::Reset();
+  AnalyticsSdk::Reset();
+  AudioSource::Reset();
+  Haptics::Reset();
   prefs_->Load();
   scheduler_ = std::make_unique<Scheduler>();
   scene_ = std::make_unique<Scene>();
@@ -53,6 +62,8 @@ void App::Tick(double real_dt) {
   Time::BeginFrame(real_dt);
   Input::BeginFrame();
   UiSystem::Process();
+  Localization::Update();
+  AdsSdk::Instance().Update();
   RunHooks(FrameStage::Input);
 
   physics_accumulator_ += Time::deltaTime();

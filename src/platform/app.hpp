@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/prefs.hpp"
@@ -26,12 +27,14 @@ struct AppOptions {
   uint64_t seed = 1;
   int screen_width = 1080;
   int screen_height = 1920;
+  std::string locale = "en";  // a code of Localization::AvailableLocales
 };
 
 // One running game: its scene, routines, time, storage. One App exists at a time.
 //
 // The frame, in this order (Tick):
-//   1. input                      queued pointer reports applied, taps go to the UI, then
+//   1. input                      queued pointer reports applied, taps go to the UI, string
+//                                 tables and ads reports that came in are delivered, then
 //                                 FrameStage::Input hooks
 //   2. physics steps              per 0.02 s of game time: OnFixedUpdate, then PhysicsStep hooks
 //   3. first-frame hooks          OnStart of components enabled since the last frame

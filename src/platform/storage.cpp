@@ -124,6 +124,26 @@ bool FolderStore::Replace(std::string_view name, std::string_view content) {
   return true;
 }
 
+bool DataStore::Append(std::string_view name, std::string_view text) {
+  std::string content = Read(name).value_or("");
+  content += text;
+  return Replace(name, content);
+}
+
+bool FolderStore::Append(std::string_view name, std::string_view text) {
+  auto clean = Checked(name, "append to");
+  if (!clean) return false;
+  const std::filesystem::path target = folder_ / *clean;
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0 || !WriteAll(fd, text)) {
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    Log::Error("Could not append to {}: {}", target.string(), std::strerror(err));
+    return false;
+  }
+  return ::close(fd) == 0;
+}
+
 bool FolderStore::Exists(std::string_view name) const {
   auto clean = DataStore::CleanName(name);
   std::error_code ec;

@@ -16,6 +16,9 @@ class DataStore {
   // Replaces the whole file so that a crash at any moment leaves either the old or the new
   // content, never a mix. Returns false (and logs why) when the new content was not stored.
   virtual bool Replace(std::string_view name, std::string_view content) = 0;
+  // Adds text at the end of a log-like file, creating it. Not atomic: a crash may cut the last
+  // line short, so keep it for records whose reader can skip a torn last line.
+  virtual bool Append(std::string_view name, std::string_view text);
   virtual bool Exists(std::string_view name) const = 0;
   virtual bool Remove(std::string_view name) = 0;
   // Renames an unreadable file out of the way ("saves" -> "saves.unreadable-20261222T103000Z")
@@ -36,6 +39,7 @@ class FolderStore final : public DataStore {
 
   std::optional<std::string> Read(std::string_view name) const override;
   bool Replace(std::string_view name, std::string_view content) override;
+  bool Append(std::string_view name, std::string_view text) override;
   bool Exists(std::string_view name) const override;
   bool Remove(std::string_view name) override;
   std::optional<std::string> KeepAside(std::string_view name) override;

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace leaf {
+
+// The analytics reporting SDK: an event name with named parameters. Instance() is null until
+// Initialize has run, as a real SDK's is until it is ready.
+//
+// Each event is one JSON line {"event":NAME,"params":{...},"time":ISO-8601}: appended to
+// "analytics.jsonl" in the data folder headless, written to the console on the web. Nothing leaves
+// the device unless the "analytics_endpoint" setting names an address (the page posts there).
+class AnalyticsSdk {
+ public:
+  static AnalyticsSdk* Instance();
+  static void Initialize();
+  static void Reset();
+
+  void ReportEvent(std::string_view name, const nlohmann::ordered_json& params);
+  int reported() const { return reported_; }
+
+  // Where lines go; the web page installs its console writer.
+  using Writer = std::function<void(const std::string& line)>;
+  static void SetWriter(Writer writer);
+
+  static constexpr const char* kFile = "analytics.jsonl";
+
+ private:
+  int reported_ = 0;
+};
+
+}  // namespace leaf

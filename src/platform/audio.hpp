@@ -1,0 +1,45 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/game_object.hpp"
+
+namespace leaf {
+
+struct AudioClip {
+  std::string name;
+};
+
+// Plays clips; on the web through Web Audio, headless into a list tests can read.
+class AudioSource : public Component {
+ public:
+  bool mute = false;
+  float volume = 1.0f;
+  AudioClip clip;
+  void PlayOneShot(const AudioClip& clip, float volume_scale = 1.0f);
+  void Play() { PlayOneShot(clip); }
+
+  struct Played {
+    std::string clip;
+    float volume;
+  };
+  static const std::vector<Played>& played();
+  static std::function<void(const std::string&, float)>& Backend();
+  static void Reset();
+};
+
+enum class HapticPattern { Success, Failure, Light };
+
+// Phone vibration: the browser's vibration API on the web, a list headless.
+class Haptics {
+ public:
+  static bool enabled();
+  static void SetEnabled(bool on);
+  static void Play(HapticPattern pattern);
+  static const std::vector<HapticPattern>& played();
+  static std::function<void(HapticPattern)>& Backend();
+  static void Reset();
+};
+
+}  // namespace leaf
