@@ -66,7 +66,7 @@ TEST_F(CameraPhysicsTest, ScreenOriginIsTopLeft) {
   EXPECT_NEAR(centre.z, 10, 1e-4);
   const glm::vec3 above_right = cam->WorldToScreenPoint({1, 1, 0});
   EXPECT_GT(above_right.x, 540);
-  EXPECT_LT(above_right.y, 960);  // up in the world is up on the screen
+  EXPECT_LT(above_right.y, 960);                         // up in the world is up on the screen
   EXPECT_LT(cam->WorldToScreenPoint({0, 0, -20}).z, 0);  // behind
 }
 

@@ -38,6 +38,14 @@ TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumber) {
       {"clock yesterday", 1, "'yesterday' is not an ISO-8601 instant"},
       {"log maybe", 1, "usage: log on|off"},
       {"state now", 1, "usage: state"},
+      {"tap 10", 1, "usage: tap X Y"},
+      {"tap 10 ten", 1, "'ten' is not a number"},
+      {"hold 1 2 -1", 1, "'-1' is not a number of seconds"},
+      {"drag 1 2 3 4", 1, "usage: drag X1 Y1 X2 Y2 SECONDS"},
+      {"pinch 1 2 0 1", 1, "SCALE must be above 0"},
+      {"ads fill maybe", 1, "usage: ads fill on|off | ads auto on|off | ads finish|close|fail"},
+      {"ads skip", 1, "usage: ads fill on|off | ads auto on|off | ads finish|close|fail"},
+      {"locale de", 1, "unknown locale 'de' (en, ru)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -115,6 +123,32 @@ TEST_F(CliTest, QuitEndsTheRun) {
   Result r = Run("state\nlifecycle quit\nstate\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 1);
+}
+
+TEST_F(CliTest, TapsReachTheSampleButtonAndItsCountSurvivesARestart) {
+  // The sample's button sits at the bottom centre of the reference screen.
+  Result r = Run("tap 540 1670\nhold 540 1670 0.5\ntap 540 100\nstate\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  auto s = nlohmann::json::parse(r.out);
+  EXPECT_EQ(s["sample"]["taps"], 2) << "a tap on the title bar is not a tap on the button";
+  EXPECT_EQ(s["sample"]["label"], "Taps: 2");
+
+  r = Run("frames 2\nstate\nlocale ru\nframes 2\ndraw\n", "--locale ru-RU");
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::istringstream lines(r.out);
+  std::string state, draw;
+  std::getline(lines, state);
+  std::getline(lines, draw);
+  EXPECT_EQ(nlohmann::json::parse(state)["sample"]["label"], "Нажатий: 2");
+  EXPECT_EQ(nlohmann::json::parse(state)["locale"], "ru");
+  auto texts = nlohmann::json::parse(draw)["texts"];
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Нажми"), texts.end()) << draw;
+}
+
+TEST_F(CliTest, AdsOutcomeNeedsAVideoOnScreen) {
+  Result r = Run("ads auto off\nads finish\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "error: line 2: ads finish: no video is showing\n");
 }
 
 TEST_F(CliTest, UnreadablePreferencesAreReportedAndKept) {

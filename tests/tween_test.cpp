@@ -54,11 +54,12 @@ TEST_F(TweenTest, SequencePlaysInOrderEvenInOneLongStep) {
       .Join(DOFloat(&value, 5.0f, 0.25f, o).OnComplete([&] { order.push_back("joined"); }))
       .AppendInterval(0.25f)
       .AppendCallback([&] { order.push_back("callback"); })
-      .Append(DOLocalMove(o->transform(), {1, 2, 0}, 0.5f).OnComplete([&] { order.push_back("b"); }));
+      .Append(
+          DOLocalMove(o->transform(), {1, 2, 0}, 0.5f).OnComplete([&] { order.push_back("b"); }));
   s.OnComplete([&] { order.push_back("sequence"); });
   EXPECT_FLOAT_EQ(s.Duration(), 1.25f);
 
-  app().Tick(0.6);  // a but not yet the interval's end
+  app().Tick(0.6);                                              // a but not yet the interval's end
   EXPECT_EQ(order, (std::vector<std::string>{"a", "joined"}));  // same start: added order
   EXPECT_FLOAT_EQ(value, 5.0f);
   app().Tick(5.0);  // one step past everything

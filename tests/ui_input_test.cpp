@@ -89,7 +89,7 @@ TEST_F(UiTest, CanvasScalesTheReferenceIntoTheScreen) {
   };
   const Case cases[] = {
       {1080, 1920, 1.0f, {1080, 1920}},
-      {390, 844, 390 / 1080.0f, {1080, 844 / (390 / 1080.0f)}},  // taller phone: more height
+      {390, 844, 390 / 1080.0f, {1080, 844 / (390 / 1080.0f)}},       // taller phone: more height
       {1920, 1080, 1080 / 1920.0f, {1920 / (1080 / 1920.0f), 1920}},  // landscape: more width
   };
   for (const Case& c : cases) {

@@ -10,6 +10,7 @@
 
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
+#include "platform/ui.hpp"
 
 namespace leaf::automation {
 namespace {
@@ -117,6 +118,12 @@ std::vector<Command> BuiltIns() {
 
 std::vector<Command>& Registry() {
   static std::vector<Command> commands = BuiltIns();
+  // The other command files register through AddCommand, which comes back here.
+  static bool extending = false;
+  if (!extending) {
+    extending = true;
+    AddInputCommands();
+  }
   return commands;
 }
 
@@ -182,6 +189,7 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 Driver::Driver(DriverOptions options, Output out, Output err)
     : options_(std::move(options)), out_(std::move(out)), err_(std::move(err)) {
+  Registry();  // the commands' state fields exist before the first `state`
   // Attached before the app starts, so what loading the data says is seen.
   log_token_ = Log::AddSink([this](LogLevel level, std::string_view line) {
     if (echo_)
@@ -194,7 +202,11 @@ Driver::Driver(DriverOptions options, Output out, Output err)
       std::make_unique<ManualClock>(options_.clock ? *options_.clock : SystemClock().Now());
   clock_ = clock.get();
   app.clock = std::move(clock);
-  if (!options_.data_dir.empty()) app.data = std::make_unique<FolderStore>(options_.data_dir);
+  if (!options_.data_dir.empty())
+    app.data = std::make_unique<FolderStore>(options_.data_dir);
+  else if (options_.make_store)
+    app.data = options_.make_store();
+  app.locale = options_.locale;
   app.seed = options_.seed;
   app.screen_width = options_.screen_width;
   app.screen_height = options_.screen_height;
@@ -268,6 +280,10 @@ std::string Driver::RunText(std::string_view text) {
 int64_t Driver::FramesFor(double seconds) const {
   // Tolerates the rounding of decimal seconds: 0.1 s at 1/60 is 6 frames, not 7.
   return static_cast<int64_t>(std::ceil(seconds / options_.dt - 1e-6));
+}
+
+void Driver::Pointer(int id, PointerPhase phase, glm::vec2 reference) {
+  Input::Queue({id, phase, Canvas::ReferenceToScreen(reference)});
 }
 
 void Driver::AdvanceFrames(int64_t count) {

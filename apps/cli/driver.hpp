@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app.hpp"
+#include "platform/input.hpp"
+#include "platform/storage.hpp"
 #include "platform/time.hpp"
 
 namespace leaf::automation {
@@ -47,6 +49,9 @@ struct DriverOptions {
   std::optional<WallTime> clock;  // start of the wall clock; default: now
   int screen_width = 1080;
   int screen_height = 1920;
+  std::string locale = "en";
+  // Where the data lives when not in data_dir (the web page's browser storage).
+  std::function<std::unique_ptr<DataStore>()> make_store;
   // Builds the game in the fresh app; the scene is empty without it.
   std::function<void(App&)> boot;
 };
@@ -75,6 +80,8 @@ class Driver {
   std::string RunText(std::string_view line);
 
   void AdvanceFrames(int64_t count);
+  // A pointer report at a point in reference pixels (origin top left), applied next frame.
+  void Pointer(int id, PointerPhase phase, glm::vec2 reference);
   int64_t FramesFor(double seconds) const;
   nlohmann::ordered_json State() const;
 
@@ -94,6 +101,9 @@ class Driver {
   int log_token_ = 0;
   bool echo_ = false;
 };
+
+// The pointer, ads and locale commands; called once by the driver.
+void AddInputCommands();
 
 // Argument helpers for command checks.
 std::optional<int64_t> ParseInteger(std::string_view text);

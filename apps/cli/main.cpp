@@ -10,7 +10,9 @@
 #include <fmt/format.h>
 
 #include "driver.hpp"
+#include "platform/localization.hpp"
 #include "platform/storage.hpp"
+#include "sample/sample_scene.hpp"
 
 using leaf::automation::Driver;
 using leaf::automation::DriverOptions;
@@ -20,7 +22,7 @@ namespace {
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: leafnook run [--data DIR] [--script FILE|-] [--dt SECONDS] [--seed N]\n"
-      "                    [--clock ISO-8601] [--screen WxH]\n"
+      "                    [--clock ISO-8601] [--screen WxH] [--locale CODE]\n"
       "       leafnook --help\n"
       "\n"
       "Launches the game on the data folder DIR (default: $XDG_DATA_HOME/leafnook or\n"
@@ -31,6 +33,7 @@ void Usage(std::FILE* to) {
       "  --seed N          seed of the game's random numbers (default 1)\n"
       "  --clock ISO-8601  wall clock at start (default: now); it then moves with the frames\n"
       "  --screen WxH      screen size in pixels (default 1080x1920)\n"
+      "  --locale CODE     language to start in: en or ru, or a tag such as ru-RU (default en)\n"
       "\n"
       "Script commands, one a line, '#' starts a comment:\n",
       to);
@@ -98,6 +101,8 @@ int main(int argc, char** argv) {
         return BadUsage("--screen takes WIDTHxHEIGHT, e.g. 1080x1920");
       options.screen_width = w;
       options.screen_height = h;
+    } else if (flag == "--locale") {
+      options.locale = leaf::Localization::StartupLocale(value);
     } else {
       return BadUsage("unknown option " + flag);
     }
@@ -131,6 +136,12 @@ int main(int argc, char** argv) {
     std::fwrite(s.data(), 1, s.size(), stderr);
     std::fputc('\n', stderr);
   };
+  // Until the game's own scene exists, the program runs the engine's sample room.
+  options.boot = leaf::sample::Boot;
+  Driver::AddStateField("sample", [] {
+    auto s = leaf::sample::Current();
+    return nlohmann::ordered_json{{"taps", s.taps}, {"label", s.label}, {"picked", s.picked}};
+  });
   Driver driver(options, out, err);
   int status = driver.Run(std::get<std::vector<leaf::automation::ScriptLine>>(parsed));
   std::fflush(stdout);

@@ -57,7 +57,9 @@ void TestAdsProvider::Show(AdType type, const std::string& placement) {
   shown_at_ = Time::realtimeAsDouble();
   ++shown_;
   last_overlay_seconds_ = -1;
-  if (verbose_) Log::Info("Test ads: showing {} '{}'", type == kRewardedVideo ? "video" : "interstitial", placement);
+  if (verbose_)
+    Log::Info("Test ads: showing {} '{}'", type == kRewardedVideo ? "video" : "interstitial",
+              placement);
 }
 
 void TestAdsProvider::ShowTestScreen() {
@@ -105,12 +107,24 @@ void TestAdsProvider::Update() {
   due.swap(reports_);
   for (Report r : due) {
     switch (r) {
-      case Report::Initialized: OnInitializationFinished.Raise(); break;
-      case Report::Finished: OnRewardedVideoFinished.Raise(); break;
-      case Report::Closed: OnRewardedVideoClosed.Raise(); break;
-      case Report::Failed: OnRewardedVideoShowFailed.Raise(); break;
-      case Report::InterClosed: OnInterstitialClosed.Raise(); break;
-      case Report::InterFailed: OnInterstitialShowFailed.Raise(); break;
+      case Report::Initialized:
+        OnInitializationFinished.Raise();
+        break;
+      case Report::Finished:
+        OnRewardedVideoFinished.Raise();
+        break;
+      case Report::Closed:
+        OnRewardedVideoClosed.Raise();
+        break;
+      case Report::Failed:
+        OnRewardedVideoShowFailed.Raise();
+        break;
+      case Report::InterClosed:
+        OnInterstitialClosed.Raise();
+        break;
+      case Report::InterFailed:
+        OnInterstitialShowFailed.Raise();
+        break;
     }
   }
   if (showing_ && auto_ && secondsLeft() <= 0.0) {

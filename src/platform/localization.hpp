@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/event.hpp"
+#include "platform/routine.hpp"
 
 namespace leaf {
 
@@ -33,8 +34,8 @@ class StringTable {
 enum class AsyncStatus { None, Succeeded, Failed };
 
 // A table request in flight. It is never done in the frame it was made: it completes at the start
-// of a later frame, before any component runs, and then raises Completed once. Await it in a
-// frame routine with `co_await Until([op] { return op->IsDone(); })`.
+// of a later frame, before any component runs, and then raises Completed once. A frame routine
+// awaits it with `co_await WaitFor(op);`, keeping the TableRequest in a local of the routine.
 class TableOperation {
  public:
   bool IsDone() const { return status_ != AsyncStatus::None; }
@@ -53,6 +54,19 @@ class TableOperation {
   std::string error_;
 };
 using TableRequest = std::shared_ptr<TableOperation>;
+
+// Holds only a plain pointer: the routine's own TableRequest keeps the operation alive.
+struct TableWait {
+  const TableOperation* op;
+  bool await_ready() const { return op->IsDone(); }
+  void await_suspend(Routine::Handle h) {
+    Until([o = op] { return o->IsDone(); }).await_suspend(h);
+  }
+  void await_resume() const noexcept {}
+};
+inline TableWait WaitFor(const TableRequest& op) {
+  return {op.get()};
+}
 
 // The string database: locales, the selected one and its change notification, table requests.
 class Localization {

@@ -85,6 +85,10 @@ struct Wait {
 };
 
 // Goes on at the first frame phase where pred() holds (at once if it holds already).
+//
+// GCC 12 destroys a lambda written inside the co_await expression twice, so a capture with a
+// destructor (a shared_ptr, a string) is freed under the routine. Capture plain pointers or
+// references there, or name the lambda first: `auto ready = [op] {...}; co_await Until(ready);`.
 struct Until {
   explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
   std::function<bool()> pred;

@@ -320,8 +320,8 @@ Tween DOLocalRotate(Transform& t, glm::vec3 euler, float duration) {
 }
 Tween DOFieldOfView(Camera& camera, float to, float duration) {
   Camera* c = &camera;
-  return Tweens::To<float>([c] { return c->fieldOfView(); },
-                           [c](float v) { c->SetFieldOfView(v); }, to, duration)
+  return Tweens::To<float>([c] { return c->fieldOfView(); }, [c](float v) { c->SetFieldOfView(v); },
+                           to, duration)
       .SetTarget(&camera);
 }
 Tween DOFloat(float* value, float to, float duration, Object* target) {

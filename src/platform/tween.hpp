@@ -84,8 +84,7 @@ class Tweens {
   static int ActiveCount();
 
   template <class T>
-  static Tween To(std::function<T()> getter, std::function<void(T)> setter, T end,
-                  float duration);
+  static Tween To(std::function<T()> getter, std::function<void(T)> setter, T end, float duration);
   static Tween Custom(float duration, std::function<void(float)> apply_eased,
                       std::function<void()> on_start = {});
 };
@@ -103,8 +102,7 @@ Tween DOFieldOfView(Camera& camera, float to, float duration);
 Tween DOFloat(float* value, float to, float duration, Object* target);
 
 template <class T>
-Tween Tweens::To(std::function<T()> getter, std::function<void(T)> setter, T end,
-                 float duration) {
+Tween Tweens::To(std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
   auto from = std::make_shared<T>();
   return Custom(
       duration, [from, setter, end](float e) { setter(*from + (end - *from) * e); },

@@ -419,8 +419,8 @@ Tween DOAnchorPos(RectTransform& rect, glm::vec2 to, float duration) {
 }
 Tween DOFillAmount(Image& image, float to, float duration) {
   Image* i = &image;
-  return Tweens::To<float>([i] { return i->fillAmount; }, [i](float v) { i->SetFillAmount(v); },
-                           to, duration)
+  return Tweens::To<float>([i] { return i->fillAmount; }, [i](float v) { i->SetFillAmount(v); }, to,
+                           duration)
       .SetTarget(&image);
 }
 Tween DOColor(Graphic& graphic, Color to, float duration) {

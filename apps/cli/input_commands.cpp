@@ -1,0 +1,177 @@
+// Script commands that play the game as a person would: pointer gestures, the test video's
+// outcome, the language.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "driver.hpp"
+#include "platform/ads.hpp"
+#include "platform/localization.hpp"
+#include "platform/render.hpp"
+
+namespace leaf::automation {
+namespace {
+
+constexpr int kFinger = 1;
+constexpr int kSecondFinger = 2;
+
+std::string CheckNumbers(const std::vector<std::string>& a, size_t n, std::string_view usage,
+                         size_t seconds_at = SIZE_MAX) {
+  if (a.size() != n) return fmt::format("usage: {}", usage);
+  for (size_t i = 0; i < n; ++i) {
+    auto v = ParseNumber(a[i]);
+    if (!v) return fmt::format("'{}' is not a number", a[i]);
+    if (i == seconds_at && *v < 0) return fmt::format("'{}' is not a number of seconds", a[i]);
+  }
+  return "";
+}
+
+glm::vec2 Point(const std::vector<std::string>& a, size_t at) {
+  return {static_cast<float>(*ParseNumber(a[at])), static_cast<float>(*ParseNumber(a[at + 1]))};
+}
+
+int64_t HoldFrames(Driver& d, const std::string& seconds) {
+  return std::max<int64_t>(1, d.FramesFor(*ParseNumber(seconds)));
+}
+
+TestAdsProvider* TestAds() {
+  return dynamic_cast<TestAdsProvider*>(&AdsSdk::Instance());
+}
+
+}  // namespace
+
+void AddInputCommands() {
+  Driver::AddCommand({"tap", "tap X Y",
+                      "press at X Y (reference pixels, top left) and release on the next frame",
+                      [](const auto& a) { return CheckNumbers(a, 2, "tap X Y"); },
+                      [](Driver& d, const auto& a) -> std::string {
+                        const glm::vec2 p = Point(a, 0);
+                        d.Pointer(kFinger, PointerPhase::Down, p);
+                        d.AdvanceFrames(1);
+                        d.Pointer(kFinger, PointerPhase::Up, p);
+                        d.AdvanceFrames(1);
+                        return "";
+                      }});
+  Driver::AddCommand({"hold", "hold X Y SECONDS", "press at X Y and release after SECONDS",
+                      [](const auto& a) { return CheckNumbers(a, 3, "hold X Y SECONDS", 2); },
+                      [](Driver& d, const auto& a) -> std::string {
+                        const glm::vec2 p = Point(a, 0);
+                        d.Pointer(kFinger, PointerPhase::Down, p);
+                        d.AdvanceFrames(HoldFrames(d, a[2]));
+                        d.Pointer(kFinger, PointerPhase::Up, p);
+                        d.AdvanceFrames(1);
+                        return "";
+                      }});
+  Driver::AddCommand(
+      {"drag", "drag X1 Y1 X2 Y2 SECONDS", "press at X1 Y1, move evenly to X2 Y2, release there",
+       [](const auto& a) { return CheckNumbers(a, 5, "drag X1 Y1 X2 Y2 SECONDS", 4); },
+       [](Driver& d, const auto& a) -> std::string {
+         const glm::vec2 from = Point(a, 0), to = Point(a, 2);
+         const int64_t n = HoldFrames(d, a[4]);
+         d.Pointer(kFinger, PointerPhase::Down, from);
+         d.AdvanceFrames(1);
+         for (int64_t i = 1; i <= n; ++i) {
+           d.Pointer(kFinger, PointerPhase::Move, glm::mix(from, to, float(i) / float(n)));
+           d.AdvanceFrames(1);
+         }
+         d.Pointer(kFinger, PointerPhase::Up, to);
+         d.AdvanceFrames(1);
+         return "";
+       }});
+  Driver::AddCommand(
+      {"pinch", "pinch X Y SCALE SECONDS",
+       "two fingers 200 apart around X Y spread (SCALE > 1) or close to SCALE times that",
+       [](const auto& a) -> std::string {
+         if (auto e = CheckNumbers(a, 4, "pinch X Y SCALE SECONDS", 3); !e.empty()) return e;
+         return *ParseNumber(a[2]) > 0 ? "" : "SCALE must be above 0";
+       },
+       [](Driver& d, const auto& a) -> std::string {
+         const glm::vec2 c = Point(a, 0);
+         const float scale = static_cast<float>(*ParseNumber(a[2]));
+         const int64_t n = HoldFrames(d, a[3]);
+         const glm::vec2 half{100.0f, 0.0f};
+         d.Pointer(kFinger, PointerPhase::Down, c - half);
+         d.Pointer(kSecondFinger, PointerPhase::Down, c + half);
+         d.AdvanceFrames(1);
+         for (int64_t i = 1; i <= n; ++i) {
+           const float k = 1.0f + (scale - 1.0f) * float(i) / float(n);
+           d.Pointer(kFinger, PointerPhase::Move, c - half * k);
+           d.Pointer(kSecondFinger, PointerPhase::Move, c + half * k);
+           d.AdvanceFrames(1);
+         }
+         d.Pointer(kFinger, PointerPhase::Up, c - half * scale);
+         d.Pointer(kSecondFinger, PointerPhase::Up, c + half * scale);
+         d.AdvanceFrames(1);
+         return "";
+       }});
+  Driver::AddCommand(
+      {"ads", "ads fill on|off | ads auto on|off | ads finish|close|fail",
+       "the test video network: whether it has videos, whether they end by themselves after 3 s "
+       "of real time, and the outcome of the video on screen",
+       [](const auto& a) -> std::string {
+         const std::string usage =
+             "usage: ads fill on|off | ads auto on|off | ads finish|close|fail";
+         if (a.size() == 2 && (a[0] == "fill" || a[0] == "auto") && (a[1] == "on" || a[1] == "off"))
+           return "";
+         if (a.size() == 1 && (a[0] == "finish" || a[0] == "close" || a[0] == "fail")) return "";
+         return usage;
+       },
+       [](Driver&, const auto& a) -> std::string {
+         TestAdsProvider* ads = TestAds();
+         if (!ads) return "the ads network in use is not the test one";
+         if (a[0] == "fill") ads->SetFill(a[1] == "on");
+         if (a[0] == "auto") ads->SetAuto(a[1] == "on");
+         bool ok = true;
+         if (a[0] == "finish") ok = ads->Finish();
+         if (a[0] == "close") ok = ads->Close();
+         if (a[0] == "fail") ok = ads->Fail();
+         return ok ? "" : fmt::format("ads {}: no video is showing", a[0]);
+       }});
+  Driver::AddCommand({"locale", "locale CODE", "select the language (en, ru)",
+                      [](const auto& a) -> std::string {
+                        if (a.size() != 1) return "usage: locale CODE";
+                        for (const Locale& l : Localization::AvailableLocales())
+                          if (l.code == a[0]) return "";
+                        return fmt::format("unknown locale '{}' (en, ru)", a[0]);
+                      },
+                      [](Driver&, const auto& a) -> std::string {
+                        Localization::SetSelectedLocale(a[0]);
+                        return "";
+                      }});
+
+  Driver::AddCommand(
+      {"draw", "draw", "print what the screen shows now: command count, hash and the texts",
+       [](const auto& a) -> std::string { return a.empty() ? "" : "usage: draw"; },
+       [](Driver& d, const auto&) -> std::string {
+         const DrawList& list = Renderer::Build();
+         nlohmann::ordered_json j;
+         j["commands"] = list.commandCount();
+         j["hash"] = fmt::format("{:016x}", list.Hash());
+         nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+         // Texts are the strings that Text commands name; icons and fonts are left out.
+         const auto& data = list.data();
+         for (size_t i = 0; i + 1 < data.size();) {
+           const int op = static_cast<int>(data[i]), count = static_cast<int>(data[i + 1]);
+           if (op == DrawList::kText)
+             texts.push_back(list.strings()[static_cast<size_t>(data[i + 2])]);
+           i += 2 + static_cast<size_t>(count);
+         }
+         j["texts"] = texts;
+         d.Print(j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+         return "";
+       }});
+  Driver::AddStateField("locale", [] { return Localization::SelectedLocale().code; });
+  Driver::AddStateField("ads", [] {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    if (TestAdsProvider* ads = TestAds()) {
+      j["fill"] = ads->fill();
+      j["auto"] = ads->autoPlay();
+      j["showing"] = ads->showing();
+      j["placement"] = ads->showing() ? ads->placement() : "";
+      j["shown"] = ads->shownCount();
+    }
+    return j;
+  });
+}
+
+}  // namespace leaf::automation

@@ -1,0 +1,94 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/game_object.hpp"
+#include "platform/render_types.hpp"
+
+namespace leaf {
+
+// What one frame looks like, as a flat list of drawing commands in screen pixels (origin top
+// left), painted in order. The web page draws it on a canvas in one call; the command-line
+// program can print it. Every command starts with its opcode and its float count, so a reader can
+// skip what it does not know.
+//
+//   Polygon   n, fill rgba, stroke width, stroke rgba, n points (x, y)
+//   Disc      cx, cy, radius, rgba, fill (0..1: a pie from twelve o'clock, clockwise)
+//   Ring      cx, cy, radius, width, rgba, fill (0..1, as Disc)
+//   RoundRect x, y, w, h, corner radius, fill rgba, stroke width, stroke rgba
+//   Icon      name (string index), cx, cy, size, rgba
+//   Text      string index, font index, x, y, size, align (0 left, 1 centre, 2 right),
+//             rgba, outline width (pixels), outline rgba
+//   ClipPush  x, y, w, h        ClipPop (none)
+//
+// Strings (texts, icon names, font families) are kept once per frame in strings().
+class DrawList {
+ public:
+  enum Op : int {
+    kPolygon = 1,
+    kDisc = 2,
+    kRing = 3,
+    kRoundRect = 4,
+    kIcon = 5,
+    kText = 6,
+    kClipPush = 7,
+    kClipPop = 8
+  };
+
+  void Clear();
+  void Polygon(const std::vector<glm::vec2>& points, Color fill, float stroke = 0,
+               Color stroke_color = colors::kClear);
+  void Disc(glm::vec2 c, float radius, Color color, float fill = 1.0f);
+  void Ring(glm::vec2 c, float radius, float width, Color color, float fill = 1.0f);
+  void RoundRect(glm::vec2 pos, glm::vec2 size, float radius, Color fill, float stroke = 0,
+                 Color stroke_color = colors::kClear);
+  void Icon(std::string_view name, glm::vec2 c, float size, Color color);
+  void Text(std::string_view text, std::string_view font, glm::vec2 pos, float size, int align,
+            Color color, float outline = 0, Color outline_color = colors::kBlack);
+  void ClipPush(glm::vec2 pos, glm::vec2 size);
+  void ClipPop();
+
+  const std::vector<float>& data() const { return data_; }
+  const std::vector<std::string>& strings() const { return strings_; }
+  // All strings joined by NUL, for the page.
+  std::string JoinedStrings() const;
+  int commandCount() const { return commands_; }
+  // Stable over runs with the same input: for determinism checks.
+  uint64_t Hash() const;
+
+ private:
+  int String(std::string_view s);
+  void Begin(Op op, int count);
+  void Push(Color c);
+
+  std::vector<float> data_;
+  std::vector<std::string> strings_;
+  int commands_ = 0;
+};
+
+// A simple shaded solid in the room. Its size is in the object's local space (scaled with it).
+class Shape : public Component {
+ public:
+  enum class Kind { Box, Cylinder, Sphere, Leaf, Quad };
+  Kind kind = Kind::Box;
+  glm::vec3 size{1.0f};
+  glm::vec3 offset{0.0f};
+  Color color{0.8f, 0.8f, 0.8f, 1.0f};
+  int sides = 12;  // cylinders and spheres
+};
+
+// Builds the frame's draw list from the main camera's view of the shapes, then the canvases.
+class Renderer {
+ public:
+  static const DrawList& Build();
+  static const DrawList& current();
+  static void Reset();
+  // Light comes from above, in front and to the left.
+  static constexpr glm::vec3 kLight{-0.35f, 0.8f, -0.5f};
+};
+
+}  // namespace leaf

@@ -1,0 +1,67 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/event.hpp"
+#include "platform/game_object.hpp"
+#include "platform/physics.hpp"
+#include "platform/tween.hpp"
+
+namespace leaf {
+
+// Pan, pinch zoom and tap picking on the camera rig (the object carrying the main camera, or its
+// parent). A finger that went down over a UI widget is not down for the controller, so gestures
+// on windows never move the camera.
+//
+//  - One finger dragged past the UI drag threshold pans: the point under the finger stays under
+//    it, on the plane panDistance in front of the camera; the rig stays within the bounds.
+//  - Two fingers pinch: the field of view (the zoom) shrinks as they spread, within the limits.
+//  - A press released less than tapTime seconds after it went down, without panning, casts a ray
+//    through the release point; a hit is reported by OnPick.
+class TouchCameraController : public Component {
+ public:
+  glm::vec3 boundsMin{-10.0f, -10.0f, -40.0f};
+  glm::vec3 boundsMax{10.0f, 10.0f, 10.0f};
+  float minZoom = 8.0f;  // degrees of field of view
+  float maxZoom = 45.0f;
+  float panDistance = 30.0f;
+  float tapTime = 0.15f;
+  int pickLayerMask = Physics::kAllLayers;
+
+  Event<const RaycastHit&> OnPick;
+
+  Camera* camera() const;
+  bool panning() const { return panning_; }
+  bool pinching() const { return pinching_; }
+  void ClampToBounds();
+
+ protected:
+  void OnUpdate() override;
+  void OnDisable() override;
+
+ private:
+  void EndGesture();
+
+  bool pressed_ = false;  // the primary pointer went down on the room, not on UI
+  bool panning_ = false;
+  bool pinching_ = false;
+  bool moved_ = false;  // a pinch or pan happened during this press
+  double down_at_ = 0.0;
+  glm::vec2 down_pos_{0.0f}, last_pos_{0.0f};
+  float pinch_distance_ = 0.0f;
+};
+
+// Brings a point into view: the rig turns to the rotation and moves so that the point lies
+// focusDistance in front of the camera, while the zoom tweens, all over transitionTime.
+class FocusController : public Component {
+ public:
+  float transitionTime = 0.5f;
+  float focusDistance = 30.0f;
+  void FocusOn(glm::vec3 point, glm::quat rotation, float zoom);
+  bool busy() const { return move_.IsActive(); }
+
+ private:
+  Tween move_, turn_, zoom_;
+};
+
+}  // namespace leaf
