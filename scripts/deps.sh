@@ -2,6 +2,7 @@
 # Installs, only when missing, the Debian packages a build needs. Safe to run again and again.
 #   scripts/deps.sh native   compilers, libraries, test and benchmark frameworks
 #   scripts/deps.sh web      the above plus Emscripten
+#   scripts/deps.sh browser  Chromium and Node.js with npm, for the browser tests
 set -euo pipefail
 
 want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libfmt-dev libgtest-dev
@@ -10,6 +11,7 @@ for what in "$@"; do
   case "$what" in
     native) ;;
     web) want+=(emscripten node-acorn) ;;
+    browser) want+=(chromium) ;;
     python3) want+=(python3) ;;
     *) echo "deps.sh: unknown set '$what'" >&2; exit 2 ;;
   esac
@@ -19,6 +21,11 @@ missing=()
 for pkg in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
+# Node.js may come from another packager than Debian; any working node and npm will do.
+if [[ " $* " == *" browser "* ]]; then
+  command -v node >/dev/null || missing+=(nodejs)
+  command -v npm >/dev/null || missing+=(npm)
+fi
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing: ${missing[*]}"

@@ -110,3 +110,29 @@ TEST_F(TweenTest, WidgetTweensAndDefaultEase) {
 
 }  // namespace
 }  // namespace leaf
+
+namespace leaf {
+namespace {
+
+// Tweens advance after the frame's routines and before its after-update hooks, so a bubble that
+// follows its point in OnLateUpdate sees where this frame's tween put it.
+TEST_F(TweenTest, TweensRunBetweenRoutinesAndLateUpdates) {
+  struct Watch : Component {
+    std::vector<std::string>* j;
+    float* value;
+    void OnUpdate() override { j->push_back("update " + std::to_string(*value)); }
+    void OnLateUpdate() override { j->push_back("late " + std::to_string(*value)); }
+  };
+  std::vector<std::string> j;
+  float value = 0;
+  GameObject* o = GameObject::Create("o");
+  auto* w = o->AddComponent<Watch>();
+  w->j = &j;
+  w->value = &value;
+  DOFloat(&value, 1.0f, 0.1f, o).SetEase(Ease::Linear);
+  app().Tick(0.1);
+  EXPECT_EQ(j, (std::vector<std::string>{"update 0.000000", "late 1.000000"}));
+}
+
+}  // namespace
+}  // namespace leaf

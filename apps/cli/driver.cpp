@@ -202,9 +202,12 @@ Driver::Driver(DriverOptions options, Output out, Output err)
       std::make_unique<ManualClock>(options_.clock ? *options_.clock : SystemClock().Now());
   clock_ = clock.get();
   app.clock = std::move(clock);
+#ifndef __EMSCRIPTEN__  // the page keeps its data in browser storage, never in a folder
   if (!options_.data_dir.empty())
     app.data = std::make_unique<FolderStore>(options_.data_dir);
-  else if (options_.make_store)
+  else
+#endif
+      if (options_.make_store)
     app.data = options_.make_store();
   app.locale = options_.locale;
   app.seed = options_.seed;

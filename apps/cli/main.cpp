@@ -140,7 +140,10 @@ int main(int argc, char** argv) {
   options.boot = leaf::sample::Boot;
   Driver::AddStateField("sample", [] {
     auto s = leaf::sample::Current();
-    return nlohmann::ordered_json{{"taps", s.taps}, {"label", s.label}, {"picked", s.picked}};
+    return nlohmann::ordered_json{{"taps", s.taps},
+                                  {"label", s.label},
+                                  {"picked", s.picked},
+                                  {"button", {s.button_x, s.button_y}}};
   });
   Driver driver(options, out, err);
   int status = driver.Run(std::get<std::vector<leaf::automation::ScriptLine>>(parsed));

@@ -41,6 +41,11 @@ bool SafePath(std::string_view path) {
 }
 
 std::optional<std::string> Slurp(const std::filesystem::path& file) {
+#ifdef __EMSCRIPTEN__
+  // The page has no resources folder: everything it reads is embedded.
+  (void)file;
+  return std::nullopt;
+#else
   std::error_code ec;
   if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   std::FILE* f = std::fopen(file.c_str(), "rb");
@@ -52,6 +57,7 @@ std::optional<std::string> Slurp(const std::filesystem::path& file) {
     out.append(buf, n);
   std::fclose(f);
   return out;
+#endif
 }
 
 }  // namespace
@@ -89,6 +95,15 @@ GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
   return root;
 }
 
+std::map<std::string, std::string_view, std::less<>>& Embedded() {
+  static std::map<std::string, std::string_view, std::less<>> files;
+  return files;
+}
+
+void Resources::Embed(std::string path, std::string_view content) {
+  Embedded()[std::move(path)] = content;
+}
+
 void Resources::SetDataRoot(std::filesystem::path root) {
   Root() = std::move(root);
 }
@@ -102,7 +117,9 @@ std::optional<std::string> Resources::ReadText(std::string_view path) {
     return std::nullopt;
   }
   for (const char* ext : {".json", ".txt", ""}) {
-    if (auto text = Slurp(Root() / (std::string(path) + ext))) return text;
+    const std::string name = std::string(path) + ext;
+    if (auto it = Embedded().find(name); it != Embedded().end()) return std::string(it->second);
+    if (auto text = Slurp(Root() / name)) return text;
   }
   return std::nullopt;
 }

@@ -28,6 +28,9 @@ class Resources {
 
   // Data files: "Configuration" is resources/Configuration.json (or .txt, or the exact name).
   static void SetDataRoot(std::filesystem::path root);
+  // Data files built into the program (the web build has no resources folder); looked up before
+  // the folder. The path includes the extension: "Configuration.json".
+  static void Embed(std::string path, std::string_view content);
   static const std::filesystem::path& dataRoot();
   static std::optional<std::string> ReadText(std::string_view path);
   // Parse errors and missing files log an error and give nullopt.

@@ -24,11 +24,15 @@ class Routine {
   struct promise_type {
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     coro::suspend_always initial_suspend() noexcept { return {}; }
+    // No symmetric transfer (returning the next handle): that needs tail calls, which the
+    // WebAssembly build may not have. A routine that ends while its caller is still starting it
+    // hands back through Routine::await_suspend instead; one that ends later resumes its caller
+    // from here, and must not touch its own frame afterwards (the caller may destroy it).
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      coro::coroutine_handle<> await_suspend(Handle h) noexcept {
-        auto next = h.promise().continuation;
-        return next ? next : coro::noop_coroutine();
+      void await_suspend(Handle h) noexcept {
+        auto& p = h.promise();
+        if (p.continuation && !p.starting) p.continuation.resume();
       }
       void await_resume() noexcept {}
     };
@@ -37,6 +41,7 @@ class Routine {
     void unhandled_exception() { std::terminate(); }
 
     coro::coroutine_handle<> continuation;  // the routine awaiting this one, if any
+    bool starting = false;                  // being run inside the caller's co_await
     Scheduler* scheduler = nullptr;
     uint32_t root = 0;  // scheduler slot of the outermost routine
   };
@@ -57,12 +62,18 @@ class Routine {
 
   // Awaiting a routine runs it nested, under the same scheduler slot as the caller.
   bool await_ready() const noexcept { return done(); }
-  coro::coroutine_handle<> await_suspend(Handle caller) noexcept {
-    auto& p = handle_.promise();
+  // Runs the routine up to its first wait; the caller waits only if it is not done by then.
+  bool await_suspend(Handle caller) noexcept {
+    Handle h = handle_;
+    auto& p = h.promise();
     p.continuation = caller;
     p.scheduler = caller.promise().scheduler;
     p.root = caller.promise().root;
-    return handle_;
+    p.starting = true;
+    h.resume();
+    if (h.done()) return false;
+    p.starting = false;
+    return true;
   }
   void await_resume() noexcept {}
 

@@ -206,6 +206,12 @@ Status Current() {
     s.taps = r->taps;
     s.label = r->counter ? r->counter->text : "";
     s.picked = r->picked ? r->picked->name() : "";
+    if (Button* b = r->button.Get()) {
+      const glm::vec2 c =
+          Canvas::ScreenToReference(b->GetComponent<RectTransform>()->ScreenCenter());
+      s.button_x = c.x;
+      s.button_y = c.y;
+    }
   }
   return s;
 }

@@ -15,7 +15,8 @@ inline constexpr const char* kTapsKey = "SampleTaps";
 struct Status {
   int taps = 0;
   std::string label;
-  std::string picked;  // name of the outlined shape, "" for none
+  std::string picked;                // name of the outlined shape, "" for none
+  float button_x = 0, button_y = 0;  // the button's centre in reference pixels (top left)
 };
 Status Current();
 

@@ -1,0 +1,336 @@
+// The page around the game core: the canvas it draws on, the events it hears, and the browser
+// services it calls (storage lives in the core's web store). The core sees device pixels.
+"use strict";
+
+var Module = {
+  onRuntimeInitialized: function () { Leafnook.start(); },
+  print: function (text) { console.log(text); },
+  printErr: function (text) { console.error(text); },
+};
+
+var Leafnook = (function () {
+  var canvas = document.getElementById("game");
+  var ctx = canvas.getContext("2d", {alpha: false});
+  var decoder = new TextDecoder("utf-8");
+  var dpr = 1;
+  var started = false;
+  var frames = 0;
+  var audio = null;
+
+  function rgba(d, i) {
+    return "rgba(" + Math.round(d[i] * 255) + "," + Math.round(d[i + 1] * 255) + "," +
+      Math.round(d[i + 2] * 255) + "," + d[i + 3] + ")";
+  }
+
+  function roundRect(x, y, w, h, r) {
+    r = Math.max(0, Math.min(r, w / 2, h / 2));
+    ctx.beginPath();
+    ctx.moveTo(x + r, y);
+    ctx.arcTo(x + w, y, x + w, y + h, r);
+    ctx.arcTo(x + w, y + h, x, y + h, r);
+    ctx.arcTo(x, y + h, x, y, r);
+    ctx.arcTo(x, y, x + w, y, r);
+    ctx.closePath();
+  }
+
+  // Vector icons, drawn in a box of `s` around (x, y).
+  var icons = {
+    coin: function (x, y, s) {
+      ctx.beginPath(); ctx.arc(x, y, s * 0.45, 0, 7); ctx.fill();
+      ctx.fillStyle = "rgba(255,255,255,.45)";
+      ctx.beginPath(); ctx.arc(x - s * 0.12, y - s * 0.12, s * 0.15, 0, 7); ctx.fill();
+    },
+    heart: function (x, y, s) {
+      var k = s * 0.5;
+      ctx.beginPath();
+      ctx.moveTo(x, y + k * 0.8);
+      ctx.bezierCurveTo(x - k * 1.2, y, x - k * 0.8, y - k * 1.0, x, y - k * 0.4);
+      ctx.bezierCurveTo(x + k * 0.8, y - k * 1.0, x + k * 1.2, y, x, y + k * 0.8);
+      ctx.fill();
+    },
+    leaf: function (x, y, s) {
+      ctx.beginPath();
+      ctx.moveTo(x, y + s * 0.45);
+      ctx.quadraticCurveTo(x - s * 0.5, y - s * 0.1, x, y - s * 0.45);
+      ctx.quadraticCurveTo(x + s * 0.5, y - s * 0.1, x, y + s * 0.45);
+      ctx.fill();
+    },
+    lock: function (x, y, s) {
+      roundRect(x - s * 0.3, y - s * 0.05, s * 0.6, s * 0.45, s * 0.08); ctx.fill();
+      ctx.lineWidth = s * 0.1; ctx.strokeStyle = ctx.fillStyle;
+      ctx.beginPath(); ctx.arc(x, y - s * 0.05, s * 0.2, Math.PI, 0); ctx.stroke();
+    },
+    plus: function (x, y, s) {
+      ctx.fillRect(x - s * 0.08, y - s * 0.35, s * 0.16, s * 0.7);
+      ctx.fillRect(x - s * 0.35, y - s * 0.08, s * 0.7, s * 0.16);
+    },
+    close: function (x, y, s) {
+      ctx.lineWidth = s * 0.14; ctx.lineCap = "round"; ctx.strokeStyle = ctx.fillStyle;
+      ctx.beginPath();
+      ctx.moveTo(x - s * 0.28, y - s * 0.28); ctx.lineTo(x + s * 0.28, y + s * 0.28);
+      ctx.moveTo(x + s * 0.28, y - s * 0.28); ctx.lineTo(x - s * 0.28, y + s * 0.28);
+      ctx.stroke();
+    },
+    check: function (x, y, s) {
+      ctx.lineWidth = s * 0.14; ctx.lineCap = "round"; ctx.lineJoin = "round";
+      ctx.strokeStyle = ctx.fillStyle;
+      ctx.beginPath();
+      ctx.moveTo(x - s * 0.3, y); ctx.lineTo(x - s * 0.08, y + s * 0.25);
+      ctx.lineTo(x + s * 0.32, y - s * 0.25);
+      ctx.stroke();
+    },
+    play: function (x, y, s) {
+      ctx.beginPath();
+      ctx.moveTo(x - s * 0.25, y - s * 0.32); ctx.lineTo(x + s * 0.35, y);
+      ctx.lineTo(x - s * 0.25, y + s * 0.32); ctx.closePath(); ctx.fill();
+    },
+    sparkle: function (x, y, s) {
+      ctx.beginPath();
+      for (var i = 0; i < 8; i++) {
+        var r = i % 2 ? s * 0.12 : s * 0.45, a = i * Math.PI / 4;
+        ctx.lineTo(x + Math.cos(a) * r, y + Math.sin(a) * r);
+      }
+      ctx.closePath(); ctx.fill();
+    },
+    clock: function (x, y, s) {
+      ctx.lineWidth = s * 0.1; ctx.strokeStyle = ctx.fillStyle;
+      ctx.beginPath(); ctx.arc(x, y, s * 0.4, 0, 7); ctx.stroke();
+      ctx.beginPath(); ctx.moveTo(x, y - s * 0.25); ctx.lineTo(x, y); ctx.lineTo(x + s * 0.2, y);
+      ctx.stroke();
+    },
+    hand: function (x, y, s) {
+      roundRect(x - s * 0.2, y - s * 0.05, s * 0.45, s * 0.45, s * 0.12); ctx.fill();
+      roundRect(x - s * 0.2, y - s * 0.45, s * 0.13, s * 0.5, s * 0.06); ctx.fill();
+    },
+    star: function (x, y, s) {
+      ctx.beginPath();
+      for (var i = 0; i < 10; i++) {
+        var r = i % 2 ? s * 0.2 : s * 0.45, a = -Math.PI / 2 + i * Math.PI / 5;
+        ctx.lineTo(x + Math.cos(a) * r, y + Math.sin(a) * r);
+      }
+      ctx.closePath(); ctx.fill();
+    },
+  };
+
+  function draw(d, strings) {
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = "#e9efe2";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    var i = 0, n = d.length;
+    while (i + 1 < n) {
+      var op = d[i], count = d[i + 1], a = i + 2;
+      switch (op) {
+        case 1: {  // polygon
+          var pts = d[a];
+          ctx.beginPath();
+          for (var p = 0; p < pts; p++) {
+            var px = d[a + 10 + p * 2], py = d[a + 11 + p * 2];
+            if (p === 0) ctx.moveTo(px, py); else ctx.lineTo(px, py);
+          }
+          ctx.closePath();
+          ctx.fillStyle = rgba(d, a + 1);
+          ctx.fill();
+          if (d[a + 5] > 0) {
+            ctx.lineWidth = d[a + 5]; ctx.lineJoin = "round"; ctx.strokeStyle = rgba(d, a + 6);
+            ctx.stroke();
+          } else {
+            // Hairline in the fill colour closes the seams between neighbouring faces.
+            ctx.lineWidth = 1; ctx.strokeStyle = ctx.fillStyle; ctx.stroke();
+          }
+          break;
+        }
+        case 2: {  // disc
+          ctx.fillStyle = rgba(d, a + 3);
+          ctx.beginPath();
+          if (d[a + 7] >= 1) {
+            ctx.arc(d[a], d[a + 1], d[a + 2], 0, Math.PI * 2);
+          } else if (d[a + 7] > 0) {
+            ctx.moveTo(d[a], d[a + 1]);
+            ctx.arc(d[a], d[a + 1], d[a + 2], -Math.PI / 2, -Math.PI / 2 + Math.PI * 2 * d[a + 7]);
+            ctx.closePath();
+          }
+          ctx.fill();
+          break;
+        }
+        case 3: {  // ring
+          if (d[a + 8] <= 0) break;
+          ctx.strokeStyle = rgba(d, a + 4);
+          ctx.lineWidth = d[a + 3];
+          ctx.lineCap = "round";
+          ctx.beginPath();
+          ctx.arc(d[a], d[a + 1], d[a + 2], -Math.PI / 2,
+                  -Math.PI / 2 + Math.PI * 2 * Math.min(1, d[a + 8]));
+          ctx.stroke();
+          break;
+        }
+        case 4: {  // rounded rectangle
+          roundRect(d[a], d[a + 1], d[a + 2], d[a + 3], d[a + 4]);
+          ctx.fillStyle = rgba(d, a + 5);
+          ctx.fill();
+          if (d[a + 9] > 0) {
+            ctx.lineWidth = d[a + 9]; ctx.strokeStyle = rgba(d, a + 10); ctx.stroke();
+          }
+          break;
+        }
+        case 5: {  // icon
+          var icon = icons[strings[d[a]]];
+          ctx.fillStyle = rgba(d, a + 4);
+          if (icon) icon(d[a + 1], d[a + 2], d[a + 3]);
+          break;
+        }
+        case 6: {  // text
+          var text = strings[d[a]], family = strings[d[a + 1]] || "sans-serif";
+          var size = d[a + 4];
+          ctx.font = "600 " + size.toFixed(1) + "px " + family;
+          ctx.textAlign = d[a + 5] === 0 ? "left" : d[a + 5] === 2 ? "right" : "center";
+          ctx.textBaseline = "middle";
+          if (d[a + 10] > 0) {
+            ctx.lineWidth = d[a + 10] * 2; ctx.lineJoin = "round";
+            ctx.strokeStyle = rgba(d, a + 11);
+            ctx.strokeText(text, d[a + 2], d[a + 3]);
+          }
+          ctx.fillStyle = rgba(d, a + 6);
+          ctx.fillText(text, d[a + 2], d[a + 3]);
+          break;
+        }
+        case 7:  // clip push
+          ctx.save();
+          ctx.beginPath();
+          ctx.rect(d[a], d[a + 1], d[a + 2], d[a + 3]);
+          ctx.clip();
+          break;
+        case 8:  // clip pop
+          ctx.restore();
+          break;
+      }
+      i = a + count;
+    }
+    frames++;
+    if (frames === 1) {
+      window.leafnookFirstFrameAt = performance.now();
+      var loading = document.getElementById("loading");
+      if (loading) loading.remove();
+    }
+  }
+
+  function insets() {
+    var s = getComputedStyle(document.getElementById("safe"));
+    return [parseFloat(s.paddingLeft) || 0, parseFloat(s.paddingTop) || 0,
+            parseFloat(s.paddingRight) || 0, parseFloat(s.paddingBottom) || 0];
+  }
+
+  function resize() {
+    dpr = window.devicePixelRatio || 1;
+    var w = Math.max(1, Math.round(window.innerWidth * dpr));
+    var h = Math.max(1, Math.round(window.innerHeight * dpr));
+    if (canvas.width !== w) canvas.width = w;
+    if (canvas.height !== h) canvas.height = h;
+    if (!started) return;
+    var s = insets();
+    Module._leaf_resize(w, h, s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr);
+  }
+
+  function pointer(phase) {
+    return function (e) {
+      if (phase === 0) {
+        if (e.pointerType === "mouse" && e.button !== 0) return;
+        try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+        unlockAudio();
+      }
+      var r = canvas.getBoundingClientRect();
+      Module._leaf_pointer(e.pointerId, phase, (e.clientX - r.left) * dpr,
+                           (e.clientY - r.top) * dpr);
+      e.preventDefault();
+    };
+  }
+
+  function unlockAudio() {
+    if (audio || !window.AudioContext) return;
+    try { audio = new AudioContext(); } catch (e) { audio = null; }
+  }
+
+  function start() {
+    started = true;
+    resize();
+    var lang = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
+    Module.ccall("leaf_start", null, ["number", "number", "string"],
+                 [canvas.width, canvas.height, lang]);
+    var s = insets();
+    Module._leaf_resize(canvas.width, canvas.height, s[0] * dpr, s[1] * dpr, s[2] * dpr,
+                        s[3] * dpr);
+
+    canvas.addEventListener("pointerdown", pointer(0));
+    canvas.addEventListener("pointermove", pointer(1));
+    canvas.addEventListener("pointerup", pointer(2));
+    canvas.addEventListener("pointercancel", pointer(3));
+    canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+    document.addEventListener("gesturestart", function (e) { e.preventDefault(); });
+    window.addEventListener("resize", resize);
+    window.addEventListener("orientationchange", resize);
+    if (window.visualViewport) window.visualViewport.addEventListener("resize", resize);
+    document.addEventListener("visibilitychange", function () {
+      Module._leaf_lifecycle(document.visibilityState === "hidden" ? 0 : 1);
+    });
+    window.addEventListener("pagehide", function () { Module._leaf_lifecycle(4); });
+    window.addEventListener("blur", function () { Module._leaf_lifecycle(2); });
+    window.addEventListener("focus", function () { Module._leaf_lifecycle(3); });
+    document.getElementById("ads-close").addEventListener("click", function () {
+      Module._leaf_ads_close();
+    });
+
+    var last = performance.now();
+    function frame(t) {
+      var dt = Math.max(0, (t - last) / 1000);
+      last = t;
+      Module._leaf_frame(dt);
+      requestAnimationFrame(frame);
+    }
+    requestAnimationFrame(frame);
+  }
+
+  if ("serviceWorker" in navigator && location.protocol !== "file:") {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("sw.js").catch(function (e) {
+        console.warn("Leafnook: offline play is not available: " + e);
+      });
+    });
+  }
+
+  return {
+    start: start,
+    draw: draw,
+    decode: function (ptr, len) {
+      return len ? decoder.decode(HEAPU8.subarray(ptr, ptr + len)).split("\0") : [];
+    },
+    print: function (line, isError) { (isError ? console.error : console.log)(line); },
+    adsOverlay: function (showing, placement, seconds) {
+      var el = document.getElementById("ads");
+      el.style.display = showing ? "flex" : "none";
+      document.getElementById("ads-placement").textContent = placement;
+      document.getElementById("ads-seconds").textContent = showing ? seconds + " s" : "";
+    },
+    vibrate: function (pattern) {
+      if (!navigator.vibrate) return;
+      navigator.vibrate(pattern === 0 ? [30, 40, 30] : pattern === 1 ? [80, 60, 80] : 15);
+    },
+    sound: function (clip, volume) {
+      if (!audio) return;
+      var h = 0;
+      for (var i = 0; i < clip.length; i++) h = (h * 31 + clip.charCodeAt(i)) >>> 0;
+      var osc = audio.createOscillator(), gain = audio.createGain();
+      osc.frequency.value = 440 + (h % 8) * 110;
+      gain.gain.setValueAtTime(0.15 * volume, audio.currentTime);
+      gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.15);
+      osc.connect(gain).connect(audio.destination);
+      osc.start();
+      osc.stop(audio.currentTime + 0.16);
+    },
+    analytics: function (line, endpoint) {
+      console.log("[analytics] " + line);
+      if (endpoint && navigator.sendBeacon) navigator.sendBeacon(endpoint, line);
+    },
+    // Runs one automation script line in the page, as `leafnook run` would.
+    run: function (line) { return Module.ccall("leaf_run", "string", ["string"], [line]); },
+    frames: function () { return frames; },
+  };
+})();

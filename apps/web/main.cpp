@@ -1,0 +1,175 @@
+// The web page's side of the game: the core runs under the same automation driver as the
+// leafnook program, on the real clock, fed by the page's pointer and lifecycle events, and it
+// hands the page one draw list a frame.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "driver.hpp"
+#include "platform/ads.hpp"
+#include "platform/analytics.hpp"
+#include "platform/audio.hpp"
+#include "platform/localization.hpp"
+#include "platform/log.hpp"
+#include "platform/render.hpp"
+#include "platform/screen.hpp"
+#include "platform/settings.hpp"
+#include "platform/time.hpp"
+#include "platform/ui.hpp"
+#include "sample/sample_scene.hpp"
+#include "web_store.hpp"
+
+namespace leaf {
+void EmbedResources();
+}
+
+// clang-format off
+EM_JS(void, leaf_js_draw, (const float* data, int count, const char* strings, int strings_len), {
+  Leafnook.draw(HEAPF32.subarray(data >> 2, (data >> 2) + count),
+                Leafnook.decode(strings, strings_len));
+});
+EM_JS(void, leaf_js_print, (const char* line, int is_error), {
+  Leafnook.print(UTF8ToString(line), is_error !== 0);
+});
+EM_JS(void, leaf_js_ads_overlay, (int showing, const char* placement, int seconds), {
+  Leafnook.adsOverlay(showing !== 0, UTF8ToString(placement), seconds);
+});
+EM_JS(void, leaf_js_vibrate, (int pattern), { Leafnook.vibrate(pattern); });
+EM_JS(void, leaf_js_sound, (const char* clip, float volume), {
+  Leafnook.sound(UTF8ToString(clip), volume);
+});
+EM_JS(void, leaf_js_analytics, (const char* line, const char* endpoint), {
+  Leafnook.analytics(UTF8ToString(line), UTF8ToString(endpoint));
+});
+EM_JS(double, leaf_js_now_ms, (), { return Date.now(); });
+EM_JS(int, leaf_js_offset_minutes, (), { return -new Date().getTimezoneOffset(); });
+// clang-format on
+
+namespace {
+
+using leaf::automation::Driver;
+
+std::unique_ptr<Driver> driver;
+std::string run_output;
+
+leaf::WallTime Now() {
+  return {static_cast<int64_t>(leaf_js_now_ms()), leaf_js_offset_minutes()};
+}
+
+void Draw() {
+  const leaf::DrawList& list = leaf::Renderer::Build();
+  const std::string strings = list.JoinedStrings();
+  leaf_js_draw(list.data().data(), static_cast<int>(list.data().size()), strings.data(),
+               static_cast<int>(strings.size()));
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the game on a screen of w x h device pixels in the language the browser prefers.
+EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language) {
+  leaf::EmbedResources();
+  leaf::automation::DriverOptions options;
+  options.make_store = [] { return std::make_unique<leaf::web::WebStore>(); };
+  options.clock = Now();
+  options.screen_width = w;
+  options.screen_height = h;
+  options.locale = leaf::Localization::StartupLocale(language);
+  options.boot = [](leaf::App& app) {
+    app.AddFrameHook(leaf::FrameStage::Draw, Draw);
+    leaf::sample::Boot(app);
+  };
+  leaf::TestAdsProvider::OverlayHook() = [](bool showing, const std::string& placement, int s) {
+    leaf_js_ads_overlay(showing, placement.c_str(), s);
+  };
+  leaf::Haptics::Backend() = [](leaf::HapticPattern p) { leaf_js_vibrate(static_cast<int>(p)); };
+  leaf::AudioSource::Backend() = [](const std::string& clip, float v) {
+    leaf_js_sound(clip.c_str(), v);
+  };
+  leaf::AnalyticsSdk::SetWriter([](const std::string& line) {
+    leaf_js_analytics(line.c_str(), leaf::Settings::Get("analytics_endpoint").c_str());
+  });
+  auto out = [](std::string_view s) {
+    run_output.append(s);
+    run_output += '\n';
+    leaf_js_print(std::string(s).c_str(), 0);
+  };
+  auto err = [](std::string_view s) { leaf_js_print(std::string(s).c_str(), 1); };
+  driver = std::make_unique<Driver>(options, out, err);
+  leaf::automation::Driver::AddStateField("sample", [] {
+    auto s = leaf::sample::Current();
+    return nlohmann::ordered_json{{"taps", s.taps},
+                                  {"label", s.label},
+                                  {"picked", s.picked},
+                                  {"button", {s.button_x, s.button_y}}};
+  });
+}
+
+// One animation frame of dt real seconds; the wall clock is set to the page's.
+EMSCRIPTEN_KEEPALIVE void leaf_frame(double dt) {
+  if (!driver || driver->ended()) return;
+  if (dt < 0) dt = 0;
+  if (dt > 0.25) dt = 0.25;  // a tab coming back from the background does not jump the game
+  leaf::WallTime now = Now();
+  now.unix_ms -= static_cast<int64_t>(dt * 1000.0);  // the frame's advance brings it back to now
+  driver->clock().Set(now);
+  driver->app().Tick(dt);
+}
+
+// A pointer report in device pixels; phase 0 down, 1 move, 2 up, 3 cancel.
+EMSCRIPTEN_KEEPALIVE void leaf_pointer(int id, int phase, float x, float y) {
+  leaf::Input::Queue({id, static_cast<leaf::PointerPhase>(phase), {x, y}});
+}
+
+// The canvas in device pixels, and the safe-area insets (left, top, right, bottom) in them too.
+EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float right,
+                                      float bottom) {
+  leaf::Screen::SetSize(w, h);
+  // Safe areas are measured from the bottom left, as anchors are.
+  leaf::Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
+  if (driver) Draw();
+}
+
+// 0 hidden, 1 visible, 2 blur, 3 focus, 4 page hide (quit).
+EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
+  if (!driver || driver->ended()) return;
+  switch (what) {
+    case 0:
+      driver->app().Pause(true);
+      break;
+    case 1:
+      driver->app().Pause(false);
+      break;
+    case 2:
+      driver->app().Focus(false);
+      break;
+    case 3:
+      driver->app().Focus(true);
+      break;
+    case 4:
+      driver->app().Quit();
+      break;
+  }
+}
+
+// Runs one script line as `leafnook run` would; returns what it printed, or "error: ...".
+EMSCRIPTEN_KEEPALIVE const char* leaf_run(const char* line) {
+  run_output.clear();
+  if (!driver) return "error: not started";
+  const std::string e = driver->RunText(line);
+  if (!e.empty()) run_output = "error: " + e;
+  return run_output.c_str();
+}
+
+// The overlay's close control: the player gives up on the test video.
+EMSCRIPTEN_KEEPALIVE void leaf_ads_close() {
+  if (auto* ads = dynamic_cast<leaf::TestAdsProvider*>(&leaf::AdsSdk::Instance())) ads->Close();
+}
+
+}  // extern "C"
+
+int main() {
+  return 0;
+}

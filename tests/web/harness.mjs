@@ -1,0 +1,89 @@
+// Serves the web bundle on a free loopback port and starts Debian's Chromium headless for
+// Playwright. Shared by the browser tests and the start-up benchmark.
+import {execFileSync} from "node:child_process";
+import {createReadStream, existsSync, statSync} from "node:fs";
+import {createServer} from "node:http";
+import {extname, join, normalize, resolve, sep} from "node:path";
+import {fileURLToPath} from "node:url";
+import {chromium} from "playwright-core";
+
+const here = fileURLToPath(new URL(".", import.meta.url));
+export const repo = resolve(here, "../..");
+export const site = process.env.LEAFNOOK_SITE || join(repo, "build/web/site");
+export const outDir = join(repo, "build/web");
+
+const types = {
+  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
+  ".json": "application/json", ".webmanifest": "application/manifest+json",
+  ".svg": "image/svg+xml", ".png": "image/png",
+};
+
+// A static server for the bundle; paths that would leave the folder are refused.
+export function serve(root = site) {
+  return new Promise((done) => {
+    const server = createServer((req, res) => {
+      const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+      const file = normalize(join(root, path === "/" ? "index.html" : path));
+      if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
+        res.writeHead(404).end("not found");
+        return;
+      }
+      res.writeHead(200, {"Content-Type": types[extname(file)] || "application/octet-stream",
+                          "Cache-Control": "no-store"});
+      createReadStream(file).pipe(res);
+    });
+    server.listen(0, "127.0.0.1", () => {
+      done({server, url: `http://127.0.0.1:${server.address().port}/`});
+    });
+  });
+}
+
+// Chromium from a setting or PATH: users' browsers live in different places.
+export function chromiumPath() {
+  if (process.env.LEAFNOOK_CHROMIUM) return process.env.LEAFNOOK_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error("Chromium was not found on PATH; set LEAFNOOK_CHROMIUM to its full path");
+}
+
+export async function launch() {
+  return chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    // Playwright passes --no-sandbox itself; these keep Chromium off the (closed) network.
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+}
+
+// A phone: 390 x 844 CSS pixels at three device pixels each, touch only.
+export async function phone(browser) {
+  const context = await browser.newContext({
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    locale: "en-US", serviceWorkers: "block",
+  });
+  return {context, page: await context.newPage()};
+}
+
+export async function firstFrame(page) {
+  await page.waitForFunction(() => window.Leafnook && Leafnook.frames() > 0, null,
+                             {timeout: 30000});
+}
+
+// A point of the 1080x1920 reference (top left origin) in the page's CSS pixels.
+export async function referencePoint(page, x, y) {
+  return page.evaluate(([x, y]) => {
+    const c = document.getElementById("game");
+    const scale = Math.min(c.width / 1080, c.height / 1920);
+    const r = c.getBoundingClientRect();
+    return {x: r.left + x * scale * c.clientWidth / c.width,
+            y: r.top + y * scale * c.clientHeight / c.height};
+  }, [x, y]);
+}
+
+export async function state(page) {
+  return JSON.parse(await page.evaluate(() => Leafnook.run("state")));
+}

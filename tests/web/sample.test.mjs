@@ -1,0 +1,76 @@
+// The sample room in a phone browser: a real touch on its button, a reload that keeps what the
+// preference store was given, and a screenshot for people to look at.
+import assert from "node:assert/strict";
+import {mkdirSync} from "node:fs";
+import {join} from "node:path";
+import {after, before, test} from "node:test";
+
+import {firstFrame, launch, outDir, phone, referencePoint, serve, state} from "./harness.mjs";
+
+let server, url, browser;
+before(async () => {
+  ({server, url} = await serve());
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+test("a touch on the sample button counts, and the count survives a reload", async () => {
+  const {context, page} = await phone(browser);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url);
+  await firstFrame(page);
+
+  let s = await state(page);
+  assert.equal(s.sample.taps, 0);
+  assert.equal(s.locale, "en");
+
+  // Where the button is depends on the phone's shape: the page says.
+  const button = await referencePoint(page, ...s.sample.button);
+  await page.touchscreen.tap(button.x, button.y);
+  await page.waitForFunction(() => JSON.parse(Leafnook.run("state")).sample.taps === 1);
+  s = await state(page);
+  assert.equal(s.sample.label, "Taps: 1");
+
+  // The label is really on the canvas, not only in the state: the frame's texts say so.
+  const draw = JSON.parse(await page.evaluate(() => Leafnook.run("draw")));
+  assert.ok(draw.texts.includes("Taps: 1"), JSON.stringify(draw.texts));
+
+  mkdirSync(join(outDir, "screenshots"), {recursive: true});
+  await page.screenshot({path: join(outDir, "screenshots", "sample.png")});
+
+  // A tap beside the button does nothing to the count.
+  const beside = await referencePoint(page, 100, s.sample.button[1]);
+  await page.touchscreen.tap(beside.x, beside.y);
+  await page.waitForTimeout(200);
+  assert.equal((await state(page)).sample.taps, 1);
+
+  await page.reload();
+  await firstFrame(page);
+  s = await state(page);
+  assert.equal(s.sample.taps, 1, "the preference written before the reload is read back");
+  assert.equal(s.sample.label, "Taps: 1");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("the page starts in Russian for a Russian browser and pages are not scrolled by touch",
+     async () => {
+  const context = await browser.newContext({
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    locale: "ru-RU", serviceWorkers: "block",
+  });
+  const page = await context.newPage();
+  await page.goto(url);
+  await firstFrame(page);
+  const s = await state(page);
+  assert.equal(s.locale, "ru");
+  await page.waitForFunction(() => JSON.parse(Leafnook.run("state")).sample.label === "Нажатий: 0");
+  const touchAction = await page.evaluate(
+      () => getComputedStyle(document.getElementById("game")).touchAction);
+  assert.equal(touchAction, "none");
+  await context.close();
+});
