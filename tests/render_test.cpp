@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "platform/camera.hpp"
+#include "platform/render.hpp"
+#include "platform/ui.hpp"
+#include "support.hpp"
+
+namespace leaf {
+namespace {
+
+class RenderTest : public test::AppTest {
+ protected:
+  RenderTest() {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->transform().SetLocalPosition({0, 0, -10});
+    cam->AddComponent<Camera>();
+  }
+  Shape* Box(const char* name, glm::vec3 at, Color color) {
+    GameObject* o = GameObject::Create(name);
+    o->transform().SetLocalPosition(at);
+    auto* s = o->AddComponent<Shape>();
+    s->color = color;
+    return s;
+  }
+  // The opcodes in drawing order, with the first colour channel of each polygon.
+  static std::vector<std::pair<int, float>> Ops(const DrawList& list) {
+    std::vector<std::pair<int, float>> out;
+    const auto& d = list.data();
+    for (size_t i = 0; i + 1 < d.size(); i += 2 + static_cast<size_t>(d[i + 1]))
+      out.push_back({static_cast<int>(d[i]),
+                     static_cast<int>(d[i]) == DrawList::kPolygon ? d[i + 3] : -1.0f});
+    return out;
+  }
+};
+
+TEST_F(RenderTest, WorldShapesArePaintedBackToFrontWithHiddenFacesLeftOut) {
+  Box("near", {0, 0, 0}, {1, 0, 0, 1});
+  Box("far", {0.3f, 0, 5}, {0, 0, 1, 1});
+  Box("behind", {0, 0, -20}, {0, 1, 0, 1});
+  auto ops = Ops(Renderer::Build());
+  // A box straight ahead shows its front face and at most two side faces, never its back.
+  ASSERT_GE(ops.size(), 2u);
+  ASSERT_LE(ops.size(), 6u);
+  bool seen_near = false;
+  for (auto [op, red] : ops) {
+    EXPECT_EQ(op, DrawList::kPolygon);
+    if (red > 0) seen_near = true;
+    if (seen_near) {
+      EXPECT_GT(red, 0.0f) << "a far face was painted over the near box";
+    }
+  }
+  EXPECT_TRUE(seen_near);
+}
+
+TEST_F(RenderTest, InterfaceDrawsOverTheRoomAndClipsScrolledContent) {
+  Box("box", {0, 0, 0}, {1, 0, 0, 1});
+  GameObject* canvas = GameObject::Create("Canvas");
+  canvas->AddComponent<RectTransform>();
+  canvas->AddComponent<Canvas>();
+  GameObject* view = GameObject::Create("View", canvas);
+  view->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {400, 400});
+  view->AddComponent<ScrollView>();
+  GameObject* item = GameObject::Create("Item", view);
+  item->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {100, 100});
+  item->AddComponent<Image>();
+  GameObject* label = GameObject::Create("Label", canvas);
+  label->AddComponent<RectTransform>()->Place({0.5f, 1}, {0, -100}, {400, 80});
+  label->AddComponent<TextLabel>()->text = "Hello";
+
+  const DrawList& list = Renderer::Build();
+  auto ops = Ops(list);
+  std::vector<int> tail;
+  for (auto [op, red] : ops)
+    if (op != DrawList::kPolygon) tail.push_back(op);
+  EXPECT_EQ(tail, (std::vector<int>{DrawList::kClipPush, DrawList::kRoundRect, DrawList::kClipPop,
+                                    DrawList::kText}));
+  EXPECT_EQ(ops.front().first, DrawList::kPolygon) << "the room comes first";
+  EXPECT_EQ(list.strings().front(), "Hello");
+
+  // The same scene gives the same list; a change shows in the hash.
+  const uint64_t h = list.Hash();
+  EXPECT_EQ(Renderer::Build().Hash(), h);
+  label->GetComponent<TextLabel>()->text = "Hullo";
+  EXPECT_NE(Renderer::Build().Hash(), h);
+}
+
+}  // namespace
+}  // namespace leaf
