@@ -10,11 +10,14 @@ namespace leaf {
 
 Camera* Camera::main() {
   if (!Scene::HasCurrent()) return nullptr;
+  // Asked for every projected point: keep the answer while it still holds.
+  static Ref<Camera> cached;
+  if (Camera* c = cached.Get(); c && c->isMain && c->isActiveAndEnabled()) return c;
   Camera* first = nullptr;
   for (auto& root : Scene::Current().roots())
     for (Camera* c : root->GetComponentsInChildren<Camera>()) {
       if (!c->enabled()) continue;
-      if (c->isMain) return c;
+      if (c->isMain) return (cached = c).Get();
       if (!first) first = c;
     }
   return first;
