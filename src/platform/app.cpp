@@ -26,6 +26,8 @@ App::App(AppOptions options)
       prefs_(std::make_unique<PreferenceStore>(*data_)) {
   assert(!current_app && "one App at a time");
   current_app = this;
+  static uint64_t next_id = 0;
+  id_ = ++next_id;
   Time::Reset(clock_.get());
   Random::Seed(options.seed);
   Screen::SetSize(options.screen_width, options.screen_height);

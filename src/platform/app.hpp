@@ -56,6 +56,8 @@ class App {
 
   static App& Current();
   static bool HasCurrent();
+  // Different for every App made in this process: state kept for one run can tell it is stale.
+  uint64_t id() const { return id_; }
 
   void Tick(double real_dt);
 
@@ -94,6 +96,7 @@ class App {
   int next_hook_ = 1;
   double physics_accumulator_ = 0.0;
   bool quitting_ = false;
+  uint64_t id_ = 0;
 };
 
 }  // namespace leaf

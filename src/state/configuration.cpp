@@ -1,0 +1,175 @@
+#include "state/configuration.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/app.hpp"
+#include "platform/log.hpp"
+#include "platform/resources.hpp"
+
+namespace {
+
+using nlohmann::json;
+using namespace world_enums;
+
+std::optional<Configuration>& Cache() {
+  static std::optional<Configuration> cache;
+  return cache;
+}
+
+std::string Text(const json& j, const char* key) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+template <class T>
+T Number(const json& j, const char* key, T fallback = T{}) {
+  auto it = j.find(key);
+  return it != j.end() && it->is_number() ? it->get<T>() : fallback;
+}
+template <class E>
+E Enum(const json& j, const char* key) {
+  return static_cast<E>(Number<int32_t>(j, key));
+}
+glm::vec4 Color(const json& j, const char* key) {
+  glm::vec4 c{0, 0, 0, 1};
+  auto it = j.find(key);
+  if (it != j.end() && it->is_array())
+    for (size_t i = 0; i < 4 && i < it->size(); ++i)
+      if ((*it)[i].is_number()) c[i] = (*it)[i].get<float>();
+  return c;
+}
+glm::vec3 Vec3(const json& j, const char* key) {
+  glm::vec3 v{0.0f};
+  auto it = j.find(key);
+  if (it != j.end() && it->is_array())
+    for (size_t i = 0; i < 3 && i < it->size(); ++i)
+      if ((*it)[i].is_number()) v[i] = (*it)[i].get<float>();
+  return v;
+}
+template <class F>
+void Each(const json& j, const char* key, F f) {
+  auto it = j.find(key);
+  if (it == j.end() || !it->is_array()) return;
+  for (const json& e : *it)
+    if (e.is_object()) f(e);
+}
+
+}  // namespace
+
+Configuration Configuration::FromJson(const std::string& text, std::string* error) {
+  Configuration c;
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    if (error) *error = "it is not a JSON object";
+    return c;
+  }
+  if (auto it = j.find("UseUpgradesTimer"); it != j.end() && it->is_boolean())
+    c.UseUpgradesTimer = it->get<bool>();
+  if (auto it = j.find("UpgradeTimers"); it != j.end() && it->is_array())
+    for (const json& t : *it)
+      c.UpgradeTimers.push_back(t.is_number() ? t.get<int64_t>() : 0);
+  Each(j, "Plants", [&](const json& e) {
+    c.Plants.push_back({Text(e, "Title"), Enum<PlantType>(e, "Type"), Text(e, "Icon"),
+                        Number<int32_t>(e, "BaseIncome"), Number<int32_t>(e, "Price")});
+  });
+  Each(j, "Pots", [&](const json& e) {
+    c.Pots.push_back({Text(e, "Title"), Enum<PotType>(e, "Type"), Text(e, "Icon"),
+                      Number<float>(e, "IncomeMult")});
+  });
+  Each(j, "Tasks", [&](const json& e) {
+    c.Tasks.push_back(
+        {Text(e, "Title"), Number<int32_t>(e, "Price"), Number<int32_t>(e, "maxCount")});
+  });
+  Each(j, "Buildings", [&](const json& e) {
+    c.Buildings.push_back({Text(e, "Title"), Text(e, "Description"),
+                           Enum<BuildingCategory>(e, "Category"), Enum<BuildingType>(e, "Type"),
+                           Text(e, "Icon"), Number<int32_t>(e, "Price")});
+  });
+  if (auto it = j.find("_zoneColors"); it != j.end() && it->is_object())
+    c._zoneColors = {Color(*it, "Locked"), Color(*it, "Available"), Color(*it, "ContainsPlant")};
+  c.SunbeamCatcherTimer = Number<float>(j, "SunbeamCatcherTimer");
+  Each(j, "_cameraPoints", [&](const json& e) {
+    c._cameraPoints.push_back(
+        {Enum<CameraPointType>(e, "Type"), Vec3(e, "Point"), Number<float>(e, "Zoom")});
+  });
+  return c;
+}
+
+const Configuration& Configuration::Data() {
+  if (!Cache()) Reload();
+  return *Cache();
+}
+
+void Configuration::Reload() {
+  std::string error;
+  auto text = leaf::Resources::ReadText("Configuration");
+  if (!text) {
+    leaf::Log::Error("The balance configuration \"Configuration\" was not found");
+    Cache() = Configuration{};
+    return;
+  }
+  Cache() = FromJson(*text, &error);
+  if (!error.empty()) leaf::Log::Error("The balance configuration could not be read: {}", error);
+}
+
+std::string Configuration::FILE_PATCH() {
+  return leaf::App::Current().data().Describe() + "/saves";
+}
+
+Configuration::CameraPointPreset Configuration::GetCameraPoint(CameraPointType type) const {
+  for (const auto& p : _cameraPoints)
+    if (p.Type == type) return p;
+  return {};
+}
+
+Configuration::PlantInfoPreset Configuration::GetPlantInfo(PlantType plant) const {
+  for (const auto& p : Plants)
+    if (p.Type == plant) return p;
+  return {};
+}
+
+glm::vec4 Configuration::GetZoneColor(ZoneStatus status) const {
+  switch (status) {
+    case ZoneStatus::Locked:
+      return _zoneColors.Locked;
+    case ZoneStatus::Available:
+      return _zoneColors.Available;
+    case ZoneStatus::Unavailable:
+      return _zoneColors.ContainsPlant;
+  }
+  return {0, 0, 0, 1};
+}
+
+int64_t Configuration::UpgradeTimer(int32_t level) const {
+  return level >= 0 && level < static_cast<int32_t>(UpgradeTimers.size()) ? UpgradeTimers[level]
+                                                                          : 0;
+}
+
+// 32-bit arithmetic as the rules state it; the game's levels and counts keep it far from overflow.
+int32_t Configuration::Formulas::GetPlantUpgradePrice(PlantType, int32_t level) {
+  return (level * 10 + 10) * level;
+}
+int32_t Configuration::Formulas::GetPlantSellReward(PlantType, int32_t level) {
+  return level * 3;
+}
+int32_t Configuration::Formulas::GetLevelLikesReward(int32_t plantsCount) {
+  return plantsCount * 3 + 3;
+}
+int32_t Configuration::Formulas::GetRackLikesReward(int32_t plantsCount) {
+  return plantsCount * 5 + 5;
+}
+int32_t Configuration::Formulas::GetShelfPrice() {
+  return 500;
+}
+int32_t Configuration::Formulas::GetPlantGoldReward(PlantType plant, int32_t level) {
+  static constexpr float kMultipliers[9] = {11, 12, 13, 14, 15, 16, 17, 18, 19};
+  const int32_t n = static_cast<int32_t>(plant);
+  const float m = n >= 1 && n <= 9 ? kMultipliers[n - 1] : 10.0f;
+  const float product = m * static_cast<float>(level);
+  return static_cast<int32_t>(std::nearbyint(product));  // ties to even, the default mode
+}
+float Configuration::Formulas::GetPlantIncomeTime(PlantType) {
+  return 10.0f;
+}

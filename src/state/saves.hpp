@@ -1,0 +1,113 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/game_object.hpp"
+#include "tasks/task.hpp"
+#include "world/enums.hpp"
+
+namespace Velmo::Saves {
+
+// The game's lasting state: the scalars (in the preference store) and the save document (in the
+// save file "/saves"). Everything is loaded at the first use in a run; only Save writes.
+class Saves {
+ public:
+  struct PlantData {
+    world_enums::PlantType Plant = world_enums::PlantType::None;
+    world_enums::PotType Pot = world_enums::PotType::None;
+    int32_t Level = 1;
+    int32_t ZoneId = -1;
+    std::optional<std::string> Id = std::string();
+  };
+  struct ZoneData {
+    world_enums::ZoneStatus Status = world_enums::ZoneStatus::Locked;
+    std::shared_ptr<PlantData> Plant = std::make_shared<PlantData>();
+  };
+  struct ShelfData {
+    world_enums::PieceStatus Status = world_enums::PieceStatus::Locked;
+  };
+  struct RackData {
+    world_enums::PieceStatus Status = world_enums::PieceStatus::Locked;
+    std::vector<std::shared_ptr<ZoneData>> Zones;
+    std::vector<std::shared_ptr<ShelfData>> Shelves;
+  };
+  struct StandData {
+    world_enums::PieceStatus Status = world_enums::PieceStatus::Locked;
+    std::shared_ptr<ZoneData> Zone = std::make_shared<ZoneData>();
+  };
+  struct BuildingData {
+    int32_t PointId = -1;
+    world_enums::BuildingType Type = world_enums::BuildingType::None;
+  };
+  // A null list or record in the file reads as its construction default: an empty list, a fresh
+  // record. Game code may rely on every pointer here being set.
+  struct DataPreset {
+    std::vector<std::shared_ptr<RackData>> Racks;
+    std::vector<std::shared_ptr<BuildingData>> Building;
+    std::vector<std::shared_ptr<StandData>> Stands;
+    std::shared_ptr<TaskList> Tasks = std::make_shared<TaskList>();
+  };
+
+  // The scalars; reading any of them (or Data) loads everything first.
+  static int32_t& Level();
+  static int32_t& Location();
+  static int32_t& Gold();
+  static int32_t& Likes();
+  static int32_t& LastOpenedPlant();
+  static bool& Sounds();
+  static bool& Vibro();
+  static int32_t& TutorialStep();
+  static std::shared_ptr<DataPreset>& Data();
+
+  // Adds to a balance, holding at the int limits instead of wrapping.
+  static void AddGold(int32_t amount);
+  static void AddLikes(int32_t amount);
+
+  static bool Exist();  // the save file is there now
+  // True when the save file was missing at this run's first use: the room starts fresh.
+  static bool FirstStart();
+
+  // Rebuilds Data from the live room. The room registers how (the level does, at its creation).
+  static void UpdateData();
+  static void SetDocumentBuilder(std::function<std::shared_ptr<DataPreset>()> builder);
+  static void Save();
+
+  class PotStatus {
+   public:
+    static bool IsPotOpened(world_enums::PotType pot);
+    static void OpenPot(world_enums::PotType pot);
+  };
+
+  // The file form: compact UTF-8 JSON, members in declaration order, all present.
+  static std::string Serialize(const DataPreset& data);
+  // Absent members keep their defaults; nullopt when the text is not a JSON object.
+  static std::optional<DataPreset> Parse(std::string_view text);
+  static nlohmann::ordered_json ToJson(const DataPreset& data);
+
+  static constexpr const char* kFile = "saves";
+  static constexpr const char* kBackup = "saves.backup";
+
+  // Forgets this run's state, as a new process would (tests and the driver's restarts).
+  static void Reset();
+};
+
+// Saves when the app leaves the foreground; lives on a hidden object that survives scene changes.
+class GameStatusHelper : public leaf::Component {
+ public:
+  static constexpr const char* OBJECT_NAME = "[Velmo/Saves.Helper]";
+  static bool& Created();
+  static void Create();
+
+ protected:
+  void OnAppQuit() override;
+  void OnAppPause(bool paused) override;
+  void OnAppFocus(bool focused) override;
+  void OnDestroy() override;
+};
+
+}  // namespace Velmo::Saves

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "state/date_time.hpp"
+#include "state/saves.hpp"
+#include "support.hpp"
+
+namespace {
+
+using Velmo::Saves::GameStatusHelper;
+using Velmo::Saves::Saves;
+using namespace world_enums;
+
+TEST(DateTimeTest, TheThreeFormsRoundTrip) {
+  const char* forms[] = {
+      "0001-01-01T00:00:00",        // never completed: no fraction, no zone
+      "2026-12-22T00:00:00+03:00",  // local midnight with the offset
+      "2026-12-22T00:00:00-05:30",
+      "2026-12-22T10:15:30Z",    // UTC
+      "2026-12-22T10:15:30.5Z",  // sub-second ticks: trailing zeros dropped
+      "2026-12-22T10:15:30.1234567+00:00",
+  };
+  for (const char* f : forms) {
+    auto d = DateTime::ParseIso(f);
+    ASSERT_TRUE(d) << f;
+    EXPECT_EQ(d->ToIso(), f);
+  }
+  EXPECT_EQ(DateTime::MinValue().ToIso(), "0001-01-01T00:00:00");
+  for (const char* bad : {"", "2026-12-22", "2026-13-01T00:00:00", "2026-12-22T00:00:00.Z",
+                          "2026-12-22T00:00:00+3:00", "2026-12-22T00:00:00.12345678Z"})
+    EXPECT_FALSE(DateTime::ParseIso(bad)) << bad;
+
+  // Today is midnight of the local day: 01:30 at +03:00 is still the 22nd there.
+  const leaf::WallTime t{1797895800000, 180};  // 2026-12-21T22:30:00Z
+  EXPECT_EQ(DateTime::FromWall(t).Date().ToIso(), "2026-12-22T00:00:00+03:00");
+}
+
+Saves::DataPreset SampleDocument() {
+  Saves::DataPreset d;
+  auto rack = std::make_shared<Saves::RackData>();
+  rack->Status = PieceStatus::Available;
+  auto zone = std::make_shared<Saves::ZoneData>();
+  zone->Status = ZoneStatus::Unavailable;
+  zone->Plant->Plant = PlantType::Plant_3;
+  zone->Plant->Pot = PotType::Pot_1;
+  zone->Plant->Level = 4;
+  zone->Plant->ZoneId = 3;
+  zone->Plant->Id = "p-7";
+  rack->Zones = {std::make_shared<Saves::ZoneData>(), zone};
+  rack->Shelves = {std::make_shared<Saves::ShelfData>()};
+  d.Racks.push_back(rack);
+  d.Building.push_back(
+      std::make_shared<Saves::BuildingData>(Saves::BuildingData{2, BuildingType::SunbeamCatcher}));
+  d.Stands.push_back(std::make_shared<Saves::StandData>());
+  auto task = std::make_shared<Task>();
+  task->Title = "buy";
+  task->Price = 10;
+  task->CurentCount = 1;
+  task->MaxCount = 3;
+  task->IsClosed = true;
+  task->AvailableDate = *DateTime::ParseIso("2026-12-22T00:00:00+03:00");
+  task->TaskType = TaskType::UpgradePlant;
+  d.Tasks->push_back(task);
+  d.Tasks->push_back(std::make_shared<Task>());
+  return d;
+}
+
+TEST(SaveDocumentTest, ExactFileFormAndRoundTrip) {
+  const std::string text = Saves::Serialize(SampleDocument());
+  EXPECT_EQ(text,
+            R"({"Racks":[{"Status":1,"Zones":[{"Status":0,"Plant":{"Plant":0,"Pot":0,"Level":1,)"
+            R"("ZoneId":-1,"Id":""}},{"Status":2,"Plant":{"Plant":4,"Pot":2,"Level":4,"ZoneId":3,)"
+            R"("Id":"p-7"}}],"Shelves":[{"Status":0}]}],"Building":[{"PointId":2,"Type":5}],)"
+            R"("Stands":[{"Status":0,"Zone":{"Status":0,"Plant":{"Plant":0,"Pot":0,"Level":1,)"
+            R"("ZoneId":-1,"Id":""}}}],"Tasks":[{"Title":"buy","Price":10,"CurentCount":1,)"
+            R"("MaxCount":3,"IsCompleted":false,"IsClosed":true,"AvailableDate":)"
+            R"("2026-12-22T00:00:00+03:00","TaskType":1},{"Title":null,"Price":0,"CurentCount":0,)"
+            R"("MaxCount":0,"IsCompleted":false,"IsClosed":false,"AvailableDate":)"
+            R"("0001-01-01T00:00:00","TaskType":0}]})");
+  auto back = Saves::Parse(text);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(Saves::Serialize(*back), text);
+}
+
+TEST(SaveDocumentTest, MissingMembersAndNullsReadAsDefaults) {
+  auto d = Saves::Parse(
+      R"({"Racks":[{"Zones":[{"Plant":{"Plant":5}},null,{"Plant":null}],"Shelves":null}],)"
+      R"("Stands":[{"Status":1,"Zone":null}],"Tasks":null,"Extra":[1,2],)"
+      R"("Building":[{"PointId":"x","Type":99999999999}]})");
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->Racks.size(), 1u);
+  const auto& zones = d->Racks[0]->Zones;
+  ASSERT_EQ(zones.size(), 3u);
+  EXPECT_EQ(zones[0]->Plant->Plant, PlantType::Plant_4);
+  EXPECT_EQ(zones[0]->Plant->Level, 1);  // absent: level 1
+  EXPECT_EQ(zones[0]->Plant->Id, "");
+  EXPECT_EQ(zones[1]->Status, ZoneStatus::Locked);
+  ASSERT_TRUE(zones[2]->Plant);
+  EXPECT_EQ(zones[2]->Plant->ZoneId, -1);
+  EXPECT_TRUE(d->Racks[0]->Shelves.empty());
+  ASSERT_TRUE(d->Stands[0]->Zone);
+  EXPECT_EQ(d->Stands[0]->Status, PieceStatus::Available);
+  ASSERT_TRUE(d->Tasks);
+  EXPECT_TRUE(d->Tasks->empty());
+  EXPECT_EQ(d->Building[0]->PointId, -1);  // a member of the wrong kind keeps its default
+  EXPECT_EQ(d->Building[0]->Type, BuildingType::None);
+
+  for (const char* bad : {"", "[]", "{\"Racks\":", "null", "\"text\""})
+    EXPECT_FALSE(Saves::Parse(bad)) << bad;
+}
+
+class SavesTest : public leaf::test::AppTest {
+ protected:
+  SavesTest() {
+    Saves::Reset();
+    Reset(std::make_unique<leaf::MemoryStore>());
+  }
+  // A new run on the same data, as a restarted process.
+  void Restart() {
+    auto* store = dynamic_cast<leaf::MemoryStore*>(&app().data());
+    auto copy = std::make_unique<leaf::MemoryStore>(*store);
+    Reset(std::move(copy));
+  }
+  leaf::LogCapture log_;
+};
+
+TEST_F(SavesTest, FirstStartWipesPreferencesAndTakesDefaults) {
+  app().prefs().SetInt("Gold", 999);
+  app().prefs().SetInt("Upgrades_x", 5);
+  EXPECT_EQ(Saves::Gold(), 50);
+  EXPECT_EQ(Saves::Likes(), 50);
+  EXPECT_EQ(Saves::LastOpenedPlant(), -1);
+  EXPECT_TRUE(Saves::Sounds());
+  EXPECT_EQ(Saves::TutorialStep(), 0);
+  EXPECT_TRUE(Saves::FirstStart());
+  EXPECT_FALSE(Saves::Exist());
+  EXPECT_FALSE(app().prefs().HasKey("Upgrades_x"));
+  EXPECT_TRUE(app().scene().FindRoot(GameStatusHelper::OBJECT_NAME));
+}
+
+TEST_F(SavesTest, PauseSavesResumeDoesNotAndARestartRestores) {
+  Saves::Gold() = 70;
+  Saves::Sounds() = false;
+  *Saves::Data() = SampleDocument();
+  app().Pause(false);
+  app().Focus(true);
+  EXPECT_FALSE(Saves::Exist()) << "resuming or regaining focus writes nothing";
+  app().Pause(true);
+  EXPECT_TRUE(Saves::Exist());
+  const std::string written = *app().data().Read("saves");
+
+  Restart();
+  EXPECT_FALSE(Saves::FirstStart());
+  EXPECT_EQ(Saves::Gold(), 70);
+  EXPECT_FALSE(Saves::Sounds());
+  EXPECT_EQ(Saves::Serialize(*Saves::Data()), written);
+
+  // Sounds stored as 2 reads as off.
+  app().prefs().SetInt("Sounds", 2);
+  Restart();
+  EXPECT_FALSE(Saves::Sounds());
+}
+
+TEST_F(SavesTest, ACorruptSaveIsKeptAsideAndTheBackupStandsIn) {
+  *Saves::Data() = SampleDocument();
+  Saves::Gold() = 80;
+  app().Focus(false);  // first save: no backup yet
+  Saves::Data()->Racks.clear();
+  app().Quit();  // second save: the first becomes the backup
+  ASSERT_TRUE(app().data().Exists(Saves::kBackup));
+
+  app().data().Replace("saves", "{\"Racks\":[tr");  // torn by something outside the game
+  Restart();
+  EXPECT_EQ(Saves::Data()->Racks.size(), 1u) << "the backup's room";
+  EXPECT_EQ(Saves::Gold(), 80) << "the preference store is not wiped";
+  EXPECT_FALSE(Saves::FirstStart());
+  ASSERT_EQ(log_.lines().size(), 2u);
+  EXPECT_NE(log_.lines()[0].find("could not be read (it is not a save document); kept aside as "
+                                 "'saves.unreadable-"),
+            std::string::npos)
+      << log_.lines()[0];
+  EXPECT_NE(log_.lines()[1].find("restored from the backup"), std::string::npos);
+
+  // Both unreadable: an empty document, nothing lost that could be kept.
+  app().data().Replace("saves", "");
+  app().data().Replace(Saves::kBackup, "nope");
+  Restart();
+  EXPECT_TRUE(Saves::Data()->Racks.empty());
+  EXPECT_EQ(Saves::Gold(), 80);
+}
+
+TEST_F(SavesTest, BalancesSaturateAndPotsAreFlaggedByName) {
+  Saves::Gold() = 2147483600;
+  Saves::AddGold(100);
+  EXPECT_EQ(Saves::Gold(), 2147483647);
+  Saves::Likes() = -2147483600;
+  Saves::AddLikes(-100);
+  EXPECT_EQ(Saves::Likes(), -2147483647 - 1);
+
+  Saves::PotStatus::OpenPot(PotType::Pot_0);
+  EXPECT_EQ(app().prefs().GetInt("PotOpened_Pot_0"), 1);
+  EXPECT_TRUE(Saves::PotStatus::IsPotOpened(PotType::Pot_0));
+  EXPECT_FALSE(Saves::PotStatus::IsPotOpened(PotType::Pot_1));
+}
+
+}  // namespace
