@@ -81,6 +81,15 @@ TEST(SaveDocumentTest, ExactFileFormAndRoundTrip) {
   auto back = Saves::Parse(text);
   ASSERT_TRUE(back);
   EXPECT_EQ(Saves::Serialize(*back), text);
+
+  // Texts with quotes, control characters, other scripts and broken bytes still make a file that
+  // reads back: the broken byte becomes U+FFFD, the rest stays as it was.
+  Saves::DataPreset odd = SampleDocument();
+  odd.Racks[0]->Zones[1]->Plant->Id = std::string("a\"b\\c\x01d Фикус \xff");
+  auto again = Saves::Parse(Saves::Serialize(odd));
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->Racks[0]->Zones[1]->Plant->Id, "a\"b\\c\x01d Фикус \xEF\xBF\xBD");
+  EXPECT_EQ(Saves::ToJson(odd)["Racks"][0]["Zones"][1]["Plant"]["Level"], 4);
 }
 
 TEST(SaveDocumentTest, MissingMembersAndNullsReadAsDefaults) {

@@ -5,6 +5,7 @@
 #include "platform/ads.hpp"
 #include "platform/analytics.hpp"
 #include "platform/audio.hpp"
+#include "platform/body.hpp"
 #include "platform/input.hpp"
 #include "platform/localization.hpp"
 #include "platform/random.hpp"
@@ -39,6 +40,7 @@ App::App(AppOptions options)
   AnalyticsSdk::Reset();
   AudioSource::Reset();
   Haptics::Reset();
+  NavMesh::Reset();
   prefs_->Load();
   scheduler_ = std::make_unique<Scheduler>();
   scene_ = std::make_unique<Scene>();

@@ -189,6 +189,8 @@ class GameObject final : public Object {
 
   int layer() const { return layer_; }
   void SetLayer(int layer) { layer_ = layer; }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
 
   GameObject* parent() const { return parent_; }
   size_t childCount() const { return children_.size(); }
@@ -263,6 +265,7 @@ class GameObject final : public Object {
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   int layer_ = 0;
+  std::string tag_ = "Untagged";
   bool active_self_ = true;
   bool active_in_hierarchy_ = false;
   bool destroying_ = false;

@@ -1,5 +1,7 @@
 #include "state/saves.hpp"
 
+#include <charconv>
+#include <cstdio>
 #include <limits>
 
 #include "platform/app.hpp"
@@ -116,41 +118,104 @@ void ReadTask(const json& j, Task& t) {
 
 // ---- writing ----
 
-ordered_json Str(const std::optional<std::string>& s) {
-  return s ? ordered_json(*s) : ordered_json(nullptr);
-}
 template <class E>
 int32_t Num(E e) {
   return static_cast<int32_t>(e);
 }
 
-ordered_json PlantJson(const Saves::PlantData& p) {
-  ordered_json j;
-  j["Plant"] = Num(p.Plant);
-  j["Pot"] = Num(p.Pot);
-  j["Level"] = p.Level;
-  j["ZoneId"] = p.ZoneId;
-  j["Id"] = Str(p.Id);
-  return j;
+// Length of the valid UTF-8 sequence at s[i], or 0.
+size_t Utf8Length(std::string_view s, size_t i) {
+  const unsigned char c = static_cast<unsigned char>(s[i]);
+  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+  if (n == 0 || i + n > s.size()) return 0;
+  for (size_t k = 1; k < n; ++k)
+    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
+  return n;
 }
-ordered_json ZoneJson(const Saves::ZoneData& z) {
-  ordered_json j;
-  j["Status"] = Num(z.Status);
-  j["Plant"] = PlantJson(z.Plant ? *z.Plant : Saves::PlantData{});
-  return j;
-}
-ordered_json TaskJson(const Task& t) {
-  ordered_json j;
-  j["Title"] = Str(t.Title);
-  j["Price"] = t.Price;
-  j["CurentCount"] = t.CurentCount;
-  j["MaxCount"] = t.MaxCount;
-  j["IsCompleted"] = t.IsCompleted;
-  j["IsClosed"] = t.IsClosed;
-  j["AvailableDate"] = t.AvailableDate.ToIso();
-  j["TaskType"] = Num(t.TaskType);
-  return j;
-}
+
+struct Writer {
+  std::string out;
+
+  void Raw(std::string_view s) { out.append(s); }
+  void Comma(size_t index) {
+    if (index) out += ',';
+  }
+  void Int(int64_t v) {
+    char buf[24];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, end);
+  }
+  void Bool(bool v) { out.append(v ? "true" : "false"); }
+  // A JSON string; bytes that are not UTF-8 become U+FFFD, so the file always parses again.
+  void Str(std::string_view s) {
+    out += '"';
+    for (size_t i = 0; i < s.size();) {
+      const char c = s[i];
+      if (c == '"' || c == '\\') {
+        out += '\\';
+        out += c;
+        ++i;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
+        out += buf;
+        ++i;
+      } else if (size_t n = Utf8Length(s, i)) {
+        out.append(s.substr(i, n));
+        i += n;
+      } else {
+        out += "\xEF\xBF\xBD";
+        ++i;
+      }
+    }
+    out += '"';
+  }
+  void Str(const std::optional<std::string>& s) {
+    if (s)
+      Str(std::string_view(*s));
+    else
+      out += "null";
+  }
+  void Plant(const Saves::PlantData& p) {
+    Raw("{\"Plant\":");
+    Int(Num(p.Plant));
+    Raw(",\"Pot\":");
+    Int(Num(p.Pot));
+    Raw(",\"Level\":");
+    Int(p.Level);
+    Raw(",\"ZoneId\":");
+    Int(p.ZoneId);
+    Raw(",\"Id\":");
+    Str(p.Id);
+    Raw("}");
+  }
+  void Zone(const Saves::ZoneData& z) {
+    Raw("{\"Status\":");
+    Int(Num(z.Status));
+    Raw(",\"Plant\":");
+    Plant(z.Plant ? *z.Plant : Saves::PlantData{});
+    Raw("}");
+  }
+  void TaskRecord(const Task& t) {
+    Raw("{\"Title\":");
+    Str(t.Title);
+    Raw(",\"Price\":");
+    Int(t.Price);
+    Raw(",\"CurentCount\":");
+    Int(t.CurentCount);
+    Raw(",\"MaxCount\":");
+    Int(t.MaxCount);
+    Raw(",\"IsCompleted\":");
+    Bool(t.IsCompleted);
+    Raw(",\"IsClosed\":");
+    Bool(t.IsClosed);
+    Raw(",\"AvailableDate\":");
+    Str(std::string_view(t.AvailableDate.ToIso()));
+    Raw(",\"TaskType\":");
+    Int(Num(t.TaskType));
+    Raw("}");
+  }
+};
 
 int32_t Saturated(int64_t v) {
   if (v > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
@@ -288,41 +353,60 @@ void Saves::PotStatus::OpenPot(PotType pot) {
 }
 
 ordered_json Saves::ToJson(const DataPreset& d) {
-  ordered_json racks = ordered_json::array(), building = ordered_json::array(),
-               stands = ordered_json::array(), tasks = ordered_json::array();
-  for (auto& r : d.Racks) {
-    ordered_json j;
-    j["Status"] = Num(r->Status);
-    ordered_json zones = ordered_json::array(), shelves = ordered_json::array();
-    for (auto& z : r->Zones)
-      zones.push_back(ZoneJson(*z));
-    for (auto& sh : r->Shelves)
-      shelves.push_back(ordered_json{{"Status", Num(sh->Status)}});
-    j["Zones"] = std::move(zones);
-    j["Shelves"] = std::move(shelves);
-    racks.push_back(std::move(j));
-  }
-  for (auto& b : d.Building)
-    building.push_back(ordered_json{{"PointId", b->PointId}, {"Type", Num(b->Type)}});
-  for (auto& st : d.Stands) {
-    ordered_json j;
-    j["Status"] = Num(st->Status);
-    j["Zone"] = ZoneJson(st->Zone ? *st->Zone : ZoneData{});
-    stands.push_back(std::move(j));
-  }
-  if (d.Tasks)
-    for (auto& t : *d.Tasks)
-      tasks.push_back(TaskJson(t ? *t : Task{}));
-  ordered_json j;
-  j["Racks"] = std::move(racks);
-  j["Building"] = std::move(building);
-  j["Stands"] = std::move(stands);
-  j["Tasks"] = std::move(tasks);
-  return j;
+  return ordered_json::parse(Serialize(d), nullptr, false);
 }
 
 std::string Saves::Serialize(const DataPreset& d) {
-  return ToJson(d).dump();
+  // Written straight into text: the document is rebuilt on every change to the room, and a tree
+  // of JSON values for a big room costs several times the text itself.
+  Writer w;
+  w.out.reserve(256 + d.Racks.size() * 512);
+  w.Raw("{\"Racks\":[");
+  for (size_t i = 0; i < d.Racks.size(); ++i) {
+    const RackData& r = *d.Racks[i];
+    w.Comma(i);
+    w.Raw("{\"Status\":");
+    w.Int(Num(r.Status));
+    w.Raw(",\"Zones\":[");
+    for (size_t j = 0; j < r.Zones.size(); ++j) {
+      w.Comma(j);
+      w.Zone(*r.Zones[j]);
+    }
+    w.Raw("],\"Shelves\":[");
+    for (size_t j = 0; j < r.Shelves.size(); ++j) {
+      w.Comma(j);
+      w.Raw("{\"Status\":");
+      w.Int(Num(r.Shelves[j]->Status));
+      w.Raw("}");
+    }
+    w.Raw("]}");
+  }
+  w.Raw("],\"Building\":[");
+  for (size_t i = 0; i < d.Building.size(); ++i) {
+    w.Comma(i);
+    w.Raw("{\"PointId\":");
+    w.Int(d.Building[i]->PointId);
+    w.Raw(",\"Type\":");
+    w.Int(Num(d.Building[i]->Type));
+    w.Raw("}");
+  }
+  w.Raw("],\"Stands\":[");
+  for (size_t i = 0; i < d.Stands.size(); ++i) {
+    w.Comma(i);
+    w.Raw("{\"Status\":");
+    w.Int(Num(d.Stands[i]->Status));
+    w.Raw(",\"Zone\":");
+    w.Zone(d.Stands[i]->Zone ? *d.Stands[i]->Zone : ZoneData{});
+    w.Raw("}");
+  }
+  w.Raw("],\"Tasks\":[");
+  if (d.Tasks)
+    for (size_t i = 0; i < d.Tasks->size(); ++i) {
+      w.Comma(i);
+      w.TaskRecord((*d.Tasks)[i] ? *(*d.Tasks)[i] : Task{});
+    }
+  w.Raw("]}");
+  return std::move(w.out);
 }
 
 std::optional<Saves::DataPreset> Saves::Parse(std::string_view text) {
