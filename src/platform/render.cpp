@@ -175,7 +175,17 @@ void ShapeFaces(std::vector<Face>& faces, const Camera& cam, const Shape& s) {
   const Outline* outline = nullptr;
   for (const GameObject* o = &s.gameObject(); o && !outline; o = o->parent())
     if (auto* ol = o->GetComponent<Outline>(); ol && ol->enabled()) outline = ol;
-  auto W = [&](glm::vec3 local) { return t.TransformPoint(local + s.offset); };
+  // A growth layer shrinks towards its base as its blend shape folds it away.
+  float grow = 1.0f;
+  if (s.blendShape >= 0)
+    if (const SkinnedMesh* mesh = s.GetComponentInParent<SkinnedMesh>())
+      grow = 1.0f - std::clamp(mesh->GetBlendShapeWeight(s.blendShape), 0.0f, 100.0f) / 100.0f;
+  if (grow <= 0.001f) return;
+  const Color color = s.DrawColor();
+  if (color.a <= 0.0f) return;
+  auto W = [&](glm::vec3 local) {
+    return t.TransformPoint(local * grow + s.offset * glm::vec3(1, grow, 1));
+  };
   auto N = [&](glm::vec3 local) { return glm::normalize(t.TransformDirection(local)); };
   const glm::vec3 h = s.size * 0.5f;
   switch (s.kind) {
@@ -188,7 +198,7 @@ void ShapeFaces(std::vector<Face>& faces, const Camera& cam, const Shape& s) {
           const glm::vec3 c = n * h;
           const glm::vec3 hu = u * h, hv = v * h;
           AddFace(faces, cam, {W(c - hu - hv), W(c + hu - hv), W(c + hu + hv), W(c - hu + hv)},
-                  N(n), s.color, outline, false);
+                  N(n), color, outline, false);
         }
       break;
     }
@@ -202,13 +212,13 @@ void ShapeFaces(std::vector<Face>& faces, const Camera& cam, const Shape& s) {
         const glm::vec3 up{0, h.y, 0};
         const float am = (a0 + a1) * 0.5f;
         AddFace(faces, cam, {W(p0 - up), W(p1 - up), W(p1 + up), W(p0 + up)},
-                N({std::cos(am), 0, std::sin(am)}), s.color, outline, false);
+                N({std::cos(am), 0, std::sin(am)}), color, outline, false);
         top.push_back(W(p0 + up));
         bottom.push_back(W(p0 - up));
       }
       std::reverse(bottom.begin(), bottom.end());
-      AddFace(faces, cam, top, N({0, 1, 0}), s.color, outline, false);
-      AddFace(faces, cam, bottom, N({0, -1, 0}), s.color, outline, false);
+      AddFace(faces, cam, top, N({0, 1, 0}), color, outline, false);
+      AddFace(faces, cam, bottom, N({0, -1, 0}), color, outline, false);
       break;
     }
     case Shape::Kind::Sphere: {
@@ -241,13 +251,13 @@ void ShapeFaces(std::vector<Face>& faces, const Camera& cam, const Shape& s) {
         const float w = std::sin(3.14159265f * i / n) * h.x;
         pts.push_back(W({-w, y, 0}));
       }
-      AddFace(faces, cam, pts, N({0, 0, -1}), s.color, outline, true);
+      AddFace(faces, cam, pts, N({0, 0, -1}), color, outline, true);
       break;
     }
     case Shape::Kind::Quad:
       AddFace(faces, cam,
               {W({-h.x, -h.y, 0}), W({h.x, -h.y, 0}), W({h.x, h.y, 0}), W({-h.x, h.y, 0})},
-              N({0, 0, -1}), s.color, outline, true);
+              N({0, 0, -1}), color, outline, true);
       break;
   }
 }

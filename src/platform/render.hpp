@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,26 @@ class Shape : public Component {
   glm::vec3 offset{0.0f};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
   int sides = 12;  // cylinders and spheres
+  // When set, its "_Color" replaces color (shared materials restyle many shapes at once).
+  std::shared_ptr<Material> material;
+  // A growth layer of the nearest SkinnedMesh above: the layer's blend shape weight folds it away
+  // (0 shows it whole, 100 hides it). -1: not a layer.
+  int blendShape = -1;
+
+  Color DrawColor() const { return material ? material->GetColor("_Color", color) : color; }
+};
+
+// Blend shapes as growth layers: each weight (0..100) folds away the shapes of its layer.
+class SkinnedMesh : public Component {
+ public:
+  std::vector<float> weights;
+  int blendShapeCount() const { return static_cast<int>(weights.size()); }
+  void SetBlendShapeWeight(int index, float weight) {
+    if (index >= 0 && index < blendShapeCount()) weights[index] = weight;
+  }
+  float GetBlendShapeWeight(int index) const {
+    return index >= 0 && index < blendShapeCount() ? weights[index] : 0.0f;
+  }
 };
 
 // Builds the frame's draw list from the main camera's view of the shapes, then the canvases.

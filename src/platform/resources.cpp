@@ -7,6 +7,7 @@
 
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
+#include "platform/render_types.hpp"
 #include "platform/scene.hpp"
 
 #ifndef LEAFNOOK_RESOURCES_DIR
@@ -93,6 +94,22 @@ GameObject* Resources::Instantiate(std::string_view path, GameObject* parent) {
   it->second(*root);
   scene.SetParent(*root, parent, false);
   return root;
+}
+
+std::map<std::string, std::shared_ptr<Material>, std::less<>>& Materials() {
+  static std::map<std::string, std::shared_ptr<Material>, std::less<>> materials;
+  return materials;
+}
+
+void Resources::RegisterMaterial(std::string path, std::shared_ptr<Material> material) {
+  Materials()[std::move(path)] = std::move(material);
+}
+
+std::shared_ptr<Material> Resources::LoadMaterial(std::string_view path) {
+  auto it = Materials().find(path);
+  if (it != Materials().end()) return it->second;
+  Log::Error("Material not found: \"{}\"", path);
+  return nullptr;
 }
 
 std::map<std::string, std::string_view, std::less<>>& Embedded() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 namespace leaf {
 
 class GameObject;
+struct Material;
 
 // Object templates by resource path ("Prefabs/Plant") and data files under resources/.
 class Resources {
@@ -28,6 +30,11 @@ class Resources {
 
   // Data files: "Configuration" is resources/Configuration.json (or .txt, or the exact name).
   static void SetDataRoot(std::filesystem::path root);
+  // Shared materials by resource path ("Materials/RackBorderGlass"); one object per path, so a
+  // change to it shows everywhere it is used. A missing one logs an error and gives nullptr.
+  static void RegisterMaterial(std::string path, std::shared_ptr<Material> material);
+  static std::shared_ptr<Material> LoadMaterial(std::string_view path);
+
   // Data files built into the program (the web build has no resources folder); looked up before
   // the folder. The path includes the extension: "Configuration.json".
   static void Embed(std::string path, std::string_view content);

@@ -1,0 +1,210 @@
+#include "hud/hud.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/camera.hpp"
+#include "platform/effects.hpp"
+#include "platform/resources.hpp"
+#include "platform/tween.hpp"
+#include "services/analytics_hub.hpp"
+#include "state/saves.hpp"
+#include "tools/ui_tools.hpp"
+
+using leaf::GameObject;
+using leaf::RectTransform;
+using Velmo::Saves::Saves;
+
+namespace {
+
+template <class T>
+T* Spawn(const char* path, leaf::GameObject* root) {
+  if (!root) return nullptr;
+  GameObject* o = leaf::Resources::Instantiate(path, root);
+  return o ? o->GetComponent<T>() : nullptr;
+}
+
+template <class T>
+T* FirstChildWith(const leaf::GameObject* root) {
+  if (!root) return nullptr;
+  for (size_t i = 0; i < root->childCount(); ++i)
+    if (!root->child(i)->destroying())
+      if (T* t = root->child(i)->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+}  // namespace
+
+// ---- GameWindow ----
+
+GoldReward* GameWindow::SpawnGoldReward(glm::vec3 worldPoint, int32_t reward) {
+  GoldReward* r = Spawn<GoldReward>("Prefabs/Interface/GoldReward", _rewardRoot.Get());
+  if (r) r->Set(worldPoint, reward);
+  return r;
+}
+
+LikeReward* GameWindow::SpawnLikesReward(glm::vec3 worldPoint, int32_t reward) {
+  LikeReward* r = Spawn<LikeReward>("Prefabs/Interface/LikesReward", _rewardRoot.Get());
+  if (r) r->Set(worldPoint, reward);
+  return r;
+}
+
+HeartTimer* GameWindow::SpawnLikeTimer(glm::vec3 worldPoint, float timer) {
+  HeartTimer* t = Spawn<HeartTimer>("Prefabs/Interface/HeartTimer", _rewardRoot.Get());
+  if (t) t->Set(worldPoint, timer);
+  return t;
+}
+
+GoldReward* GameWindow::GetGoldReward() const {
+  return FirstChildWith<GoldReward>(_rewardRoot.Get());
+}
+
+LikeReward* GameWindow::GetLikeReward() const {
+  return FirstChildWith<LikeReward>(_rewardRoot.Get());
+}
+
+void GameWindow::ShowRewardIcons(bool active) {
+  if (GameObject* root = _rewardRoot.Get()) root->SetActive(active);
+}
+
+void PlaceOverWorldPoint(RectTransform& rect, glm::vec3 world) {
+  leaf::Camera* cam = leaf::Camera::main();
+  if (!cam) return;
+  const glm::vec3 s = cam->WorldToScreenPoint(world);
+  const float scale = leaf::Canvas::ScreenScale();
+  rect.anchorMin = rect.anchorMax = {0.0f, 0.0f};
+  rect.anchoredPosition = {s.x / scale, (leaf::Screen::height() - s.y) / scale};
+}
+
+// ---- bubbles ----
+
+void RewardBubble::Set(glm::vec3 worldTarget, int32_t reward) {
+  _worldTarget = worldTarget;
+  _reward = reward;
+  if (auto* t = _countText.Get()) t->text = std::to_string(reward);
+  if (auto* r = GetComponent<RectTransform>()) PlaceOverWorldPoint(*r, _worldTarget);
+}
+
+void RewardBubble::UpdateReward(int32_t addRewardCount) {
+  ++_counter;
+  _reward += addRewardCount;
+  if (auto* c = _counterRoot.Get(); c && !_collected) c->SetActive(true);
+  if (auto* l = _counterLabel.Get()) l->text = std::to_string(_counter);
+}
+
+void RewardBubble::OnLateUpdate() {
+  if (auto* r = GetComponent<RectTransform>()) PlaceOverWorldPoint(*r, _worldTarget);
+}
+
+void RewardBubble::Collect() {
+  if (_collected) return;  // the bubble pays once, however often it is tapped in its last second
+  _collected = true;
+  if (auto* c = _counterRoot.Get()) c->SetActive(false);
+  if (auto* c = _countTextRoot.Get()) c->SetActive(false);
+  if (auto* a = GetComponent<leaf::Animator>()) a->Play("Collect");
+  if (auto* b = GetComponent<leaf::Button>()) b->interactable = false;
+
+  GemsHolder* gems = GemsHolder::Instance();
+  RectTransform* target = gems ? (IsGold() ? gems->GoldIconRoot() : gems->LikesIconRoot()) : nullptr;
+  RectTransform* icon = _iconObject.Get();
+  const bool gold = IsGold();
+  const int32_t reward = _reward;
+  auto pay = [gold, reward] {
+    if (gold) {
+      Saves::AddGold(reward);
+    } else {
+      Saves::AddLikes(reward);
+    }
+    if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+    if (gold)
+      Velmo::Analytics::Analytics::OnGoldCollected.Raise(Saves::Gold());
+    else
+      Velmo::Analytics::Analytics::OnLikesCollected.Raise(Saves::Likes());
+  };
+  if (icon && target) {
+    // Keep where the icon is on the screen while it moves under the counter.
+    const glm::vec2 from = icon->ScreenCenter(), to = target->ScreenCenter();
+    const float scale = leaf::Canvas::ScreenScale();
+    icon->transform().SetParent(&target->transform(), false);
+    icon->anchorMin = icon->anchorMax = {0.5f, 0.5f};
+    icon->pivot = {0.5f, 0.5f};
+    icon->anchoredPosition = {(from.x - to.x) / scale, (to.y - from.y) / scale};
+    leaf::Transform* it = &icon->transform();
+    leaf::DOScale(*it, 0.7f, 0.2f).OnComplete([it] { leaf::DOScale(*it, 1.0f, 0.2f); });
+    GameObject* icon_object = &icon->gameObject();
+    leaf::DOAnchorPos(*icon, {0.0f, 0.0f}, 0.4f).SetDelay(0.3f).OnComplete([pay, icon_object] {
+      pay();
+      GameObject::Destroy(icon_object);
+    });
+    leaf::DOSize(*icon, target->size(), 0.3f).SetDelay(0.3f);
+  } else {
+    // Nowhere to fly to: pay at the same moment all the same.
+    leaf::Tweens::Custom(0.7f, [](float) {}).SetTarget(this).OnComplete(pay);
+  }
+  GameObject::Destroy(&gameObject(), 1.0);
+}
+
+// ---- HeartTimer ----
+
+void HeartTimer::Set(glm::vec3 worldTarget, float maxValue) {
+  _worldTarget = worldTarget;
+  _maxValue = maxValue;
+  _currentValue = 0.0f;
+  SetProgress(1.0f);
+  if (auto* r = GetComponent<RectTransform>()) PlaceOverWorldPoint(*r, _worldTarget);
+}
+
+void HeartTimer::UpdateValue(float currentValue) {
+  _currentValue = currentValue;
+  Redraw();
+}
+
+void HeartTimer::Redraw() {
+  if (_maxValue != 0.0f) SetProgress(1.0f - _currentValue / _maxValue);
+}
+
+void HeartTimer::SetProgress(float progress) {
+  if (auto* f = fillImage.Get()) f->SetFillAmount(std::clamp(progress, 0.0f, 1.0f));
+}
+
+void HeartTimer::DeleteTimer() {
+  GameObject::Destroy(&gameObject());
+}
+
+void HeartTimer::OnLateUpdate() {
+  if (auto* r = GetComponent<RectTransform>()) PlaceOverWorldPoint(*r, _worldTarget);
+}
+
+// ---- StatusBar ----
+
+void StatusBar::Set(int32_t maxValue) {
+  _maxValue = maxValue;
+  _currentValue = 0;
+  Redraw();
+}
+
+void StatusBar::UpdateValue(int32_t currentValue) {
+  _currentValue = currentValue;
+  Redraw();
+}
+
+void StatusBar::Redraw() {
+  using Velmo::UI::Tools::UITools;
+  if (auto* l = _curentCountLabel.Get()) l->text = UITools::ToMoneyFormat(_currentValue);
+  if (auto* l = _maxCountLabel.Get()) l->text = UITools::ToMoneyFormat(_maxValue);
+  SetProgress(static_cast<float>(_currentValue) / static_cast<float>(_maxValue));
+}
+
+void StatusBar::SetProgress(float progress) {
+  // 0 / 0 is not a number: an empty bar.
+  if (auto* f = fillImage.Get()) f->SetFillAmount(progress == progress ? std::clamp(progress, 0.0f, 1.0f) : 0.0f);
+}
+
+// ---- GemsHolder ----
+
+void GemsHolder::Redraw() {
+  using Velmo::UI::Tools::UITools;
+  if (auto* l = _goldLabel.Get()) l->text = UITools::ToMoneyFormat(Saves::Gold());
+  if (auto* l = _likesLabel.Get()) l->text = UITools::ToMoneyFormat(Saves::Likes());
+  Actions::OnGemsRedraw.Raise();
+}

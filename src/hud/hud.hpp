@@ -1,0 +1,122 @@
+#pragma once
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+#include "platform/event.hpp"
+#include "platform/singleton.hpp"
+#include "platform/ui.hpp"
+
+class GoldReward;
+class LikeReward;
+class HeartTimer;
+
+// Raised after every redraw of the currency counters: shop items redraw what they can afford.
+class Actions {
+ public:
+  static inline leaf::Event<> OnGemsRedraw;
+};
+
+// The layer over the room: bubbles and heart timers live under its reward root.
+class GameWindow : public leaf::Singleton<GameWindow> {
+ public:
+  leaf::Ref<leaf::GameObject> _rewardRoot;
+  leaf::Ref<leaf::GameObject> _getChestButton;
+  leaf::GameObject* GetChestButton() const { return _getChestButton.Get(); }
+
+  GoldReward* SpawnGoldReward(glm::vec3 worldPoint, int32_t reward);
+  LikeReward* SpawnLikesReward(glm::vec3 worldPoint, int32_t reward);
+  HeartTimer* SpawnLikeTimer(glm::vec3 worldPoint, float timer);
+  GoldReward* GetGoldReward() const;
+  LikeReward* GetLikeReward() const;
+  void ShowRewardIcons(bool active);
+};
+
+// Puts a screen-canvas widget over a world point, as the main camera sees it.
+void PlaceOverWorldPoint(leaf::RectTransform& rect, glm::vec3 world);
+
+// A bubble that pays its reward when tapped: the icon flies to its counter and the currency is
+// added as it lands, 0.7 s after the tap; the bubble goes 1 s after the tap. A second tap during
+// that second does nothing.
+class RewardBubble : public leaf::Component {
+ public:
+  leaf::Ref<leaf::RectTransform> _iconObject;
+  leaf::Ref<leaf::GameObject> _counterRoot;
+  leaf::Ref<leaf::GameObject> _countTextRoot;
+  leaf::Ref<leaf::TextLabel> _counterLabel;
+  leaf::Ref<leaf::TextLabel> _countText;
+  int32_t _reward = 0;
+  glm::vec3 _worldTarget{0.0f};
+  int32_t _counter = 1;
+  bool _collected = false;
+
+  void Set(glm::vec3 worldTarget, int32_t reward);
+  void UpdateReward(int32_t addRewardCount);
+  void Collect();
+  int32_t reward() const { return _reward; }
+
+ protected:
+  void OnLateUpdate() override;
+  virtual bool IsGold() const = 0;
+};
+
+class GoldReward : public RewardBubble {
+ protected:
+  bool IsGold() const override { return true; }
+};
+
+class LikeReward : public RewardBubble {
+ protected:
+  bool IsGold() const override { return false; }
+};
+
+// The countdown ring over a likes producer.
+class HeartTimer : public leaf::Component {
+ public:
+  leaf::Ref<leaf::Image> fillImage;
+  float _maxValue = 0.0f;
+  float _currentValue = 0.0f;
+  glm::vec3 _worldTarget{0.0f};
+
+  void Set(glm::vec3 worldTarget, float maxValue);
+  void UpdateValue(float currentValue);
+  void Redraw();
+  bool IsComleted() const { return _maxValue <= _currentValue; }
+  void SetProgress(float progress);
+  void DeleteTimer();
+
+ protected:
+  void OnEnable() override { Redraw(); }
+  void OnLateUpdate() override;
+};
+
+class StatusBar : public leaf::Component {
+ public:
+  leaf::Ref<leaf::TextLabel> _curentCountLabel;
+  leaf::Ref<leaf::TextLabel> _maxCountLabel;
+  leaf::Ref<leaf::Image> fillImage;
+  int32_t _maxValue = 0;
+  int32_t _currentValue = 0;
+
+  void Set(int32_t maxValue);
+  void UpdateValue(int32_t currentValue);
+  bool IsComleted() const { return _currentValue >= _maxValue; }
+  void Redraw();
+  void SetProgress(float progress);
+
+ protected:
+  void OnEnable() override { Redraw(); }
+};
+
+// The gold and likes counters.
+class GemsHolder : public leaf::Singleton<GemsHolder> {
+ public:
+  leaf::Ref<leaf::TextLabel> _goldLabel;
+  leaf::Ref<leaf::TextLabel> _likesLabel;
+  leaf::Ref<leaf::RectTransform> _likesIconRoot;
+  leaf::Ref<leaf::RectTransform> _goldIconRoot;
+  leaf::RectTransform* LikesIconRoot() const { return _likesIconRoot.Get(); }
+  leaf::RectTransform* GoldIconRoot() const { return _goldIconRoot.Get(); }
+
+  void Redraw();
+};

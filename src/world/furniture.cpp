@@ -1,0 +1,294 @@
+#include "world/furniture.hpp"
+
+#include "hud/hud.hpp"
+#include "platform/log.hpp"
+#include "platform/resources.hpp"
+#include "platform/routine.hpp"
+#include "state/configuration.hpp"
+#include "state/saves.hpp"
+#include "world/level.hpp"
+#include "world/plant.hpp"
+
+using leaf::GameObject;
+using Velmo::Saves::Saves;
+using world_enums::BuildingType;
+
+namespace {
+void Show(const leaf::Ref<GameObject>& o, bool on) {
+  if (GameObject* g = o.Get()) g->SetActive(on);
+}
+}  // namespace
+
+// ---- PlantZone ----
+
+void PlantZone::OnCreate() {
+  created_ = true;
+  OwnerRack = GetComponentInParent<Rack>();
+}
+
+void PlantZone::OnStart() {
+  if (_openedOnStart && MyStatus == Status::Locked) Unlock(false);
+  if (MyStatus == Status::Available) Unlock(false);
+  if (Saves::TutorialStep() >= 0) ShowPrice(false);
+}
+
+void PlantZone::OnFixedUpdate() {
+  if (MyStatus == Status::Locked) ShowSelection(true);
+}
+
+void PlantZone::SetPlant(Plant* plant) {
+  PlantInside = plant;
+  MyStatus = Status::Unavailable;
+  ShowPrice(false);
+  // The level's restore can reach a zone before its own creation step.
+  if (!created_) OnCreate();
+  if (Rack* r = OwnerRack.Get()) r->RedrawBorders();
+}
+
+void PlantZone::ClearPlant() {
+  PlantInside = nullptr;
+  MyStatus = Status::Available;
+  ShowPrice(false);
+}
+
+void PlantZone::Unlock(bool saveAfter) {
+  MyStatus = Status::Available;
+  ShowPrice(false);
+  if (saveAfter) Saves::UpdateData();
+}
+
+void PlantZone::Colour(Status status, bool show) {
+  leaf::Shape* s = _selection.Get();
+  if (!s) return;
+  s->SetEnabled(show);
+  s->color = Configuration::Data().GetZoneColor(status);
+}
+
+void PlantZone::ShowSelection(bool active) {
+  Colour(MyStatus, active);
+  LastColorStatus = MyStatus;
+}
+
+void PlantZone::ShowAvailableSelection(const Plant& plant) {
+  Colour(GetStatusByPlant(plant), true);
+}
+
+PlantZone::Status PlantZone::GetStatusByPlant(const Plant& plant) {
+  Status result = Status::Available;
+  if (Plant* inside = PlantInside.Get(); inside && inside != &plant) {
+    result = Status::Unavailable;
+  } else {
+    for (const auto& r : _restrictions)
+      if (r.Plant == plant.MyType) {
+        result = plant.Level > r.MaxLevel ? Status::Unavailable : Status::Available;
+        break;
+      }
+  }
+  LastColorStatus = result;
+  return result;
+}
+
+void PlantZone::ShowPrice(bool) {
+  // Every caller hides the tag; a locked zone after the tutorial hides its highlight too.
+  Show(_priceRoot, false);
+  if (MyStatus == Status::Locked && Saves::TutorialStep() < 0)
+    if (leaf::Shape* s = _selection.Get()) s->SetEnabled(false);
+}
+
+bool PlantZone::selectionShown() const {
+  const leaf::Shape* s = _selection.Get();
+  return s && s->enabled();
+}
+
+// ---- Shelf ----
+
+void Shelf::OnCreate() {
+  if (_openedOnStart) Unlock(false);
+}
+
+void Shelf::Unlock(bool saveAfterUpdate) {
+  MyStatus = Status::Available;
+  Redraw();
+  if (saveAfterUpdate) Saves::UpdateData();
+}
+
+void Shelf::Redraw() {
+  Show(_selectionObject, false);
+  Show(_availableObject, MyStatus == Status::Available);
+}
+
+void Shelf::ShowSelection(bool active) {
+  Show(_selectionObject, active && MyStatus != Status::Available);
+}
+
+// ---- Rack ----
+
+const std::vector<Shelf*>& Rack::Shelves() {
+  if (!shelves_read_) {
+    shelves_ = GetComponentsInChildren<Shelf>(true);
+    shelves_read_ = true;
+  }
+  return shelves_;
+}
+
+const std::vector<PlantZone*>& Rack::Zones() {
+  if (!zones_read_) {
+    zones_ = GetComponentsInChildren<PlantZone>(true);
+    zones_read_ = true;
+  }
+  return zones_;
+}
+
+void Rack::OnCreate() {
+  if (_openedOnStart) Unlock(false);
+  Redraw();
+}
+
+void Rack::OnStart() {
+  RedrawBorders();
+  StartRoutine(Coroutine_LikesSpawner());
+}
+
+void Rack::Unlock(bool saveAfter) {
+  MyStatus = Status::Available;
+  Redraw();
+  if (saveAfter) Saves::UpdateData();
+}
+
+void Rack::Redraw() {
+  if (Map* map = Map::Instance())
+    if (Level* level = map->CurrentLevel.Get())
+      for (auto& r : level->Racks)
+        if (Rack* rack = r.Get()) rack->RedrawBorders();
+  Show(_availableObject, MyStatus == Status::Available);
+}
+
+void Rack::ShowSelection(bool active) {
+  Show(_lockedObject, active && MyStatus == Status::Locked);
+}
+
+void Rack::ShowPlantZones(bool active) {
+  for (PlantZone* z : Zones()) z->ShowSelection(active);
+}
+
+void Rack::ShowAvailablePlantZones(const Plant& plant) {
+  ShowPlantZones(true);
+  for (PlantZone* z : Zones()) z->ShowAvailableSelection(plant);
+}
+
+void Rack::ShowShelvesZones(bool active) {
+  const auto& shelves = Shelves();
+  if (Saves::TutorialStep() == 1) {
+    if (shelves.size() > 1) shelves[1]->ShowSelection(true);
+    return;
+  }
+  for (Shelf* s : shelves) s->ShowSelection(active);
+}
+
+int32_t Rack::GetPlantsCount() {
+  int32_t n = 0;
+  for (PlantZone* z : Zones())
+    if (z->PlantInside.present()) ++n;
+  return n;
+}
+
+void Rack::RedrawBorders() {
+  const auto& zones = Zones();
+  bool upper_planted = false;
+  for (size_t i : {1u, 3u, 5u})
+    if (i < zones.size() && zones[i]->MyStatus == PlantZone::Status::Unavailable)
+      upper_planted = true;
+  bool second_open = false;
+  if (Map* map = Map::Instance())
+    if (Level* level = map->CurrentLevel.Get(); level && level->Racks.size() > 1)
+      if (Rack* second = level->Racks[1].Get()) second_open = second->MyStatus == Status::Available;
+  const int step = Saves::TutorialStep();
+  const bool glass = upper_planted && (second_open || step < 0 || step > 3);
+  auto material = leaf::Resources::LoadMaterial(glass ? kBorderGlass : kBorderNormal);
+  for (auto& b : _rackBordersToHide)
+    if (leaf::Shape* s = b.Get()) s->material = material;
+}
+
+leaf::Routine Rack::Coroutine_LikesSpawner() {
+  Rack* self = this;
+  co_await leaf::Until([self] { return self->MyStatus == Status::Available; });
+  leaf::Ref<LikeReward> bubble;
+  leaf::Ref<LikeReward>* slot = &bubble;
+  for (;;) {
+    co_await leaf::Until([slot] { return !slot->present(); });
+    float countdown = 15.0f;
+    const glm::vec3 at =
+        _likesPoint ? _likesPoint->transform().position() : transform().position();
+    GameWindow* hud = GameWindow::Instance();
+    HeartTimer* timer = hud ? hud->SpawnLikeTimer(at, 15.0f) : nullptr;
+    leaf::Ref<HeartTimer> timer_ref = timer;
+    while (countdown > 0.0f) {
+      leaf::Log::Info("Обновляем таймер");
+      if (HeartTimer* t = timer_ref.Get()) t->UpdateValue(countdown);
+      countdown -= leaf::Time::deltaTime();
+      co_await leaf::NextFrame();
+    }
+    if (HeartTimer* t = timer_ref.Get()) t->DeleteTimer();
+    const int32_t reward = Configuration::Formulas::GetRackLikesReward(GetPlantsCount());
+    if (!bubble.present())
+      if (GameWindow* w = GameWindow::Instance()) bubble = w->SpawnLikesReward(at, reward);
+  }
+}
+
+// ---- Stand ----
+
+PlantZone* Stand::GetPlantZone() {
+  if (!zone_read_) {
+    zone_ = gameObject().GetComponentInChildren<PlantZone>(true);
+    zone_read_ = true;
+  }
+  return zone_.Get();
+}
+
+void Stand::OnCreate() {
+  if (_openedOnStart) Unlock(false);
+  Redraw();
+}
+
+void Stand::Unlock(bool saveAfter) {
+  MyStatus = Status::Available;
+  Redraw();
+  if (saveAfter) Saves::UpdateData();
+}
+
+void Stand::Redraw() {
+  Show(_availableObject, MyStatus == Status::Available);
+}
+
+void Stand::ShowSelection(bool active) {
+  Show(_lockedObject, active && MyStatus == Status::Locked);
+}
+
+void Stand::ShowPlantZone(bool active) {
+  if (PlantZone* z = GetPlantZone()) z->ShowSelection(active);
+}
+
+void Stand::ShowAvailablePlantZones(const Plant& plant) {
+  ShowPlantZone(true);
+  if (PlantZone* z = GetPlantZone()) z->ShowAvailableSelection(plant);
+}
+
+// ---- BuildingPoint ----
+
+void BuildingPoint::Set(BuildingType type) {
+  if (GameObject* o = _object.Get()) GameObject::Destroy(o);
+  ObjectType = type;
+  const std::string path = "Prefabs/Building/" + std::string(world_enums::Name(type));
+  GameObject* parent = _objectPoint ? _objectPoint.Get() : &gameObject();
+  if (!leaf::Resources::HasTemplate(path)) return;
+  GameObject* o = leaf::Resources::Instantiate(path, parent);
+  if (!o) return;
+  o->transform().SetLocalPosition({0, 0, 0});
+  o->transform().SetLocalEulerAngles({0, 0, 0});
+  _object = o;
+}
+
+void BuildingPoint::Clear() {
+  if (GameObject* o = _object.Get()) GameObject::Destroy(o);
+  ObjectType = BuildingType::None;
+}

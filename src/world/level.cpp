@@ -1,0 +1,224 @@
+#include "world/level.hpp"
+
+#include "hud/hud.hpp"
+#include "platform/analytics.hpp"
+#include "platform/log.hpp"
+#include "platform/resources.hpp"
+#include "state/configuration.hpp"
+#include "world/plant.hpp"
+
+using leaf::GameObject;
+using Velmo::Saves::Saves;
+using world_enums::PieceStatus;
+using world_enums::PlantType;
+
+// ---- Map ----
+
+void Map::OnCreate() {
+  Singleton<Map>::OnCreate();
+  LoadLevel();
+}
+
+void Map::LoadLevel() {
+  CurrentLevel = gameObject().GetComponentInChildren<Level>();
+  if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+}
+
+// ---- Level ----
+
+void Level::OnCreate() {
+  for (Rack* r : GetComponentsInChildren<Rack>(true)) Racks.push_back(r);
+  for (Stand* s : GetComponentsInChildren<Stand>(true)) Stands.push_back(s);
+  for (BuildingPoint* b : GetComponentsInChildren<BuildingPoint>(true)) BuildingPoints.push_back(b);
+  leaf::Ref<Level> self = this;
+  Saves::SetDocumentBuilder([self]() -> std::shared_ptr<Saves::DataPreset> {
+    if (Level* l = self.Get()) return l->BuildDocument();
+    return nullptr;
+  });
+  if (!Saves::Exist()) {
+    tasks = dailyTasks.GenerateDailyTasks();
+    return;
+  }
+  Restore();
+}
+
+void Level::RestorePlant(PlantZone& zone, const Saves::ZoneData& data) {
+  GameObject* root = zone.PlantRoot() ? zone.PlantRoot() : &zone.gameObject();
+  GameObject* o = leaf::Resources::Instantiate("Prefabs/Plant", root);
+  Plant* plant = o ? o->GetComponent<Plant>() : nullptr;
+  if (!plant) return;
+  o->transform().SetLocalPosition({0, 0, 0});
+  o->transform().SetLocalEulerAngles({0, 0, 0});
+  plant->Load(data.Plant->Plant, data.Plant->Pot, &zone);
+  plant->SetFromSaves(*data.Plant);
+  leaf::Log::Info("Установили цветок в Level Awake");
+  dailyTasks.Observe(*plant);
+}
+
+void Level::Restore() {
+  const Saves::DataPreset& doc = *Saves::Data();
+  // A document shorter than the room (the layout grew since the save) restores what it has; the
+  // rest keeps its authored state.
+  for (size_t i = 0; i < Stands.size() && i < doc.Stands.size(); ++i) {
+    Stand* stand = Stands[i].Get();
+    const auto& s = *doc.Stands[i];
+    if (!stand) continue;
+    if (s.Status == PieceStatus::Available) stand->Unlock(false);
+    if (PlantZone* z = stand->GetPlantZone()) {
+      z->MyStatus = s.Zone->Status;
+      if (s.Zone->Plant->Plant != PlantType::None) RestorePlant(*z, *s.Zone);
+    }
+  }
+  for (size_t i = 0; i < Racks.size() && i < doc.Racks.size(); ++i) {
+    Rack* rack = Racks[i].Get();
+    const auto& r = *doc.Racks[i];
+    if (!rack) continue;
+    if (r.Status == PieceStatus::Available) rack->Unlock(false);
+    const auto& zones = rack->Zones();
+    for (size_t j = 0; j < zones.size() && j < r.Zones.size(); ++j) {
+      zones[j]->MyStatus = r.Zones[j]->Status;
+      if (r.Zones[j]->Plant->Plant != PlantType::None) RestorePlant(*zones[j], *r.Zones[j]);
+    }
+  }
+  for (size_t i = 0; i < Racks.size() && i < doc.Racks.size(); ++i) {
+    Rack* rack = Racks[i].Get();
+    if (!rack) continue;
+    const auto& shelves = rack->Shelves();
+    for (size_t j = 0; j < shelves.size() && j < doc.Racks[i]->Shelves.size(); ++j)
+      shelves[j]->MyStatus = doc.Racks[i]->Shelves[j]->Status;
+  }
+  for (auto& p : BuildingPoints)
+    if (BuildingPoint* point = p.Get())
+      for (auto& b : doc.Building)
+        if (b->PointId == point->ID() && b->Type != world_enums::BuildingType::None)
+          point->Set(b->Type);
+  tasks = dailyTasks.LoadDailyTasks(doc.Tasks);
+}
+
+void Level::OnStart() {
+  leaf::AnalyticsSdk::Initialize();
+  StartRoutine(Coroutine_LikesSpawner());
+  if (!Saves::Exist()) StartRoutine(Coroutine_FirstSave());
+  for (auto source : ObservedOnFirstFrame)
+    if (IDailyTaskObservable* o = source()) dailyTasks.Observe(*o);
+}
+
+leaf::Routine Level::Coroutine_FirstSave() {
+  co_await leaf::Wait(1.0);
+  Saves::UpdateData();
+}
+
+leaf::Routine Level::Coroutine_LikesSpawner() {
+  leaf::Ref<LikeReward>* slot = &bubble_;
+  for (;;) {
+    co_await leaf::Until([] { return Saves::TutorialStep() == 4; });
+    co_await leaf::Until([slot] { return !slot->present(); });
+    float countdown = 10.0f;
+    const glm::vec3 at =
+        _likesPoint ? _likesPoint->transform().position() : transform().position();
+    GameWindow* hud = GameWindow::Instance();
+    leaf::Ref<HeartTimer> timer = hud ? hud->SpawnLikeTimer(at, 10.0f) : nullptr;
+    while (countdown > 0.0f) {
+      leaf::Log::Info("Обновляем таймер");
+      if (HeartTimer* t = timer.Get()) t->UpdateValue(countdown);
+      countdown -= leaf::Time::deltaTime();
+      co_await leaf::NextFrame();
+    }
+    if (HeartTimer* t = timer.Get()) t->DeleteTimer();
+    int32_t count = 0;
+    for (auto& r : Racks)
+      if (Rack* rack = r.Get()) count += rack->GetPlantsCount();
+    const int32_t reward = Configuration::Formulas::GetLevelLikesReward(count);
+    if (!bubble_.present())
+      if (GameWindow* w = GameWindow::Instance()) bubble_ = w->SpawnLikesReward(at, reward);
+  }
+}
+
+BuildingPoint* Level::GetBuildingPoint(world_enums::BuildingCategory type) const {
+  return type == world_enums::BuildingCategory::Decoration ? _buildingPoints.SunbeamCatcher.Get()
+                                                           : nullptr;
+}
+
+void Level::ShowPlantZones(bool active) {
+  if (Saves::TutorialStep() == 0) {
+    if (!Racks.empty())
+      if (Rack* r = Racks[0].Get(); r && !r->Zones().empty()) r->Zones()[0]->ShowSelection(active);
+    return;
+  }
+  for (auto& r : Racks)
+    if (Rack* rack = r.Get()) rack->ShowPlantZones(active);
+  for (auto& s : Stands)
+    if (Stand* stand = s.Get()) stand->ShowPlantZone(active);
+}
+
+void Level::ShowAvailablePlantZones(const Plant& plant) {
+  ShowPlantZones(true);
+  for (auto& r : Racks)
+    if (Rack* rack = r.Get()) rack->ShowAvailablePlantZones(plant);
+  for (auto& s : Stands)
+    if (Stand* stand = s.Get()) stand->ShowAvailablePlantZones(plant);
+}
+
+std::vector<Plant*> Level::AllPlants() const {
+  std::vector<Plant*> out;
+  for (auto& r : Racks)
+    if (Rack* rack = r.Get())
+      for (PlantZone* z : rack->Zones())
+        if (Plant* p = z->PlantInside.Get()) out.push_back(p);
+  for (auto& s : Stands)
+    if (Stand* stand = s.Get())
+      if (PlantZone* z = stand->GetPlantZone())
+        if (Plant* p = z->PlantInside.Get()) out.push_back(p);
+  return out;
+}
+
+namespace {
+std::shared_ptr<Saves::ZoneData> ZoneRecord(PlantZone& z, int32_t zone_id) {
+  auto d = std::make_shared<Saves::ZoneData>();
+  d->Status = z.MyStatus;
+  if (Plant* p = z.PlantInside.Get()) {
+    d->Plant->Level = p->Level;
+    d->Plant->Plant = p->MyType;
+    d->Plant->Pot = p->MyPot ? p->MyPot->MyType : world_enums::PotType::None;
+    d->Plant->ZoneId = zone_id;
+    d->Plant->Id = p->ID;
+  }
+  return d;
+}
+}  // namespace
+
+std::shared_ptr<Saves::DataPreset> Level::BuildDocument() const {
+  auto doc = std::make_shared<Saves::DataPreset>();
+  doc->Stands.reserve(Stands.size());
+  for (auto& s : Stands) {
+    Stand* stand = s.Get();
+    if (!stand) continue;
+    auto d = std::make_shared<Saves::StandData>();
+    d->Status = stand->MyStatus;
+    if (PlantZone* z = stand->GetPlantZone()) d->Zone = ZoneRecord(*z, 0);
+    doc->Stands.push_back(d);
+  }
+  doc->Racks.reserve(Racks.size());
+  for (auto& r : Racks) {
+    Rack* rack = r.Get();
+    if (!rack) continue;
+    auto d = std::make_shared<Saves::RackData>();
+    d->Status = rack->MyStatus;
+    const auto& zones = rack->Zones();
+    d->Zones.reserve(zones.size());
+    for (size_t j = 0; j < zones.size(); ++j)
+      d->Zones.push_back(ZoneRecord(*zones[j], static_cast<int32_t>(j)));
+    for (Shelf* sh : rack->Shelves()) {
+      auto sd = std::make_shared<Saves::ShelfData>();
+      sd->Status = sh->MyStatus;
+      d->Shelves.push_back(sd);
+    }
+    doc->Racks.push_back(d);
+  }
+  for (auto& b : BuildingPoints)
+    if (BuildingPoint* point = b.Get(); point && point->ObjectType != world_enums::BuildingType::None)
+      doc->Building.push_back(std::make_shared<Saves::BuildingData>(
+          Saves::BuildingData{point->ID(), point->ObjectType}));
+  doc->Tasks = tasks;
+  return doc;
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/routine.hpp"
+#include "platform/singleton.hpp"
+#include "state/saves.hpp"
+#include "tasks/daily_tasks.hpp"
+#include "world/furniture.hpp"
+
+class Level;
+class LikeReward;
+
+// The entry to the room: Map::Instance()->CurrentLevel.
+class Map : public leaf::Singleton<Map> {
+ public:
+  leaf::Ref<Level> CurrentLevel;
+  void LoadLevel();
+  int CreationOrder() const override { return -300; }
+
+ protected:
+  void OnCreate() override;
+};
+
+// The room: its furniture, its daily tasks, and whether it starts fresh or from the save.
+class Level : public leaf::Component {
+ public:
+  struct BuildingPointsPreset {
+    leaf::Ref<BuildingPoint> SunbeamCatcher;
+  };
+
+  leaf::Ref<leaf::GameObject> _likesPoint;
+  BuildingPointsPreset _buildingPoints;
+  std::vector<leaf::Ref<Rack>> Racks;
+  std::vector<leaf::Ref<Stand>> Stands;
+  std::vector<leaf::Ref<BuildingPoint>> BuildingPoints;
+  std::shared_ptr<TaskList> tasks = std::make_shared<TaskList>();
+  DailyTasks dailyTasks;
+
+  BuildingPoint* GetBuildingPoint(world_enums::BuildingCategory type) const;
+  void ShowPlantZones(bool active);
+  void ShowAvailablePlantZones(const Plant& plant);
+
+  // Every plant standing in the room, racks first, in zone order.
+  std::vector<Plant*> AllPlants() const;
+  // The save document of the room as it stands.
+  std::shared_ptr<Velmo::Saves::Saves::DataPreset> BuildDocument() const;
+
+  // The shop and the cat window register here once they exist, to count for the daily tasks.
+  static inline std::vector<IDailyTaskObservable* (*)()> ObservedOnFirstFrame;
+
+  int CreationOrder() const override { return -200; }
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+
+ private:
+  leaf::Routine Coroutine_FirstSave();
+  leaf::Routine Coroutine_LikesSpawner();
+  void RestorePlant(PlantZone& zone, const Velmo::Saves::Saves::ZoneData& data);
+  void Restore();
+  leaf::Ref<LikeReward> bubble_;
+};

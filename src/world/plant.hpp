@@ -1,0 +1,88 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/effects.hpp"
+#include "platform/game_object.hpp"
+#include "platform/render.hpp"
+#include "platform/routine.hpp"
+#include "platform/ui.hpp"
+#include "state/saves.hpp"
+#include "tasks/daily_tasks.hpp"
+#include "world/enums.hpp"
+
+class PlantZone;
+class GoldReward;
+
+class Pot : public leaf::Component {
+ public:
+  using Type = world_enums::PotType;
+  leaf::Ref<leaf::GameObject> _plantPoint;
+  Type MyType = Type::None;
+  leaf::GameObject* PlantPoint() const { return _plantPoint ? _plantPoint.Get() : &gameObject(); }
+};
+
+// A plant in a zone: its pot, its model, its level (1 to 5) and its upgrade timer, which outlives
+// restarts in the preference store.
+class Plant : public leaf::Component, public IDailyTaskObservable {
+ public:
+  using Type = world_enums::PlantType;
+  static constexpr int32_t MAX_LEVELS = 5;
+
+  leaf::Ref<leaf::GameObject> _incomeRoot;
+  leaf::Ref<leaf::GameObject> _upgradeArrow;
+  leaf::Ref<leaf::Image> _upgradeProgressValue;
+  leaf::Ref<leaf::GameObject> _upgradeProgressRoot;
+
+  int32_t Level = 1;
+  Type MyType = Type::None;
+  leaf::Ref<Pot> MyPot;
+  leaf::Ref<PlantZone> RackPlantZone;
+  std::string ID;
+  int64_t LeftToUpgradeTime = 0;
+
+  bool IsActiveUpgradeTimer() const { return UpgradeEndsTime() != 0; }
+  // Unix seconds; kept under "Upgrades_" + ID as decimal text, written at once.
+  int64_t UpgradeEndsTime() const;
+  void SetUpgradeEndsTime(int64_t unix_seconds);
+
+  void Load(Type plant, Pot::Type pot, PlantZone* zone);
+  void SetFromSaves(const Velmo::Saves::Saves::PlantData& plantData);
+  void SetPot(Pot::Type pot);
+  void SetPlant(Type plant);
+  void SetGrow(float value, bool force);
+  void UpdateGrowView();
+  void SetUpgradeProgressPoint(bool tutorial);
+  void Upgrade();
+  void ForceUpgrade();
+  void Sell();
+  void Callback_Sell();
+  void ShowOutline(bool active);
+
+  float growProgress() const { return _growProgress; }
+  leaf::GameObject* model() const { return _plant.Get(); }
+  GoldReward* incomeBubble() const;
+
+  // The windows and the camera come later in the game's build-up; they plug in here.
+  static inline std::function<bool()> ArrowBlocked;  // a window is open, a plant is moving
+  static inline std::function<void()> FocusStart;    // the camera returns to its start
+
+ protected:
+  void OnCreate() override;
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  leaf::Routine Coroutine_UpgradesRoutine();
+  leaf::Routine Coroutine_Income();
+  std::string Title() const;
+
+  leaf::Ref<leaf::GameObject> _plant;
+  leaf::Ref<leaf::SkinnedMesh> _plantView;
+  float _growProgress = 0.0f;
+  leaf::Ref<leaf::Animator> _myAnimator;
+  leaf::Ref<leaf::Outline> _outline;
+  leaf::Ref<GoldReward> income_bubble_;
+  leaf::Tween grow_tween_, pot_tween_;
+};
