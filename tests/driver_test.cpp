@@ -127,13 +127,13 @@ TEST_F(CliTest, QuitEndsTheRun) {
 
 TEST_F(CliTest, TapsReachTheSampleButtonAndItsCountSurvivesARestart) {
   // The sample's button sits at the bottom centre of the reference screen.
-  Result r = Run("tap 540 1670\nhold 540 1670 0.5\ntap 540 100\nstate\n");
+  Result r = Run("tap 540 1670\nhold 540 1670 0.5\ntap 540 100\nstate\n", "--scene sample");
   ASSERT_EQ(r.status, 0) << r.err;
   auto s = nlohmann::json::parse(r.out);
   EXPECT_EQ(s["sample"]["taps"], 2) << "a tap on the title bar is not a tap on the button";
   EXPECT_EQ(s["sample"]["label"], "Taps: 2");
 
-  r = Run("frames 2\nstate\nlocale ru\nframes 2\ndraw\n", "--locale ru-RU");
+  r = Run("frames 2\nstate\nlocale ru\nframes 2\ndraw\n", "--locale ru-RU --scene sample");
   ASSERT_EQ(r.status, 0) << r.err;
   std::istringstream lines(r.out);
   std::string state, draw;

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "driver.hpp"
+#include "game_commands.hpp"
 #include "platform/localization.hpp"
 #include "platform/storage.hpp"
 #include "sample/sample_scene.hpp"
@@ -23,6 +24,7 @@ void Usage(std::FILE* to) {
   std::fputs(
       "usage: leafnook run [--data DIR] [--script FILE|-] [--dt SECONDS] [--seed N]\n"
       "                    [--clock ISO-8601] [--screen WxH] [--locale CODE]\n"
+      "                    [--scene game|sample]\n"
       "       leafnook --help\n"
       "\n"
       "Launches the game on the data folder DIR (default: $XDG_DATA_HOME/leafnook or\n"
@@ -34,6 +36,7 @@ void Usage(std::FILE* to) {
       "  --clock ISO-8601  wall clock at start (default: now); it then moves with the frames\n"
       "  --screen WxH      screen size in pixels (default 1080x1920)\n"
       "  --locale CODE     language to start in: en or ru, or a tag such as ru-RU (default en)\n"
+      "  --scene NAME      game (default) or sample, the engine's own sample room\n"
       "\n"
       "Script commands, one a line, '#' starts a comment:\n",
       to);
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
   DriverOptions options;
   options.data_dir = DefaultDataDir();
   std::string script_path;
+  bool sample = false;
   for (int i = 2; i < argc; ++i) {
     std::string flag = argv[i];
     if (flag == "--help") {
@@ -101,6 +105,9 @@ int main(int argc, char** argv) {
         return BadUsage("--screen takes WIDTHxHEIGHT, e.g. 1080x1920");
       options.screen_width = w;
       options.screen_height = h;
+    } else if (flag == "--scene") {
+      if (value != "game" && value != "sample") return BadUsage("--scene takes game or sample");
+      sample = value == "sample";
     } else if (flag == "--locale") {
       options.locale = leaf::Localization::StartupLocale(value);
     } else {
@@ -121,6 +128,19 @@ int main(int argc, char** argv) {
     std::fclose(f);
   }
 
+  if (sample) {
+    options.boot = leaf::sample::Boot;
+    Driver::AddStateField("sample", [] {
+      auto s = leaf::sample::Current();
+      return nlohmann::ordered_json{{"taps", s.taps},
+                                    {"label", s.label},
+                                    {"picked", s.picked},
+                                    {"button", {s.button_x, s.button_y}}};
+    });
+  } else {
+    leaf::automation::AddGameCommands();
+    options.boot = leaf::automation::BootGameForDriver;
+  }
   auto parsed = Driver::Parse(text);
   if (auto* e = std::get_if<leaf::automation::ScriptError>(&parsed)) {
     std::fprintf(stderr, "error: line %d: %s\n", e->line, e->what.c_str());
@@ -136,15 +156,6 @@ int main(int argc, char** argv) {
     std::fwrite(s.data(), 1, s.size(), stderr);
     std::fputc('\n', stderr);
   };
-  // Until the game's own scene exists, the program runs the engine's sample room.
-  options.boot = leaf::sample::Boot;
-  Driver::AddStateField("sample", [] {
-    auto s = leaf::sample::Current();
-    return nlohmann::ordered_json{{"taps", s.taps},
-                                  {"label", s.label},
-                                  {"picked", s.picked},
-                                  {"button", {s.button_x, s.button_y}}};
-  });
   Driver driver(options, out, err);
   int status = driver.Run(std::get<std::vector<leaf::automation::ScriptLine>>(parsed));
   std::fflush(stdout);

@@ -253,8 +253,9 @@ var Leafnook = (function () {
     started = true;
     resize();
     var lang = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
-    Module.ccall("leaf_start", null, ["number", "number", "string"],
-                 [canvas.width, canvas.height, lang]);
+    var sample = new URLSearchParams(location.search).get("scene") === "sample" ? 1 : 0;
+    Module.ccall("leaf_start", null, ["number", "number", "string", "number"],
+                 [canvas.width, canvas.height, lang, sample]);
     var s = insets();
     Module._leaf_resize(canvas.width, canvas.height, s[0] * dpr, s[1] * dpr, s[2] * dpr,
                         s[3] * dpr);

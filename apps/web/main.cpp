@@ -7,6 +7,7 @@
 #include <string>
 
 #include "driver.hpp"
+#include "game_commands.hpp"
 #include "platform/ads.hpp"
 #include "platform/analytics.hpp"
 #include "platform/audio.hpp"
@@ -68,8 +69,9 @@ void Draw() {
 
 extern "C" {
 
-// Starts the game on a screen of w x h device pixels in the language the browser prefers.
-EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language) {
+// Starts the game (or, with sample set, the engine's sample room) on a screen of w x h device
+// pixels in the language the browser prefers.
+EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sample) {
   leaf::EmbedResources();
   leaf::automation::DriverOptions options;
   options.make_store = [] { return std::make_unique<leaf::web::WebStore>(); };
@@ -77,10 +79,18 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language) {
   options.screen_width = w;
   options.screen_height = h;
   options.locale = leaf::Localization::StartupLocale(language);
-  options.boot = [](leaf::App& app) {
-    app.AddFrameHook(leaf::FrameStage::Draw, Draw);
-    leaf::sample::Boot(app);
-  };
+  if (sample) {
+    options.boot = [](leaf::App& app) {
+      app.AddFrameHook(leaf::FrameStage::Draw, Draw);
+      leaf::sample::Boot(app);
+    };
+  } else {
+    leaf::automation::AddGameCommands();
+    options.boot = [](leaf::App& app) {
+      app.AddFrameHook(leaf::FrameStage::Draw, Draw);
+      leaf::automation::BootGameForDriver(app);
+    };
+  }
   leaf::TestAdsProvider::OverlayHook() = [](bool showing, const std::string& placement, int s) {
     leaf_js_ads_overlay(showing, placement.c_str(), s);
   };
@@ -98,13 +108,14 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language) {
   };
   auto err = [](std::string_view s) { leaf_js_print(std::string(s).c_str(), 1); };
   driver = std::make_unique<Driver>(options, out, err);
-  leaf::automation::Driver::AddStateField("sample", [] {
-    auto s = leaf::sample::Current();
-    return nlohmann::ordered_json{{"taps", s.taps},
-                                  {"label", s.label},
-                                  {"picked", s.picked},
-                                  {"button", {s.button_x, s.button_y}}};
-  });
+  if (sample)
+    leaf::automation::Driver::AddStateField("sample", [] {
+      auto s = leaf::sample::Current();
+      return nlohmann::ordered_json{{"taps", s.taps},
+                                    {"label", s.label},
+                                    {"picked", s.picked},
+                                    {"button", {s.button_x, s.button_y}}};
+    });
 }
 
 // One animation frame of dt real seconds; the wall clock is set to the page's.

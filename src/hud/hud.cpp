@@ -105,7 +105,8 @@ void RewardBubble::Collect() {
   if (auto* b = GetComponent<leaf::Button>()) b->interactable = false;
 
   GemsHolder* gems = GemsHolder::Instance();
-  RectTransform* target = gems ? (IsGold() ? gems->GoldIconRoot() : gems->LikesIconRoot()) : nullptr;
+  RectTransform* target =
+      gems ? (IsGold() ? gems->GoldIconRoot() : gems->LikesIconRoot()) : nullptr;
   RectTransform* icon = _iconObject.Get();
   const bool gold = IsGold();
   const int32_t reward = _reward;
@@ -197,7 +198,8 @@ void StatusBar::Redraw() {
 
 void StatusBar::SetProgress(float progress) {
   // 0 / 0 is not a number: an empty bar.
-  if (auto* f = fillImage.Get()) f->SetFillAmount(progress == progress ? std::clamp(progress, 0.0f, 1.0f) : 0.0f);
+  if (auto* f = fillImage.Get())
+    f->SetFillAmount(progress == progress ? std::clamp(progress, 0.0f, 1.0f) : 0.0f);
 }
 
 // ---- GemsHolder ----

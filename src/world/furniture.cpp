@@ -168,12 +168,14 @@ void Rack::ShowSelection(bool active) {
 }
 
 void Rack::ShowPlantZones(bool active) {
-  for (PlantZone* z : Zones()) z->ShowSelection(active);
+  for (PlantZone* z : Zones())
+    z->ShowSelection(active);
 }
 
 void Rack::ShowAvailablePlantZones(const Plant& plant) {
   ShowPlantZones(true);
-  for (PlantZone* z : Zones()) z->ShowAvailableSelection(plant);
+  for (PlantZone* z : Zones())
+    z->ShowAvailableSelection(plant);
 }
 
 void Rack::ShowShelvesZones(bool active) {
@@ -182,7 +184,8 @@ void Rack::ShowShelvesZones(bool active) {
     if (shelves.size() > 1) shelves[1]->ShowSelection(true);
     return;
   }
-  for (Shelf* s : shelves) s->ShowSelection(active);
+  for (Shelf* s : shelves)
+    s->ShowSelection(active);
 }
 
 int32_t Rack::GetPlantsCount() {
@@ -217,8 +220,7 @@ leaf::Routine Rack::Coroutine_LikesSpawner() {
   for (;;) {
     co_await leaf::Until([slot] { return !slot->present(); });
     float countdown = 15.0f;
-    const glm::vec3 at =
-        _likesPoint ? _likesPoint->transform().position() : transform().position();
+    const glm::vec3 at = _likesPoint ? _likesPoint->transform().position() : transform().position();
     GameWindow* hud = GameWindow::Instance();
     HeartTimer* timer = hud ? hud->SpawnLikeTimer(at, 15.0f) : nullptr;
     leaf::Ref<HeartTimer> timer_ref = timer;

@@ -27,9 +27,12 @@ void Map::LoadLevel() {
 // ---- Level ----
 
 void Level::OnCreate() {
-  for (Rack* r : GetComponentsInChildren<Rack>(true)) Racks.push_back(r);
-  for (Stand* s : GetComponentsInChildren<Stand>(true)) Stands.push_back(s);
-  for (BuildingPoint* b : GetComponentsInChildren<BuildingPoint>(true)) BuildingPoints.push_back(b);
+  for (Rack* r : GetComponentsInChildren<Rack>(true))
+    Racks.push_back(r);
+  for (Stand* s : GetComponentsInChildren<Stand>(true))
+    Stands.push_back(s);
+  for (BuildingPoint* b : GetComponentsInChildren<BuildingPoint>(true))
+    BuildingPoints.push_back(b);
   leaf::Ref<Level> self = this;
   Saves::SetDocumentBuilder([self]() -> std::shared_ptr<Saves::DataPreset> {
     if (Level* l = self.Get()) return l->BuildDocument();
@@ -114,8 +117,7 @@ leaf::Routine Level::Coroutine_LikesSpawner() {
     co_await leaf::Until([] { return Saves::TutorialStep() == 4; });
     co_await leaf::Until([slot] { return !slot->present(); });
     float countdown = 10.0f;
-    const glm::vec3 at =
-        _likesPoint ? _likesPoint->transform().position() : transform().position();
+    const glm::vec3 at = _likesPoint ? _likesPoint->transform().position() : transform().position();
     GameWindow* hud = GameWindow::Instance();
     leaf::Ref<HeartTimer> timer = hud ? hud->SpawnLikeTimer(at, 10.0f) : nullptr;
     while (countdown > 0.0f) {
@@ -216,7 +218,8 @@ std::shared_ptr<Saves::DataPreset> Level::BuildDocument() const {
     doc->Racks.push_back(d);
   }
   for (auto& b : BuildingPoints)
-    if (BuildingPoint* point = b.Get(); point && point->ObjectType != world_enums::BuildingType::None)
+    if (BuildingPoint* point = b.Get();
+        point && point->ObjectType != world_enums::BuildingType::None)
       doc->Building.push_back(std::make_shared<Saves::BuildingData>(
           Saves::BuildingData{point->ID(), point->ObjectType}));
   doc->Tasks = tasks;

@@ -74,7 +74,8 @@ void Plant::OnStart() {
 }
 
 void Plant::OnUpdate() {
-  if (GameObject* a = _upgradeArrow.Get(); a && a->activeInHierarchy()) FaceCamera(a->transform(), false);
+  if (GameObject* a = _upgradeArrow.Get(); a && a->activeInHierarchy())
+    FaceCamera(a->transform(), false);
   if (GameObject* r = _upgradeProgressRoot.Get(); r && r->activeInHierarchy())
     FaceCamera(r->transform(), true);
 }
@@ -95,8 +96,8 @@ void Plant::SetFromSaves(const Saves::PlantData& plantData) {
 
 void Plant::SetPot(Pot::Type pot) {
   if (Pot* p = MyPot.Get()) GameObject::Destroy(&p->gameObject());
-  GameObject* o = leaf::Resources::Instantiate("Prefabs/Pots/" + std::string(world_enums::Name(pot)),
-                                               &gameObject());
+  GameObject* o = leaf::Resources::Instantiate(
+      "Prefabs/Pots/" + std::string(world_enums::Name(pot)), &gameObject());
   if (!o) return;
   MyPot = o->GetComponent<Pot>();
   o->transform().SetLocalPosition({0, 0, 0});
@@ -186,7 +187,8 @@ leaf::Routine Plant::Coroutine_UpgradesRoutine() {
       // Remaining seconds, read off the wall clock once; the countdown then runs on frame time.
       const int64_t left = UpgradeEndsTime() - UnixSeconds();
       if (GameObject* r = _upgradeProgressRoot.Get()) r->SetActive(true);
-      float i = static_cast<float>(static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)));
+      float i =
+          static_cast<float>(static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)));
       const float total = static_cast<float>(Configuration::Data().UpgradeTimer(Level));
       while (i > 0.0f && UpgradeEndsTime() != 0) {
         if (auto* f = _upgradeProgressValue.Get()) f->SetFillAmount(total > 0 ? i / total : 0.0f);
@@ -202,9 +204,10 @@ leaf::Routine Plant::Coroutine_UpgradesRoutine() {
     }
     if (GameObject* a = _upgradeArrow.Get()) {
       const int step = Saves::TutorialStep();
-      const bool show = Level < MAX_LEVELS &&
-                        Saves::Gold() >= Configuration::Formulas::GetPlantUpgradePrice(MyType, Level) &&
-                        !(ArrowBlocked && ArrowBlocked()) && step != 0 && step != 1;
+      const bool show =
+          Level < MAX_LEVELS &&
+          Saves::Gold() >= Configuration::Formulas::GetPlantUpgradePrice(MyType, Level) &&
+          !(ArrowBlocked && ArrowBlocked()) && step != 0 && step != 1;
       a->SetActive(show);
     }
     co_await leaf::Wait(0.5);
@@ -219,7 +222,8 @@ leaf::Routine Plant::Coroutine_Income() {
     co_await leaf::Wait(Configuration::Formulas::GetPlantIncomeTime(MyType));
     const int32_t reward = Configuration::Formulas::GetPlantGoldReward(MyType, Level);
     if (!income_bubble_.present()) {
-      const glm::vec3 at = _incomeRoot ? _incomeRoot->transform().position() : transform().position();
+      const glm::vec3 at =
+          _incomeRoot ? _incomeRoot->transform().position() : transform().position();
       if (GameWindow* w = GameWindow::Instance()) income_bubble_ = w->SpawnGoldReward(at, reward);
     }
   }

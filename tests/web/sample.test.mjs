@@ -21,7 +21,7 @@ test("a touch on the sample button counts, and the count survives a reload", asy
   const {context, page} = await phone(browser);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(url);
+  await page.goto(url + "?scene=sample");
   await firstFrame(page);
 
   let s = await state(page);
@@ -64,7 +64,7 @@ test("the page starts in Russian for a Russian browser and pages are not scrolle
     locale: "ru-RU", serviceWorkers: "block",
   });
   const page = await context.newPage();
-  await page.goto(url);
+  await page.goto(url + "?scene=sample");
   await firstFrame(page);
   const s = await state(page);
   assert.equal(s.locale, "ru");

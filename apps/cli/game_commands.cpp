@@ -1,0 +1,208 @@
+// Script commands and state fields of the game itself.
+#include "game_commands.hpp"
+
+#include <fmt/format.h>
+
+#include "content/room.hpp"
+#include "driver.hpp"
+#include "hud/hud.hpp"
+#include "platform/camera.hpp"
+#include "platform/log.hpp"
+#include "platform/physics.hpp"
+#include "platform/resources.hpp"
+#include "state/saves.hpp"
+#include "world/level.hpp"
+#include "world/plant.hpp"
+
+namespace leaf::automation {
+namespace {
+
+using nlohmann::ordered_json;
+using Velmo::Saves::Saves;
+
+std::vector<std::string>& LogLines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+
+Level* CurrentLevel() {
+  Map* map = Map::Instance();
+  return map ? map->CurrentLevel.Get() : nullptr;
+}
+
+// The path of the zone a plant stands in, as scripts name it.
+std::string ZonePath(const PlantZone* zone) {
+  Level* level = CurrentLevel();
+  if (!zone || !level) return "";
+  for (size_t i = 0; i < level->Racks.size(); ++i)
+    if (Rack* r = level->Racks[i].Get())
+      for (size_t j = 0; j < r->Zones().size(); ++j)
+        if (r->Zones()[j] == zone) return fmt::format("Level/Racks/{}/Zones/{}", i, j);
+  for (size_t i = 0; i < level->Stands.size(); ++i)
+    if (Stand* s = level->Stands[i].Get(); s && s->GetPlantZone() == zone)
+      return fmt::format("Level/Stands/{}/Zone", i);
+  return "";
+}
+
+// Where a person would touch an object: a widget's centre, or the middle of the object's
+// collider (else its position) as the main camera shows it.
+std::optional<glm::vec2> ScreenPointOf(GameObject& o) {
+  if (auto* rect = o.GetComponent<RectTransform>()) return rect->ScreenCenter();
+  Camera* cam = Camera::main();
+  if (!cam) return std::nullopt;
+  glm::vec3 world = o.transform().position();
+  if (auto* box = o.GetComponent<BoxCollider>()) world = o.transform().TransformPoint(box->center);
+  const glm::vec3 s = cam->WorldToScreenPoint(world);
+  if (s.z <= 0) return std::nullopt;
+  return glm::vec2(s.x, s.y);
+}
+
+std::string CheckCount(const std::vector<std::string>& a, size_t n, const char* usage) {
+  return a.size() == n ? "" : fmt::format("usage: {}", usage);
+}
+
+std::string CheckInt(const std::string& s) {
+  auto v = ParseInteger(s);
+  if (!v || *v < INT32_MIN || *v > INT32_MAX) return fmt::format("'{}' is not a whole number", s);
+  return "";
+}
+
+ordered_json Rewards() {
+  ordered_json out = ordered_json::array();
+  GameWindow* w = GameWindow::Instance();
+  GameObject* root = w ? w->_rewardRoot.Get() : nullptr;
+  if (!root) return out;
+  for (size_t i = 0; i < root->childCount(); ++i) {
+    GameObject* c = root->child(i);
+    if (c->destroying()) continue;
+    if (auto* g = c->GetComponent<GoldReward>())
+      out.push_back({{"kind", "gold"}, {"value", g->reward()}});
+    else if (auto* l = c->GetComponent<LikeReward>())
+      out.push_back({{"kind", "likes"}, {"value", l->reward()}});
+    else if (auto* t = c->GetComponent<HeartTimer>())
+      out.push_back({{"kind", "timer"}, {"value", std::round(t->_currentValue * 1000.0) / 1000.0}});
+  }
+  return out;
+}
+
+}  // namespace
+
+void BootGameForDriver(App& app) {
+  LogLines().clear();
+  static int token = 0;
+  if (token) Log::RemoveSink(token);
+  token = Log::AddSink([](LogLevel, std::string_view line) { LogLines().emplace_back(line); });
+  content::BootGame(app);
+}
+
+void AddGameCommands() {
+  Driver::AddStateField("Saves", [] {
+    return ordered_json{{"Level", Saves::Level()},
+                        {"Location", Saves::Location()},
+                        {"Gold", Saves::Gold()},
+                        {"Likes", Saves::Likes()},
+                        {"LastOpenedPlant", Saves::LastOpenedPlant()},
+                        {"Sounds", Saves::Sounds()},
+                        {"Vibro", Saves::Vibro()},
+                        {"TutorialStep", Saves::TutorialStep()}};
+  });
+  Driver::AddStateField("saveFile", [] { return ordered_json(Saves::Exist()); });
+  Driver::AddStateField("Data", [] { return Saves::ToJson(*Saves::Data()); });
+  Driver::AddStateField("hud", [] {
+    GemsHolder* g = GemsHolder::Instance();
+    return ordered_json{{"gold", g && g->_goldLabel ? g->_goldLabel->text : ""},
+                        {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""}};
+  });
+  Driver::AddStateField("rewards", Rewards);
+  Driver::AddStateField("plants", [] {
+    ordered_json out = ordered_json::array();
+    if (Level* level = CurrentLevel())
+      for (Plant* p : level->AllPlants())
+        out.push_back({{"ID", p->ID},
+                       {"MyType", world_enums::Name(p->MyType)},
+                       {"Level", p->Level},
+                       {"zone", ZonePath(p->RackPlantZone.Get())},
+                       {"upgradeEnds", p->UpgradeEndsTime()}});
+    return out;
+  });
+  Driver::AddStateField("log", [] {
+    ordered_json out = ordered_json::array();
+    for (auto& l : LogLines())
+      out.push_back(l);
+    LogLines().clear();
+    return out;
+  });
+
+  Driver::AddCommand(
+      {"tap-world", "tap-world PATH",
+       "tap where an object of the room or the HUD is on the screen (Level/Racks/0/Zones/1, "
+       "Game/rewards/0, ...)",
+       [](const auto& a) { return CheckCount(a, 1, "tap-world PATH"); },
+       [](Driver& d, const auto& a) -> std::string {
+         GameObject* o = content::FindPath(a[0]);
+         if (!o) return fmt::format("no object at '{}'", a[0]);
+         auto p = ScreenPointOf(*o);
+         if (!p) return fmt::format("'{}' is not on the screen", a[0]);
+         Input::Queue({1, PointerPhase::Down, *p});
+         d.AdvanceFrames(1);
+         Input::Queue({1, PointerPhase::Up, *p});
+         d.AdvanceFrames(1);
+         return "";
+       }});
+  Driver::AddCommand(
+      {"debug", "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH",
+       "developer commands: set a balance or the tutorial step, put a plant into a zone "
+       "(free, not counted as a purchase), upgrade a plant",
+       [](const auto& a) -> std::string {
+         const char* usage =
+             "usage: debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH";
+         if (a.empty()) return usage;
+         if (a[0] == "gold" || a[0] == "likes" || a[0] == "tutorial-step")
+           return a.size() == 2 ? CheckInt(a[1]) : usage;
+         if (a[0] == "place") {
+           if (a.size() != 3) return usage;
+           world_enums::PlantType t;
+           if (!world_enums::Parse(a[1], t) || t == world_enums::PlantType::None)
+             return fmt::format("'{}' is not a plant type (Plant_0 ... Plant_8)", a[1]);
+           return "";
+         }
+         if (a[0] == "upgrade") return a.size() == 2 ? "" : usage;
+         return usage;
+       },
+       [](Driver&, const auto& a) -> std::string {
+         if (a[0] == "gold" || a[0] == "likes") {
+           (a[0] == "gold" ? Saves::Gold() : Saves::Likes()) =
+               static_cast<int32_t>(*ParseInteger(a[1]));
+           if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+           return "";
+         }
+         if (a[0] == "tutorial-step") {
+           Saves::TutorialStep() = static_cast<int32_t>(*ParseInteger(a[1]));
+           return "";
+         }
+         if (a[0] == "place") {
+           GameObject* zo = content::FindPath(a[2]);
+           PlantZone* zone = zo ? zo->GetComponent<PlantZone>() : nullptr;
+           if (!zone) return fmt::format("no plant zone at '{}'", a[2]);
+           if (zone->PlantInside)
+             return fmt::format("the zone at '{}' already holds a plant", a[2]);
+           world_enums::PlantType type;
+           world_enums::Parse(a[1], type);
+           GameObject* root = zone->PlantRoot() ? zone->PlantRoot() : &zone->gameObject();
+           GameObject* o = Resources::Instantiate("Prefabs/Plant", root);
+           Plant* plant = o ? o->GetComponent<Plant>() : nullptr;
+           if (!plant) return "the plant template is missing";
+           plant->Load(type, world_enums::PotType::Pot_0, zone);
+           if (Level* level = CurrentLevel()) level->dailyTasks.Observe(*plant);
+           Saves::UpdateData();
+           return "";
+         }
+         GameObject* o = content::FindPath(a[1]);
+         Plant* plant = o ? o->GetComponent<Plant>() : nullptr;
+         if (!plant) return fmt::format("no plant at '{}'", a[1]);
+         plant->Upgrade();
+         return "";
+       }});
+}
+
+}  // namespace leaf::automation

@@ -1,0 +1,277 @@
+// The room as authored: two racks of six zones and three shelves, two floor stands, two pendants,
+// the sunbeam catcher's spot; the camera rig; the HUD with its counters.
+#include "content/room.hpp"
+
+#include <charconv>
+#include <string>
+
+#include "hud/hud.hpp"
+#include "platform/camera.hpp"
+#include "platform/physics.hpp"
+#include "platform/render.hpp"
+#include "platform/resources.hpp"
+#include "platform/scene.hpp"
+#include "platform/touch_camera.hpp"
+#include "platform/ui.hpp"
+#include "world/level.hpp"
+#include "world/plant.hpp"
+
+using leaf::Color;
+using leaf::GameObject;
+using leaf::Shape;
+
+namespace content {
+namespace {
+
+constexpr int kZoneLayer = 6, kShelfLayer = 9, kRackLayer = 10, kStandLayer = 11;
+const Color kWood{0.62f, 0.45f, 0.3f, 1}, kHighlight{1.0f, 0.85f, 0.3f, 0.45f};
+
+GameObject* Child(GameObject* parent, const std::string& name, glm::vec3 at = {0, 0, 0}) {
+  GameObject* o = GameObject::Create(name, parent);
+  o->transform().SetLocalPosition(at);
+  return o;
+}
+
+Shape* Solid(GameObject* o, Shape::Kind kind, glm::vec3 size, Color color, glm::vec3 offset = {}) {
+  auto* s = o->AddComponent<Shape>();
+  s->kind = kind;
+  s->size = size;
+  s->color = color;
+  s->offset = offset;
+  return s;
+}
+
+PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool open) {
+  GameObject* z = Child(parent, name, at);
+  z->SetLayer(kZoneLayer);
+  auto* collider = z->AddComponent<leaf::BoxCollider>();
+  collider->center = {0, 0.3f, 0};
+  collider->size = {0.58f, 0.6f, 0.6f};
+  auto* zone = z->AddComponent<PlantZone>();
+  zone->_openedOnStart = open;
+  GameObject* sel = Child(z, "Selection", {0, 0.015f, 0});
+  Shape* s = Solid(sel, Shape::Kind::Box, {0.56f, 0.03f, 0.56f}, {1, 1, 1, 0.8f});
+  s->SetEnabled(false);
+  zone->_selection = s;
+  zone->_plantRoot = Child(z, "PlantRoot", {0, 0.03f, 0});
+  GameObject* price = Child(z, "Price", {0, 0.5f, 0});
+  price->SetActive(false);
+  zone->_priceRoot = price;
+  return zone;
+}
+
+void BuildRack(GameObject* racks, int index, float x, bool open) {
+  GameObject* r = Child(racks, std::to_string(index), {x, 0, 3.2f});
+  r->SetLayer(kRackLayer);
+  auto* rack = r->AddComponent<Rack>();
+  rack->_openedOnStart = open;
+  auto* collider = r->AddComponent<leaf::BoxCollider>();
+  collider->center = {0, 1.5f, 0.1f};
+  collider->size = {2.1f, 3.0f, 0.7f};
+  GameObject* body = Child(r, "Body");
+  for (float px : {-1.0f, 1.0f}) {
+    GameObject* post = Child(body, "Post", {px, 1.5f, 0});
+    rack->_rackBordersToHide.push_back(Solid(post, Shape::Kind::Box, {0.1f, 3.0f, 0.6f}, kWood));
+  }
+  GameObject* back = Child(body, "Back", {0, 1.5f, 0.32f});
+  Solid(back, Shape::Kind::Box, {2.1f, 3.0f, 0.04f}, {0.85f, 0.78f, 0.66f, 1});
+  rack->_availableObject = body;
+  GameObject* locked = Child(r, "Locked", {0, 1.5f, 0});
+  Solid(locked, Shape::Kind::Box, {2.2f, 3.1f, 0.7f}, kHighlight);
+  locked->SetActive(false);
+  rack->_lockedObject = locked;
+  rack->_likesPoint = Child(r, "LikesPoint", {0, 3.4f, 0});
+
+  GameObject* shelves = Child(r, "Shelves");
+  const float heights[3] = {0.5f, 1.5f, 2.5f};
+  for (int j = 0; j < 3; ++j) {
+    GameObject* s = Child(shelves, std::to_string(j), {0, heights[j], 0});
+    s->SetLayer(kShelfLayer);
+    auto* shelf = s->AddComponent<Shelf>();
+    shelf->_openedOnStart = open && j == 0;
+    auto* c = s->AddComponent<leaf::BoxCollider>();
+    c->size = {1.9f, 0.12f, 0.6f};
+    GameObject* plank = Child(s, "Plank");
+    Solid(plank, Shape::Kind::Box, {1.9f, 0.08f, 0.6f}, {0.74f, 0.56f, 0.38f, 1});
+    shelf->_availableObject = plank;
+    GameObject* sel = Child(s, "Selection");
+    Solid(sel, Shape::Kind::Box, {1.95f, 0.12f, 0.64f}, kHighlight);
+    sel->SetActive(false);
+    shelf->_selectionObject = sel;
+  }
+  // Six zones: positions 0, 2, 4 on the lower shelf, 1, 3, 5 (the upper ones) on the middle one.
+  GameObject* zones = Child(r, "Zones");
+  for (int j = 0; j < 6; ++j) {
+    const float zx = -0.62f + 0.62f * static_cast<float>(j / 2);
+    const float zy = (j % 2 ? heights[1] : heights[0]) + 0.04f;
+    PlantZone* z = Zone(zones, std::to_string(j), {zx, zy, 0}, open && j == 0);
+    if (j % 2) z->_restrictions.push_back({world_enums::PlantType::Plant_7, 2});  // tall fig
+  }
+}
+
+void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
+  GameObject* s = Child(stands, std::to_string(index), at);
+  s->SetLayer(kStandLayer);
+  auto* stand = s->AddComponent<Stand>();
+  stand->_myType = type;
+  auto* c = s->AddComponent<leaf::BoxCollider>();
+  GameObject* body = Child(s, "Body");
+  if (type == Stand::Type::Stand) {
+    c->center = {0, 0.35f, 0};
+    c->size = {0.7f, 0.7f, 0.7f};
+    Solid(Child(body, "Leg"), Shape::Kind::Cylinder, {0.12f, 0.7f, 0.12f}, kWood, {0, 0.35f, 0});
+    Solid(Child(body, "Top", {0, 0.7f, 0}), Shape::Kind::Cylinder, {0.7f, 0.06f, 0.7f}, kWood);
+  } else {
+    c->center = {0, 0.4f, 0};
+    c->size = {0.7f, 0.8f, 0.7f};
+    Solid(Child(body, "Cord", {0, 1.0f, 0}), Shape::Kind::Box, {0.02f, 1.2f, 0.02f},
+          {0.3f, 0.25f, 0.2f, 1});
+    Solid(Child(body, "Basket"), Shape::Kind::Cylinder, {0.6f, 0.08f, 0.6f}, {0.8f, 0.7f, 0.5f, 1});
+  }
+  stand->_availableObject = body;
+  GameObject* locked = Child(s, "Locked", {0, 0.4f, 0});
+  Solid(locked, Shape::Kind::Box, {0.8f, 0.9f, 0.8f}, kHighlight);
+  locked->SetActive(false);
+  stand->_lockedObject = locked;
+  Zone(s, "Zone", {0, type == Stand::Type::Stand ? 0.73f : 0.05f, 0}, false);
+}
+
+void BuildHud() {
+  GameObject* game = GameObject::Create("Game");
+  game->SetActive(false);
+  game->AddComponent<leaf::RectTransform>();
+  game->AddComponent<leaf::Canvas>();
+  auto* window = game->AddComponent<GameWindow>();
+  GameObject* rewards = Child(game, "rewards");
+  rewards->AddComponent<leaf::RectTransform>()->Stretch();
+  window->_rewardRoot = rewards;
+
+  auto* gems = game->AddComponent<GemsHolder>();
+  GameObject* bar = Child(game, "Counters");
+  bar->AddComponent<leaf::RectTransform>()->Place({0.5f, 1}, {0, -110}, {1000, 130});
+  for (int k = 0; k < 2; ++k) {
+    const bool gold = k == 0;
+    GameObject* pill = Child(bar, gold ? "Gold" : "Likes");
+    pill->AddComponent<leaf::RectTransform>()->Place({gold ? 0.0f : 1.0f, 0.5f},
+                                                     {gold ? 230.0f : -230.0f, 0}, {420, 110});
+    auto* bg = pill->AddComponent<leaf::Image>();
+    bg->color = {1, 1, 1, 0.9f};
+    bg->cornerRadius = 55;
+    bg->raycastTarget = false;
+    GameObject* icon = Child(pill, "Icon");
+    auto* icon_rect = icon->AddComponent<leaf::RectTransform>();
+    icon_rect->Place({0, 0.5f}, {65, 0}, {90, 90});
+    auto* img = icon->AddComponent<leaf::Image>();
+    img->sprite = gold ? "icon:coin" : "icon:heart";
+    img->color = gold ? Color{0.98f, 0.78f, 0.2f, 1} : Color{0.93f, 0.4f, 0.55f, 1};
+    img->raycastTarget = false;
+    GameObject* text = Child(pill, "Label");
+    text->AddComponent<leaf::RectTransform>()->Place({0.5f, 0.5f}, {40, 0}, {300, 100});
+    auto* label = text->AddComponent<leaf::TextLabel>();
+    label->fontSize = 64;
+    label->color = {0.25f, 0.3f, 0.2f, 1};
+    (gold ? gems->_goldLabel : gems->_likesLabel) = label;
+    (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
+  }
+  game->SetActive(true);
+}
+
+void BuildCamera() {
+  GameObject* rig = GameObject::Create("CameraRig");
+  rig->transform().SetLocalPosition({0, 2.3f, -17.5f});
+  rig->transform().SetLocalEulerAngles({1, 0, 0});
+  auto* controller = rig->AddComponent<leaf::TouchCameraController>();
+  controller->boundsMin = {-3, 1.0f, -20};
+  controller->boundsMax = {3, 4.5f, -8};
+  controller->minZoom = 8;
+  controller->maxZoom = 40;
+  rig->AddComponent<leaf::FocusController>()->focusDistance = 18;
+  GameObject* cam = Child(rig, "Camera");
+  cam->AddComponent<leaf::Camera>()->SetFieldOfView(27);
+}
+
+void BuildRoom() {
+  GameObject* map = GameObject::Create("Map");
+  map->SetActive(false);
+  map->AddComponent<Map>();
+  GameObject* shell = Child(map, "Room");
+  Solid(Child(shell, "Floor", {0, -0.1f, -2.5f}), Shape::Kind::Box, {12, 0.2f, 12.6f},
+        {0.8f, 0.68f, 0.52f, 1});
+  Solid(Child(shell, "Wall", {0, 3.5f, 3.7f}), Shape::Kind::Box, {12, 7.2f, 0.2f},
+        {0.93f, 0.9f, 0.82f, 1});
+
+  GameObject* l = Child(map, "Level");
+  auto* level = l->AddComponent<Level>();
+  level->_likesPoint = Child(l, "LikesPoint", {0, 4.2f, 3});
+  GameObject* racks = Child(l, "Racks");
+  BuildRack(racks, 0, -1.15f, true);
+  BuildRack(racks, 1, 1.15f, false);
+  GameObject* stands = Child(l, "Stands");
+  BuildStand(stands, 0, {-0.6f, 0, 1.4f}, Stand::Type::Stand);
+  BuildStand(stands, 1, {0.6f, 0, 1.4f}, Stand::Type::Stand);
+  BuildStand(stands, 2, {-0.6f, 3.5f, 2.3f}, Stand::Type::Pendant);
+  BuildStand(stands, 3, {0.6f, 3.5f, 2.3f}, Stand::Type::Pendant);
+  GameObject* points = Child(l, "BuildingPoints");
+  GameObject* p = Child(points, "0", {2.0f, 0, 1.4f});
+  auto* point = p->AddComponent<BuildingPoint>();
+  point->_id = 1;
+  point->_cameraPoint = Child(p, "CameraPoint", {0, 1, -6});
+  point->_objectPoint = Child(p, "ObjectPoint");
+  level->_buildingPoints.SunbeamCatcher = point;
+  // One step: map, then level, then furniture are created in that order.
+  map->SetActive(true);
+}
+
+}  // namespace
+
+void BootGame(leaf::App&) {
+  RegisterTemplates();
+  BuildCamera();
+  BuildHud();  // the counters exist before the map asks them to redraw
+  BuildRoom();
+}
+
+GameObject* FindPath(std::string_view path) {
+  if (!leaf::Scene::HasCurrent()) return nullptr;
+  const size_t slash = path.find('/');
+  const std::string_view root_name = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+  GameObject* root = nullptr;
+  if (root_name == "Level") {
+    Map* map = Map::Instance();
+    if (Level* level = map ? map->CurrentLevel.Get() : nullptr) root = &level->gameObject();
+  } else if (root_name == "Game") {
+    root = leaf::Scene::Current().FindRoot("Game");
+  }
+  if (!root) return nullptr;
+  // A zone's plant is named by its id at run time: "Plant" means whatever stands in the zone.
+  constexpr std::string_view kPlant = "/Plant";
+  if (rest.size() >= kPlant.size() && rest.substr(rest.size() - kPlant.size()) == kPlant) {
+    GameObject* zone = root->Find(rest.substr(0, rest.size() - kPlant.size()));
+    PlantZone* z = zone ? zone->GetComponent<PlantZone>() : nullptr;
+    Plant* p = z ? z->PlantInside.Get() : nullptr;
+    return p ? &p->gameObject() : nullptr;
+  }
+  // Each segment names a child; a number that names none is a child's position ("rewards/2").
+  GameObject* at = root;
+  while (at && !rest.empty()) {
+    const size_t cut = rest.find('/');
+    const std::string_view name = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? "" : rest.substr(cut + 1);
+    GameObject* next = nullptr;
+    for (size_t i = 0; i < at->childCount() && !next; ++i)
+      if (at->child(i)->name() == name) next = at->child(i);
+    size_t index = 0;
+    auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), index);
+    if (!next && ec == std::errc() && end == name.data() + name.size()) {
+      // Children on their way out are not counted.
+      size_t seen = 0;
+      for (size_t i = 0; i < at->childCount() && !next; ++i)
+        if (!at->child(i)->destroying() && seen++ == index) next = at->child(i);
+    }
+    at = next;
+  }
+  return at;
+}
+
+}  // namespace content

@@ -1,0 +1,22 @@
+#pragma once
+#include <string_view>
+
+#include "platform/app.hpp"
+
+namespace leaf {
+class GameObject;
+}
+
+namespace content {
+
+// Registers every template and material of the game by its resource path. Safe to call again.
+void RegisterTemplates();
+
+// Builds the room, its camera and the HUD in a fresh app: the game as it starts.
+void BootGame(leaf::App& app);
+
+// Finds an object by its automation path: "Level/Racks/0/Zones/1", "…/Zones/1/Plant" (the plant
+// standing there), "Level/Stands/0/Zone", "Level/BuildingPoints/0", "Game/rewards/2".
+leaf::GameObject* FindPath(std::string_view path);
+
+}  // namespace content

@@ -1,0 +1,222 @@
+// The room through the automation driver, as QA plays it: first start, restore, production,
+// upgrade timers across restarts, the rack borders and a damaged save.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "content/room.hpp"
+#include "driver.hpp"
+#include "game_commands.hpp"
+#include "platform/resources.hpp"
+#include "state/saves.hpp"
+#include "world/level.hpp"
+#include "world/plant.hpp"
+
+namespace leaf::automation {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("leafnook-game-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    AddGameCommands();
+    Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
+  }
+  void TearDown() override {
+    driver_.reset();
+    fs::remove_all(dir_);
+  }
+  void Start(WallTime clock) {
+    driver_.reset();  // like a killed process: nothing more is written
+    Velmo::Saves::Saves::Reset();
+    DriverOptions o;
+    o.data_dir = dir_;
+    o.clock = clock;
+    o.boot = BootGameForDriver;
+    driver_ = std::make_unique<Driver>(
+        o, [this](std::string_view s) { out_ += std::string(s) + "\n"; },
+        [this](std::string_view s) { err_ += std::string(s) + "\n"; });
+  }
+  // A restart on the same data, the wall clock `seconds` later than now.
+  void Restart(double seconds = 0) {
+    WallTime t = Time::Now();
+    t.unix_ms += static_cast<int64_t>(seconds * 1000);
+    Start(t);
+  }
+  void Do(const std::string& script) {
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line))
+      ASSERT_EQ(driver_->RunText(line), "") << line;
+  }
+  json State() { return json::parse(driver_->State().dump()); }
+
+  fs::path dir_;
+  std::unique_ptr<Driver> driver_;
+  std::string out_, err_;
+};
+
+TEST_F(GameTest, ANewGameSavesOnlyWhenPausedAndARestartRestoresTheRoom) {
+  json s = State();
+  EXPECT_EQ(s["Saves"]["Gold"], 50);
+  EXPECT_EQ(s["Saves"]["Likes"], 50);
+  EXPECT_EQ(s["Saves"]["TutorialStep"], 0);
+  EXPECT_EQ(s["saveFile"], false);
+  EXPECT_EQ(s["Data"]["Racks"].size(), 0u) << "empty until a second after the first frame";
+  EXPECT_EQ(s["hud"]["gold"], "50");
+
+  Do("wait 1.1\ndebug place Plant_2 Level/Racks/0/Zones/0\ndebug likes 40");
+  s = State();
+  ASSERT_EQ(s["Data"]["Racks"].size(), 2u);
+  EXPECT_EQ(s["Data"]["Stands"].size(), 4u);
+  EXPECT_EQ(s["Data"]["Tasks"].size(), 3u);
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][0]["Status"], 2);
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][0]["Plant"]["Plant"], 3);
+  EXPECT_EQ(s["saveFile"], false);
+  const std::string id = s["plants"][0]["ID"];
+
+  Do("lifecycle pause");
+  EXPECT_EQ(State()["saveFile"], true);
+  const json saved = State()["Data"];
+
+  Restart();
+  s = State();
+  EXPECT_EQ(s["Saves"]["Likes"], 40);
+  ASSERT_EQ(s["plants"].size(), 1u);
+  EXPECT_EQ(s["plants"][0]["ID"], id);
+  EXPECT_EQ(s["plants"][0]["MyType"], "Plant_2");
+  EXPECT_EQ(s["plants"][0]["zone"], "Level/Racks/0/Zones/0");
+  EXPECT_EQ(s["Data"], saved);
+  EXPECT_NE(std::find(s["log"].begin(), s["log"].end(), "Установили цветок в Level Awake"),
+            s["log"].end());
+  // The restored room writes the same document again.
+  Do("frames 2");
+  Velmo::Saves::Saves::UpdateData();
+  EXPECT_EQ(State()["Data"], saved);
+}
+
+TEST_F(GameTest, GoldBubblesComeTenSecondsApartAndPayWhenTheIconLands) {
+  Do("debug place Plant_0 Level/Racks/0/Zones/0\nframes 1");
+  Do("wait 9.9");
+  auto gold_bubbles = [&] {
+    int n = 0;
+    const json s = State();  // a named copy: the loop must not walk a destroyed temporary
+    for (auto& r : s["rewards"])
+      n += r["kind"] == "gold";
+    return n;
+  };
+  EXPECT_EQ(gold_bubbles(), 0);
+  Do("wait 0.2");
+  ASSERT_EQ(gold_bubbles(), 1);
+  json rewards = State()["rewards"];
+  size_t k = 0;
+  while (rewards[k]["kind"] != "gold")
+    ++k;
+  EXPECT_EQ(rewards[k]["value"], 11);
+
+  Do("tap-world Game/rewards/" + std::to_string(k));  // two frames
+  Do("wait 0.6");
+  EXPECT_EQ(State()["Saves"]["Gold"], 50);
+  Do("wait 0.1");
+  EXPECT_EQ(State()["Saves"]["Gold"], 61);
+  EXPECT_EQ(State()["hud"]["gold"], "61");
+  // The bubble goes 1 s after the tap; the next one comes 10 s after that.
+  Do("wait 10.1");
+  EXPECT_EQ(gold_bubbles(), 0);
+  Do("wait 0.3");
+  EXPECT_EQ(gold_bubbles(), 1);
+}
+
+TEST_F(GameTest, RacksPayLikesEveryFifteenSecondsAndTheLevelOnlyInStepFour) {
+  Do("debug place Plant_0 Level/Racks/0/Zones/0\ndebug place Plant_1 Level/Racks/0/Zones/2");
+  Do("wait 15.1");
+  auto likes = [&] {
+    std::vector<int> v;
+    const json s = State();
+    for (auto& r : s["rewards"])
+      if (r["kind"] == "likes") v.push_back(r["value"]);
+    return v;
+  };
+  EXPECT_EQ(likes(), std::vector<int>{15}) << "5 plus 5 for each of the two plants";
+  Do("debug tutorial-step 4\nwait 10.1");
+  EXPECT_EQ(likes(), (std::vector<int>{15, 9})) << "the level: 3 plus 3 per plant on racks";
+}
+
+TEST_F(GameTest, AnUpgradeTimerStartedBeforeAQuitEndsAfterARestart) {
+  Do("debug place Plant_0 Level/Racks/0/Zones/0\nframes 1\ndebug upgrade "
+     "Level/Racks/0/Zones/0/Plant");
+  json s = State();
+  EXPECT_EQ(s["plants"][0]["Level"], 1) << "the level rises when the timer ends";
+  const int64_t ends = s["plants"][0]["upgradeEnds"];
+  EXPECT_GT(ends, 0);
+  Do("wait 1.1\nlifecycle quit");
+
+  Restart(20);  // 10 s of the 30 left
+  Do("frames 3");
+  EXPECT_EQ(State()["plants"][0]["Level"], 1);
+  Do("wait 10");
+  s = State();
+  EXPECT_EQ(s["plants"][0]["Level"], 2);
+  EXPECT_EQ(s["plants"][0]["upgradeEnds"], 0);
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][0]["Plant"]["Level"], 2);
+
+  Do("debug upgrade Level/Racks/0/Zones/0/Plant\nlifecycle pause");
+  Restart(3600);  // long past its end: done within the first frames
+  Do("frames 3");
+  EXPECT_EQ(State()["plants"][0]["Level"], 3);
+}
+
+TEST_F(GameTest, UpperZonesTurnTheBordersToGlassOnceTheTutorialAllows) {
+  auto material = [] {
+    Rack* rack = Map::Instance()->CurrentLevel->Racks[0].Get();
+    return rack->_rackBordersToHide[0]->material;
+  };
+  Do("frames 1");
+  EXPECT_EQ(material(), Resources::LoadMaterial(Rack::kBorderNormal));
+  Do("debug place Plant_0 Level/Racks/0/Zones/1");  // upper, but the tutorial is at step 0
+  EXPECT_EQ(material(), Resources::LoadMaterial(Rack::kBorderNormal));
+  Do("debug tutorial-step 4\ndebug place Plant_0 Level/Racks/0/Zones/0");  // lower: redraws
+  EXPECT_EQ(material(), Resources::LoadMaterial(Rack::kBorderGlass));
+  Map::Instance()->CurrentLevel->Racks[0]->Zones()[1]->PlantInside->Callback_Sell();
+  EXPECT_EQ(material(), Resources::LoadMaterial(Rack::kBorderNormal))
+      << "selling the last upper plant makes them normal again";
+}
+
+TEST_F(GameTest, ADamagedSaveIsKeptAsideAndThePreferencesSurvive) {
+  Do("debug gold 777\nwait 1.1\nlifecycle pause");
+  std::ofstream(dir_ / "saves") << "{\"Racks\":[{\"Zon";  // torn by something outside the game
+  Restart();
+  Do("frames 1");
+  json s = State();
+  EXPECT_EQ(s["Saves"]["Gold"], 777) << "the preference store is not wiped";
+  bool reported = false;
+  for (auto& line : s["log"])
+    reported |= line.get<std::string>().find("could not be read") != std::string::npos;
+  EXPECT_TRUE(reported);
+  int aside = 0;
+  for (auto& e : fs::directory_iterator(dir_))
+    aside += e.path().filename().string().rfind("saves.unreadable-", 0) == 0;
+  EXPECT_EQ(aside, 1);
+  EXPECT_EQ(s["Data"]["Racks"].size(), 0u) << "no backup yet: an empty document";
+  EXPECT_EQ(s["plants"].size(), 0u);
+}
+
+TEST_F(GameTest, UnknownPathsAndTypesAreScriptErrors) {
+  EXPECT_EQ(driver_->RunText("tap-world Level/Racks/9"), "no object at 'Level/Racks/9'");
+  EXPECT_EQ(driver_->RunText("debug place Plant_9 Level/Racks/0/Zones/0"),
+            "'Plant_9' is not a plant type (Plant_0 ... Plant_8)");
+  EXPECT_EQ(driver_->RunText("debug upgrade Level/Racks/0/Zones/0/Plant"),
+            "no plant at 'Level/Racks/0/Zones/0/Plant'");
+}
+
+}  // namespace
+}  // namespace leaf::automation
