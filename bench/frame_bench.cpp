@@ -8,12 +8,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include "alloc_counter.hpp"
 #include "platform/app.hpp"
 #include "platform/routine.hpp"
 
+namespace bench {
+std::atomic<size_t> allocated_bytes{0};
+std::atomic<size_t> allocations{0};
+}  // namespace bench
+
 namespace {
 
-std::atomic<size_t> allocated{0};
+using bench::allocated_bytes;
 
 constexpr int kObjects = 10000;
 
@@ -58,12 +64,12 @@ void BM_ObjectFootprint(benchmark::State& state) {
   leaf::App app;
   for (auto _ : state) {
     state.PauseTiming();
-    size_t before = allocated.load();
+    size_t before = allocated_bytes.load();
     state.ResumeTiming();
     for (int i = 0; i < 1000; ++i)
       leaf::GameObject::Create("GameObject")->AddComponent<Idle>();
     state.PauseTiming();
-    state.counters["bytes_per_object"] = (allocated.load() - before) / 1000.0;
+    state.counters["bytes_per_object"] = (allocated_bytes.load() - before) / 1000.0;
     for (auto& r : app.scene().roots())
       leaf::GameObject::Destroy(r.get());
     app.scene().FlushDestroyed();
@@ -82,7 +88,8 @@ BENCHMARK(BM_ObjectFootprint)->Unit(benchmark::kMicrosecond)->Iterations(5);
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // Counts bytes handed out, so the footprint benchmark sees what an object really costs.
 void* operator new(size_t n) {
-  allocated += n;
+  bench::allocated_bytes += n;
+  ++bench::allocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }

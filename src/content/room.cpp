@@ -136,6 +136,8 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
   Zone(s, "Zone", {0, type == Stand::Type::Stand ? 0.73f : 0.05f, 0}, false);
 }
 
+}  // namespace
+
 void BuildHud() {
   GameObject* game = GameObject::Create("Game");
   game->SetActive(false);
@@ -175,6 +177,8 @@ void BuildHud() {
   }
   game->SetActive(true);
 }
+
+namespace {
 
 void BuildCamera() {
   GameObject* rig = GameObject::Create("CameraRig");

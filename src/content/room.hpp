@@ -12,6 +12,9 @@ namespace content {
 // Registers every template and material of the game by its resource path. Safe to call again.
 void RegisterTemplates();
 
+// The HUD alone: counters and the layer the bubbles live on.
+void BuildHud();
+
 // Builds the room, its camera and the HUD in a fresh app: the game as it starts.
 void BootGame(leaf::App& app);
 

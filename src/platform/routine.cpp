@@ -209,7 +209,8 @@ void Scheduler::RunFrame(double now) {
   // Collect before running anything, so a wait of zero seconds still lasts until next frame.
   const int frame = Time::frameCount();
   due_.clear();
-  std::vector<TimerEntry> too_soon;
+  std::vector<TimerEntry>& too_soon = too_soon_;
+  too_soon.clear();
   while (!timers_.empty() && timers_.front().at <= now) {
     std::pop_heap(timers_.begin(), timers_.end(), Later{});
     TimerEntry e = timers_.back();
@@ -224,7 +225,8 @@ void Scheduler::RunFrame(double now) {
     timers_.push_back(e);
     std::push_heap(timers_.begin(), timers_.end(), Later{});
   }
-  std::vector<Pending> frame_waits;
+  std::vector<Pending>& frame_waits = frame_waits_;
+  frame_waits.clear();
   for (const Pending& p : next_frame_)
     (p.frame == frame ? due_later_ : frame_waits).push_back(p);
   next_frame_.swap(due_later_);
@@ -245,10 +247,11 @@ void Scheduler::RunFrame(double now) {
     if (Live(p, State::NextFrame)) Resume(p.slot);
 
   // Conditions registered while this loop runs are first tested next frame.
-  std::vector<Pending> waiting;
+  std::vector<Pending>& waiting = waiting_;
+  std::vector<Pending>& still = still_;
+  waiting.clear();
+  still.clear();
   waiting.swap(conditions_);
-  std::vector<Pending> still;
-  still.reserve(waiting.size());
   for (const Pending& p : waiting) {
     if (!Live(p, State::Condition)) continue;
     bool holds = records_[p.slot].pred();

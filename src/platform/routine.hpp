@@ -197,6 +197,9 @@ class Scheduler {
   std::vector<Pending> conditions_;
   std::vector<Pending> due_;
   std::vector<Pending> due_later_;
+  // Scratch lists of RunFrame, kept so that a steady frame allocates nothing.
+  std::vector<TimerEntry> too_soon_;
+  std::vector<Pending> frame_waits_, waiting_, still_;
   uint64_t seq_ = 0;
   size_t active_ = 0;
   double now_ = 0.0;

@@ -9,8 +9,10 @@
 namespace leaf {
 
 Camera* TouchCameraController::camera() const {
-  if (auto c = GetComponentsInChildren<Camera>(); !c.empty()) return c.front();
-  return Camera::main();
+  if (Camera* c = camera_.Get(); c && c->isActiveAndEnabled()) return c;
+  Camera* c = gameObject().GetComponentInChildren<Camera>();
+  camera_ = c ? c : Camera::main();
+  return camera_.Get();
 }
 
 void TouchCameraController::ClampToBounds() {

@@ -42,7 +42,8 @@ class TouchCameraController : public Component {
  private:
   void EndGesture();
 
-  bool pressed_ = false;  // the primary pointer went down on the room, not on UI
+  mutable Ref<Camera> camera_;  // looked up once: the controller asks every frame
+  bool pressed_ = false;        // the primary pointer went down on the room, not on UI
   bool panning_ = false;
   bool pinching_ = false;
   bool moved_ = false;  // a pinch or pan happened during this press

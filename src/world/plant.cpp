@@ -47,14 +47,19 @@ std::string Plant::Title() const {
 }
 
 int64_t Plant::UpgradeEndsTime() const {
+  if (ends_cache_ && ends_cache_id_ == ID) return *ends_cache_;
   const std::string text = leaf::Prefs::GetString("Upgrades_" + ID, "0");
   int64_t v = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  return ec == std::errc() && end == text.data() + text.size() ? v : 0;
+  ends_cache_ = ec == std::errc() && end == text.data() + text.size() ? v : 0;
+  ends_cache_id_ = ID;
+  return *ends_cache_;
 }
 
 void Plant::SetUpgradeEndsTime(int64_t unix_seconds) {
   leaf::Prefs::SetString("Upgrades_" + ID, std::to_string(unix_seconds));
+  ends_cache_ = unix_seconds;
+  ends_cache_id_ = ID;
 }
 
 void Plant::OnCreate() {

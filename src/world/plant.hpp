@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/effects.hpp"
@@ -85,4 +86,7 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
   leaf::Ref<leaf::Outline> _outline;
   leaf::Ref<GoldReward> income_bubble_;
   leaf::Tween grow_tween_, pot_tween_;
+  // The stored end time, read once per ID: the routine asks twice a second for every plant.
+  mutable std::optional<int64_t> ends_cache_;
+  mutable std::string ends_cache_id_;
 };

@@ -1,0 +1,123 @@
+// The game's own frame cost (no drawing): the authored room with every zone planted, and a
+// generated room of 1 000 planted zones; and rebuilding + writing the save document of that room.
+// Goals: under 50 us a frame for the authored room, under 2 ms for 1 000 plants, no heap
+// allocation in a steady frame (no bubble or label changing), UpdateData + serialisation of
+// 1 000 plants under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include "alloc_counter.hpp"
+#include "content/room.hpp"
+#include "platform/app.hpp"
+#include "platform/camera.hpp"
+#include "platform/resources.hpp"
+#include "state/saves.hpp"
+#include "world/level.hpp"
+#include "world/plant.hpp"
+
+namespace {
+
+using Velmo::Saves::Saves;
+
+void Plant(PlantZone& zone, int type) {
+  leaf::GameObject* root = zone.PlantRoot() ? zone.PlantRoot() : &zone.gameObject();
+  leaf::GameObject* o = leaf::Resources::Instantiate("Prefabs/Plant", root);
+  o->GetComponent<::Plant>()->Load(static_cast<world_enums::PlantType>(1 + type % 9),
+                                   world_enums::PotType::Pot_0, &zone);
+}
+
+// Every producer has its bubble up and waits for a tap: nothing changes from frame to frame.
+void Settle(leaf::App& app) {
+  for (int i = 0; i < 60 * 20; ++i)
+    app.Tick(1.0 / 60);
+}
+
+void Measure(benchmark::State& state, leaf::App& app) {
+  const size_t before = bench::allocations.load();
+  int64_t frames = 0;
+  for (auto _ : state) {
+    app.Tick(1.0 / 60);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+}
+
+void BM_AuthoredRoomFrame(benchmark::State& state) {
+  Saves::Reset();
+  leaf::App app;
+  content::BootGame(app);
+  Level* level = Map::Instance()->CurrentLevel.Get();
+  int n = 0;
+  for (auto& r : level->Racks) {
+    r->Unlock(false);
+    for (PlantZone* z : r->Zones())
+      Plant(*z, n++);
+  }
+  for (auto& s : level->Stands)
+    Plant(*s->GetPlantZone(), n++);
+  Settle(app);
+  state.counters["plants"] = n;
+  Measure(state, app);
+}
+
+// 100 racks of 10 zones, each planted.
+leaf::GameObject* BigRoom() {
+  content::RegisterTemplates();
+  content::BuildHud();
+  leaf::GameObject* cam = leaf::GameObject::Create("Camera");
+  cam->transform().SetLocalPosition({0, 14, -40});
+  cam->AddComponent<leaf::Camera>()->SetFieldOfView(40);
+  leaf::GameObject* map = leaf::GameObject::Create("Map");
+  map->SetActive(false);
+  map->AddComponent<Map>();
+  leaf::GameObject* l = leaf::GameObject::Create("Level", map);
+  l->AddComponent<Level>();
+  leaf::GameObject* racks = leaf::GameObject::Create("Racks", l);
+  for (int i = 0; i < 100; ++i) {
+    leaf::GameObject* r = leaf::GameObject::Create(std::to_string(i), racks);
+    r->transform().SetLocalPosition({(i % 10) * 2.5f - 12, (i / 10) * 3.0f, 3});
+    r->AddComponent<Rack>()->_openedOnStart = true;
+    leaf::GameObject* zones = leaf::GameObject::Create("Zones", r);
+    for (int j = 0; j < 10; ++j) {
+      leaf::GameObject* z = leaf::GameObject::Create(std::to_string(j), zones);
+      z->transform().SetLocalPosition({j * 0.25f - 1.1f, (j % 2) * 1.0f, 0});
+      z->AddComponent<PlantZone>()->_openedOnStart = true;
+    }
+  }
+  map->SetActive(true);
+  return map;
+}
+
+leaf::App* BigRoomApp() {
+  Saves::Reset();
+  auto* app = new leaf::App();
+  BigRoom();
+  Level* level = Map::Instance()->CurrentLevel.Get();
+  int n = 0;
+  for (auto& r : level->Racks)
+    for (PlantZone* z : r->Zones())
+      Plant(*z, n++);
+  return app;
+}
+
+void BM_ThousandPlantsFrame(benchmark::State& state) {
+  std::unique_ptr<leaf::App> app(BigRoomApp());
+  Settle(*app);
+  Measure(state, *app);
+}
+
+void BM_UpdateDataAndSerializeThousandPlants(benchmark::State& state) {
+  std::unique_ptr<leaf::App> app(BigRoomApp());
+  app->Tick(1.0 / 60);
+  for (auto _ : state) {
+    Saves::UpdateData();
+    std::string text = Saves::Serialize(*Saves::Data());
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AuthoredRoomFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandPlantsFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateDataAndSerializeThousandPlants)->Unit(benchmark::kMicrosecond);
