@@ -210,6 +210,28 @@ TEST_F(GameTest, ADamagedSaveIsKeptAsideAndThePreferencesSurvive) {
   EXPECT_EQ(s["plants"].size(), 0u);
 }
 
+TEST_F(GameTest, AShorterDocumentRestoresWhatItHasAndNullsReadAsDefaults) {
+  Do("wait 1.1\nlifecycle pause");
+  // A save from a smaller room: one rack with two zones, no stands, no task list.
+  std::ofstream(dir_ / "saves")
+      << R"({"Racks":[{"Status":1,"Zones":[{"Status":2,"Plant":{"Plant":2,"Pot":1,"Level":3,)"
+         R"("ZoneId":0,"Id":"Plant_1_2_3"}},{"Status":1,"Plant":null}],"Shelves":null}],)"
+         R"("Building":null,"Stands":[],"Tasks":null})";
+  Restart();
+  Do("frames 1");
+  json s = State();
+  ASSERT_EQ(s["plants"].size(), 1u);
+  EXPECT_EQ(s["plants"][0]["ID"], "Plant_1_2_3");
+  EXPECT_EQ(s["plants"][0]["Level"], 3);
+  Level* level = Map::Instance()->CurrentLevel.Get();
+  EXPECT_EQ(level->Racks[0]->Zones()[1]->MyStatus, PlantZone::Status::Available);
+  EXPECT_EQ(level->Racks[0]->Zones()[2]->MyStatus, PlantZone::Status::Locked) << "authored";
+  EXPECT_EQ(level->Racks[1]->MyStatus, Rack::Status::Locked);
+  EXPECT_EQ(level->tasks->size(), 3u) << "no saved tasks: a fresh set";
+  Velmo::Saves::Saves::UpdateData();
+  EXPECT_EQ(State()["Data"]["Racks"][0]["Zones"].size(), 6u) << "written back in the full shape";
+}
+
 TEST_F(GameTest, UnknownPathsAndTypesAreScriptErrors) {
   EXPECT_EQ(driver_->RunText("tap-world Level/Racks/9"), "no object at 'Level/Racks/9'");
   EXPECT_EQ(driver_->RunText("debug place Plant_9 Level/Racks/0/Zones/0"),
