@@ -32,7 +32,7 @@ std::shared_ptr<StringTable> Load(const std::string& collection, const Locale& l
                         locale.name, path);
     return nullptr;
   }
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
   if (!doc.is_object()) {
     error = fmt::format("string table '{}' for {} is not a JSON object of texts", collection,
                         locale.name);

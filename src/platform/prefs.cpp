@@ -12,7 +12,7 @@
 namespace leaf {
 namespace {
 
-std::optional<int32_t> AsInt32(const nlohmann::json& v) {
+std::optional<int32_t> AsInt32(const nlohmann::ordered_json& v) {
   constexpr int64_t lo = std::numeric_limits<int32_t>::min();
   constexpr int64_t hi = std::numeric_limits<int32_t>::max();
   if (v.is_number_unsigned())
@@ -33,7 +33,7 @@ void PreferenceStore::Load() {
   auto text = store_.Read(kFileName);
   if (!text) return;
 
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
   std::string problem;
   if (doc.is_discarded() || !doc.is_object()) problem = "it is not a JSON object";
   if (problem.empty()) {
@@ -58,7 +58,7 @@ void PreferenceStore::Load() {
 
 bool PreferenceStore::Flush() {
   if (!dirty_) return true;
-  nlohmann::json doc = nlohmann::json::object();
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
   for (auto& [key, v] : values_) {
     if (auto* i = std::get_if<int32_t>(&v))
       doc[key] = *i;

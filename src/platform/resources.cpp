@@ -141,13 +141,13 @@ std::optional<std::string> Resources::ReadText(std::string_view path) {
   return std::nullopt;
 }
 
-std::optional<nlohmann::json> Resources::ReadJson(std::string_view path) {
+std::optional<nlohmann::ordered_json> Resources::ReadJson(std::string_view path) {
   auto text = ReadText(path);
   if (!text) {
     Log::Error("Resource not found: \"{}\" (looked in {})", path, Root().string());
     return std::nullopt;
   }
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
+  auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
   if (doc.is_discarded()) {
     Log::Error("Resource \"{}\" is not valid JSON", path);
     return std::nullopt;

@@ -41,7 +41,7 @@ class Resources {
   static const std::filesystem::path& dataRoot();
   static std::optional<std::string> ReadText(std::string_view path);
   // Parse errors and missing files log an error and give nullopt.
-  static std::optional<nlohmann::json> ReadJson(std::string_view path);
+  static std::optional<nlohmann::ordered_json> ReadJson(std::string_view path);
 };
 
 }  // namespace leaf

@@ -11,7 +11,7 @@
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using namespace world_enums;
 
 std::optional<Configuration>& Cache() {

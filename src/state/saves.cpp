@@ -11,7 +11,7 @@
 namespace Velmo::Saves {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using nlohmann::ordered_json;
 using namespace world_enums;
 
