@@ -13,6 +13,7 @@
 #include "platform/scene.hpp"
 #include "platform/touch_camera.hpp"
 #include "platform/ui.hpp"
+#include "windows/interface.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
 
@@ -136,6 +137,68 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
   Zone(s, "Zone", {0, type == Stand::Type::Stand ? 0.73f : 0.05f, 0}, false);
 }
 
+// A full-screen window with a dimmed back, a title and, when named, one button.
+template <class W>
+W* Window(GameObject& parent, const char* name, const char* title, const char* button,
+          leaf::Button** out_button) {
+  GameObject* o = Child(&parent, name);
+  o->AddComponent<leaf::RectTransform>()->Stretch();
+  auto* dim = o->AddComponent<leaf::Image>();
+  dim->color = {0.1f, 0.15f, 0.1f, 0.55f};
+  W* w = o->AddComponent<W>();
+  GameObject* panel = Child(o, "Panel");
+  panel->AddComponent<leaf::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {860, 560});
+  auto* bg = panel->AddComponent<leaf::Image>();
+  bg->color = {1, 1, 1, 1};
+  bg->cornerRadius = 48;
+  GameObject* t = Child(panel, "Title");
+  t->AddComponent<leaf::RectTransform>()->Place({0.5f, 1}, {0, -110}, {780, 100});
+  auto* label = t->AddComponent<leaf::TextLabel>();
+  label->text = title;
+  label->fontSize = 72;
+  label->color = {0.25f, 0.3f, 0.2f, 1};
+  if (button) {
+    GameObject* b = Child(panel, "Button");
+    b->AddComponent<leaf::RectTransform>()->Place({0.5f, 0}, {0, 130}, {460, 150});
+    auto* img = b->AddComponent<leaf::Image>();
+    img->color = {0.36f, 0.62f, 0.36f, 1};
+    img->cornerRadius = 75;
+    *out_button = b->AddComponent<leaf::Button>();
+    GameObject* bt = Child(b, "Text");
+    bt->AddComponent<leaf::RectTransform>()->Stretch();
+    auto* text = bt->AddComponent<leaf::TextLabel>();
+    text->text = button;
+    text->fontSize = 60;
+    text->color = {1, 1, 1, 1};
+  }
+  o->SetActive(false);
+  return w;
+}
+
+void BuildWindows(GameObject& game, GameWindow& hud) {
+  GameObject* windows = Child(&game, "Windows");
+  windows->AddComponent<leaf::RectTransform>()->Stretch();
+  auto* registry = game.AddComponent<Interface>();
+  leaf::Button* next = nullptr;
+  leaf::Button* restart = nullptr;
+  leaf::Button* close = nullptr;
+  auto* complete = Window<CompleteWindow>(*windows, "Complete", "Well done!", "Next", &next);
+  next->onClick.Add(complete, &CompleteWindow::Next);
+  auto* fail = Window<FailWindow>(*windows, "Fail", "Try again", "Restart", &restart);
+  restart->onClick.Add(fail, &FailWindow::Restart);
+  auto* menu = Window<MenuWindow>(*windows, "Menu", "Leafnook", "Play", &close);
+  close->onClick.Add(static_cast<WindowCore*>(menu), &WindowCore::Hide);
+  GameObject* tutorial = Child(windows, "Tutorial");
+  tutorial->AddComponent<leaf::RectTransform>()->Stretch();
+  auto* t = tutorial->AddComponent<TutorialWindow>();
+  tutorial->SetActive(false);
+  registry->_windows.Complete = complete;
+  registry->_windows.Fail = fail;
+  registry->_windows.Menu = menu;
+  registry->_windows.Game = &hud;
+  registry->_windows.Tutorial = t;
+}
+
 }  // namespace
 
 void BuildHud() {
@@ -175,6 +238,7 @@ void BuildHud() {
     (gold ? gems->_goldLabel : gems->_likesLabel) = label;
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
   }
+  BuildWindows(*game, *window);
   game->SetActive(true);
 }
 
@@ -194,17 +258,8 @@ void BuildCamera() {
   cam->AddComponent<leaf::Camera>()->SetFieldOfView(27);
 }
 
-void BuildRoom() {
-  GameObject* map = GameObject::Create("Map");
-  map->SetActive(false);
-  map->AddComponent<Map>();
-  GameObject* shell = Child(map, "Room");
-  Solid(Child(shell, "Floor", {0, -0.1f, -2.5f}), Shape::Kind::Box, {12, 0.2f, 12.6f},
-        {0.8f, 0.68f, 0.52f, 1});
-  Solid(Child(shell, "Wall", {0, 3.5f, 3.7f}), Shape::Kind::Box, {12, 7.2f, 0.2f},
-        {0.93f, 0.9f, 0.82f, 1});
-
-  GameObject* l = Child(map, "Level");
+void BuildLevel(GameObject& root) {
+  GameObject* l = &root;
   auto* level = l->AddComponent<Level>();
   level->_likesPoint = Child(l, "LikesPoint", {0, 4.2f, 3});
   GameObject* racks = Child(l, "Racks");
@@ -222,6 +277,19 @@ void BuildRoom() {
   point->_cameraPoint = Child(p, "CameraPoint", {0, 1, -6});
   point->_objectPoint = Child(p, "ObjectPoint");
   level->_buildingPoints.SunbeamCatcher = point;
+}
+
+void BuildRoom() {
+  GameObject* map = GameObject::Create("Map");
+  map->SetActive(false);
+  map->AddComponent<Map>();
+  GameObject* shell = Child(map, "Room");
+  Solid(Child(shell, "Floor", {0, -0.1f, -2.5f}), Shape::Kind::Box, {12, 0.2f, 12.6f},
+        {0.8f, 0.68f, 0.52f, 1});
+  Solid(Child(shell, "Wall", {0, 3.5f, 3.7f}), Shape::Kind::Box, {12, 7.2f, 0.2f},
+        {0.93f, 0.9f, 0.82f, 1});
+
+  leaf::Resources::Instantiate("Levels/Level_0", map);
   // One step: map, then level, then furniture are created in that order.
   map->SetActive(true);
 }
@@ -230,6 +298,7 @@ void BuildRoom() {
 
 void BootGame(leaf::App&) {
   RegisterTemplates();
+  leaf::Resources::RegisterTemplate("Levels/Level_0", BuildLevel);
   BuildCamera();
   BuildHud();  // the counters exist before the map asks them to redraw
   BuildRoom();

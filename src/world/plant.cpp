@@ -13,6 +13,7 @@
 #include "platform/resources.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
+#include "windows/interface.hpp"
 #include "world/furniture.hpp"
 
 using leaf::GameObject;
@@ -212,7 +213,8 @@ leaf::Routine Plant::Coroutine_UpgradesRoutine() {
       const bool show =
           Level < MAX_LEVELS &&
           Saves::Gold() >= Configuration::Formulas::GetPlantUpgradePrice(MyType, Level) &&
-          !(ArrowBlocked && ArrowBlocked()) && step != 0 && step != 1;
+          !(Interface::Instance() && Interface::Instance()->AnyWindowOpened()) && step != 0 &&
+          step != 1 && !(PlantMoving && PlantMoving());
       a->SetActive(show);
     }
     co_await leaf::Wait(0.5);

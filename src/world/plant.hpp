@@ -65,9 +65,9 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
   leaf::GameObject* model() const { return _plant.Get(); }
   GoldReward* incomeBubble() const;
 
-  // The windows and the camera come later in the game's build-up; they plug in here.
-  static inline std::function<bool()> ArrowBlocked;  // a window is open, a plant is moving
-  static inline std::function<void()> FocusStart;    // the camera returns to its start
+  // The plant view and the camera come later in the game's build-up; they plug in here.
+  static inline std::function<bool()> PlantMoving;  // the plant view is moving a plant
+  static inline std::function<void()> FocusStart;   // the camera returns to its start
 
  protected:
   void OnCreate() override;

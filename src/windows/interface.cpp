@@ -1,0 +1,95 @@
+#include "windows/interface.hpp"
+
+#include "hud/hud.hpp"
+#include "platform/audio.hpp"
+#include "platform/resources.hpp"
+#include "platform/routine.hpp"
+#include "platform/time.hpp"
+#include "state/saves.hpp"
+#include "world/level.hpp"
+
+using Velmo::Saves::Saves;
+
+namespace {
+GameWindow* Hud() {
+  if (Interface* i = Interface::Instance())
+    if (GameWindow* g = i->_windows.Game.Get()) return g;
+  return GameWindow::Instance();
+}
+}  // namespace
+
+void WindowCore::Show() {
+  gameObject().SetActive(true);
+  if (GameWindow* g = Hud()) g->ShowRewardIcons(false);
+}
+
+void WindowCore::Hide() {
+  gameObject().SetActive(false);
+  Interface* i = Interface::Instance();
+  const bool any = i && i->AnyWindowOpened();
+  if (!any && Saves::TutorialStep() != 0)
+    if (GameWindow* g = Hud()) g->ShowRewardIcons(true);
+}
+
+void CompleteWindow::Show() {
+  Interface* i = Interface::Instance();
+  if (i) i->GameStatus = Interface::StatusOfGame::End;
+  leaf::Haptics::Play(leaf::HapticPattern::Success);
+  for (auto& e : _completeEffects)
+    if (auto* p = e.Get()) p->Play();
+  if (!i) return;
+  // The window's own object is inactive and cannot run routines: the registry runs it.
+  leaf::Ref<CompleteWindow> self = this;
+  Opened = true;
+  i->Invoke(
+      [self] {
+        if (CompleteWindow* w = self.Get()) w->WindowCore::Show();
+      },
+      1.0);
+}
+
+void CompleteWindow::Hide() {
+  Opened = false;
+  WindowCore::Hide();
+}
+
+void CompleteWindow::Next() {
+  Saves::Level() += 1;
+  Saves::Location() += 1;
+  if (Saves::Location() >= leaf::Resources::CountTemplates("Levels")) Saves::Location() = 0;
+  if (Map* m = Map::Instance()) m->LoadLevel();
+  leaf::Haptics::Play(leaf::HapticPattern::Light);
+  Hide();
+}
+
+void FailWindow::Show() {
+  Opened = true;
+  if (Interface* i = Interface::Instance()) i->GameStatus = Interface::StatusOfGame::End;
+  leaf::Haptics::Play(leaf::HapticPattern::Failure);
+  WindowCore::Show();
+}
+
+void FailWindow::Hide() {
+  WindowCore::Hide();
+  Opened = false;
+}
+
+void FailWindow::Restart() {
+  if (Map* m = Map::Instance()) m->LoadLevel();
+  leaf::Haptics::Play(leaf::HapticPattern::Light);
+  Hide();
+}
+
+bool Interface::AnyWindowOpened() const {
+  for (const leaf::Ref<WindowCore>* w :
+       {&_windows.Building, &_windows.BuyZone, &_windows.Plants, &_windows.PlantView,
+        &_windows.Pots, &_windows.SunbeamCatcher})
+    if (WindowCore* c = w->Get(); c && c->Opened()) return true;
+  return false;
+}
+
+void Interface::OnCreate() {
+  Singleton<Interface>::OnCreate();
+  leaf::Time::SetTargetFrameRate(60);
+  if (TutorialWindow* t = _windows.Tutorial.Get()) t->Show();
+}

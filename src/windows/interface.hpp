@@ -1,0 +1,78 @@
+#pragma once
+#include <vector>
+
+#include "platform/effects.hpp"
+#include "platform/singleton.hpp"
+#include "platform/ui.hpp"
+
+class GameWindow;
+
+// The base of every window: shown by activating its object, hidden by deactivating it. While a
+// window is up the HUD's bubbles are out of the way.
+class WindowCore : public leaf::Component {
+ public:
+  bool CantOpen = false;
+  bool CantClose = false;
+  bool Opened() const { return gameObject().activeSelf(); }
+  virtual void Show();
+  virtual void Hide();
+};
+
+class Interface;
+
+class CompleteWindow : public WindowCore {
+ public:
+  std::vector<leaf::Ref<leaf::ParticleEffect>> _completeEffects;
+  bool Opened = false;  // its own flag: true a second before the window shows
+  void Show() override;
+  void Hide() override;
+  void Next();
+};
+
+class FailWindow : public WindowCore {
+ public:
+  bool Opened = false;
+  void Show() override;
+  void Hide() override;
+  void Restart();
+};
+
+class MenuWindow : public WindowCore {};
+
+// Stands in for the tutorial until it is written: shown at start, it does nothing.
+class TutorialWindow : public WindowCore {
+ public:
+  void Show() override {}
+};
+
+// The registry every window is reached through.
+class Interface : public leaf::Singleton<Interface> {
+ public:
+  enum class StatusOfGame : int32_t { Menu = 0, Game = 1, End = 2 };
+
+  // Windows of later parts of the game are registered as their base until they exist.
+  struct WindowsPreset {
+    leaf::Ref<CompleteWindow> Complete;
+    leaf::Ref<FailWindow> Fail;
+    leaf::Ref<MenuWindow> Menu;
+    leaf::Ref<WindowCore> Building;
+    leaf::Ref<WindowCore> Plants;
+    leaf::Ref<WindowCore> Tasks;
+    leaf::Ref<GameWindow> Game;
+    leaf::Ref<WindowCore> PlantView;
+    leaf::Ref<WindowCore> BuyZone;
+    leaf::Ref<WindowCore> SunbeamCatcher;
+    leaf::Ref<WindowCore> CatReward;
+    leaf::Ref<WindowCore> Pots;
+    leaf::Ref<TutorialWindow> Tutorial;
+  };
+
+  WindowsPreset _windows;
+  StatusOfGame GameStatus = StatusOfGame::Menu;
+
+  const WindowsPreset& Windows() const { return _windows; }
+  bool AnyWindowOpened() const;
+
+ protected:
+  void OnCreate() override;
+};
