@@ -246,10 +246,10 @@ namespace {
 
 void BuildCamera() {
   GameObject* rig = GameObject::Create("CameraRig");
-  rig->transform().SetLocalPosition({0, 2.3f, -17.5f});
+  rig->transform().SetLocalPosition({0, 2.2f, -19.5f});
   rig->transform().SetLocalEulerAngles({1, 0, 0});
   auto* controller = rig->AddComponent<leaf::TouchCameraController>();
-  controller->boundsMin = {-3, 1.0f, -20};
+  controller->boundsMin = {-3, 1.0f, -22};
   controller->boundsMax = {3, 4.5f, -8};
   controller->minZoom = 8;
   controller->maxZoom = 40;
