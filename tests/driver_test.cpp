@@ -13,6 +13,7 @@
 #include "driver.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
+#include "support.hpp"
 
 namespace leaf::automation {
 namespace {
@@ -71,10 +72,7 @@ struct Result {
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("leafnook-cli-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = test::FreshTempDir("cli");
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }

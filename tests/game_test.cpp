@@ -12,6 +12,7 @@
 #include "game_commands.hpp"
 #include "platform/resources.hpp"
 #include "state/saves.hpp"
+#include "support.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
 
@@ -24,10 +25,7 @@ using nlohmann::json;
 class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("leafnook-game-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
+    dir_ = test::FreshTempDir("game");
     AddGameCommands();
     Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
   }

@@ -1,11 +1,13 @@
 #pragma once
 // Shared test fixtures: a fresh App on a manual clock, and a component that writes down every
 // hook it receives.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/app.hpp"
 #include "platform/game_object.hpp"
@@ -13,6 +15,16 @@
 namespace leaf::test {
 
 inline constexpr int64_t kStart = 1797933600000;  // 2026-12-22T10:00:00Z
+
+// An empty folder of this test's own ("leafnook-<kind>-<pid>-<test name>"), made anew.
+inline std::filesystem::path FreshTempDir(const char* kind) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() /
+                 (std::string("leafnook-") + kind + "-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::remove_all(dir);
+  return dir;
+}
 
 class AppTest : public ::testing::Test {
  protected:

@@ -5,6 +5,7 @@ import {createReadStream, existsSync, statSync} from "node:fs";
 import {createServer} from "node:http";
 import {extname, join, normalize, resolve, sep} from "node:path";
 import {fileURLToPath} from "node:url";
+import {after, before} from "node:test";
 import {chromium} from "playwright-core";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
@@ -86,4 +87,18 @@ export async function referencePoint(page, x, y) {
 
 export async function state(page) {
   return JSON.parse(await page.evaluate(() => Leafnook.run("state")));
+}
+
+// The server and browser of one test file: started before its tests, stopped after them.
+export function useBrowser() {
+  const env = {};
+  before(async () => {
+    Object.assign(env, await serve());
+    env.browser = await launch();
+  });
+  after(async () => {
+    await env.browser?.close();
+    env.server?.close();
+  });
+  return env;
 }

@@ -3,25 +3,17 @@
 import assert from "node:assert/strict";
 import {mkdirSync} from "node:fs";
 import {join} from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 
-import {firstFrame, launch, outDir, phone, serve, state} from "./harness.mjs";
+import {firstFrame, outDir, phone, state, useBrowser} from "./harness.mjs";
 
-let server, url, browser;
-before(async () => {
-  ({server, url} = await serve());
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const env = useBrowser();
 
 test("a new game shows its counters, grows a plant and offers its gold", async () => {
-  const {context, page} = await phone(browser);
+  const {context, page} = await phone(env.browser);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(url);
+  await page.goto(env.url);
   await firstFrame(page);
   let s = await state(page);
   assert.equal(s.Saves.Gold, 50);

@@ -3,25 +3,17 @@
 import assert from "node:assert/strict";
 import {mkdirSync} from "node:fs";
 import {join} from "node:path";
-import {after, before, test} from "node:test";
+import {test} from "node:test";
 
-import {firstFrame, launch, outDir, phone, referencePoint, serve, state} from "./harness.mjs";
+import {firstFrame, outDir, phone, referencePoint, state, useBrowser} from "./harness.mjs";
 
-let server, url, browser;
-before(async () => {
-  ({server, url} = await serve());
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const env = useBrowser();
 
 test("a touch on the sample button counts, and the count survives a reload", async () => {
-  const {context, page} = await phone(browser);
+  const {context, page} = await phone(env.browser);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(url + "?scene=sample");
+  await page.goto(env.url + "?scene=sample");
   await firstFrame(page);
 
   let s = await state(page);
@@ -59,12 +51,12 @@ test("a touch on the sample button counts, and the count survives a reload", asy
 
 test("the page starts in Russian for a Russian browser and pages are not scrolled by touch",
      async () => {
-  const context = await browser.newContext({
+  const context = await env.browser.newContext({
     viewport: {width: 390, height: 844}, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
     locale: "ru-RU", serviceWorkers: "block",
   });
   const page = await context.newPage();
-  await page.goto(url + "?scene=sample");
+  await page.goto(env.url + "?scene=sample");
   await firstFrame(page);
   const s = await state(page);
   assert.equal(s.locale, "ru");
