@@ -5,6 +5,7 @@
 
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
+#include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "platform/tween.hpp"
 #include "services/analytics_hub.hpp"
@@ -65,6 +66,19 @@ LikeReward* GameWindow::GetLikeReward() const {
 
 void GameWindow::ShowRewardIcons(bool active) {
   if (GameObject* root = _rewardRoot.Get()) root->SetActive(active);
+}
+
+leaf::Routine HeartCountdown(glm::vec3 at, float seconds) {
+  float countdown = seconds;
+  GameWindow* hud = GameWindow::Instance();
+  leaf::Ref<HeartTimer> timer = hud ? hud->SpawnLikeTimer(at, seconds) : nullptr;
+  while (countdown > 0.0f) {
+    leaf::Log::Info("Обновляем таймер");
+    if (HeartTimer* t = timer.Get()) t->UpdateValue(countdown);
+    countdown -= leaf::Time::deltaTime();
+    co_await leaf::NextFrame();
+  }
+  if (HeartTimer* t = timer.Get()) t->DeleteTimer();
 }
 
 void PlaceOverWorldPoint(RectTransform& rect, glm::vec3 world) {

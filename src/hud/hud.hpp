@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/event.hpp"
+#include "platform/routine.hpp"
 #include "platform/singleton.hpp"
 #include "platform/ui.hpp"
 
@@ -31,6 +32,10 @@ class GameWindow : public leaf::Singleton<GameWindow> {
   LikeReward* GetLikeReward() const;
   void ShowRewardIcons(bool active);
 };
+
+// A likes producer's period: a heart timer over `at` counts `seconds` of game time down, frame by
+// frame, and is removed at the end.
+leaf::Routine HeartCountdown(glm::vec3 at, float seconds);
 
 // Puts a screen-canvas widget over a world point, as the main camera sees it.
 void PlaceOverWorldPoint(leaf::RectTransform& rect, glm::vec3 world);

@@ -76,28 +76,21 @@ void TestAdsProvider::EndShow() {
   if (auto& hook = OverlayHook()) hook(false, placement_, 0);
 }
 
-bool TestAdsProvider::Finish() {
+bool TestAdsProvider::End(Outcome outcome) {
   if (!showing_) return false;
   const bool rewarded = showing_ == kRewardedVideo;
   EndShow();
-  if (rewarded) Queue(Report::Finished);
-  Queue(rewarded ? Report::Closed : Report::InterClosed);
-  return true;
-}
-
-bool TestAdsProvider::Close() {
-  if (!showing_) return false;
-  const bool rewarded = showing_ == kRewardedVideo;
-  EndShow();
-  Queue(rewarded ? Report::Closed : Report::InterClosed);
-  return true;
-}
-
-bool TestAdsProvider::Fail() {
-  if (!showing_) return false;
-  const bool rewarded = showing_ == kRewardedVideo;
-  EndShow();
-  Queue(rewarded ? Report::Failed : Report::InterFailed);
+  switch (outcome) {
+    case Outcome::Finished:
+      if (rewarded) Queue(Report::Finished);
+      [[fallthrough]];
+    case Outcome::Closed:
+      Queue(rewarded ? Report::Closed : Report::InterClosed);
+      break;
+    case Outcome::Failed:
+      Queue(rewarded ? Report::Failed : Report::InterFailed);
+      break;
+  }
   return true;
 }
 

@@ -62,9 +62,9 @@ class TestAdsProvider final : public AdsSdk {
   bool initialized() const { return initialized_; }
   // The video on screen: finish reports finished then closed; close reports closed alone (the
   // player gave up); fail reports that it could not be shown. False when no video is showing.
-  bool Finish();
-  bool Close();
-  bool Fail();
+  bool Finish() { return End(Outcome::Finished); }
+  bool Close() { return End(Outcome::Closed); }
+  bool Fail() { return End(Outcome::Failed); }
 
   bool showing() const { return showing_ != 0; }
   const std::string& placement() const { return placement_; }
@@ -76,6 +76,8 @@ class TestAdsProvider final : public AdsSdk {
 
  private:
   enum class Report { Initialized, Finished, Closed, Failed, InterClosed, InterFailed };
+  enum class Outcome { Finished, Closed, Failed };
+  bool End(Outcome outcome);
   void Queue(Report r) { reports_.push_back(r); }
   void EndShow();
 

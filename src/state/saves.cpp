@@ -27,6 +27,24 @@ struct State {
   std::function<std::shared_ptr<Saves::DataPreset>()> builder;
 };
 
+// The scalars' preference keys and defaults, in the order they are read and written.
+struct Scalar {
+  const char* key;
+  int32_t State::*number;
+  bool State::*flag;
+  int32_t fallback;
+};
+constexpr Scalar kScalars[] = {
+    {"Level", &State::level, nullptr, 0},
+    {"Location", &State::location, nullptr, 0},
+    {"Gold", &State::gold, nullptr, 50},
+    {"Likes", &State::likes, nullptr, 50},
+    {"LastOpenedPlant", &State::last_opened_plant, nullptr, -1},
+    {"Sounds", nullptr, &State::sounds, 1},
+    {"Vibro", nullptr, &State::vibro, 1},
+    {"TutorialStep", &State::tutorial_step, nullptr, 0},
+};
+
 State& Raw() {
   static State s;
   return s;
@@ -251,14 +269,13 @@ void Load(State& s) {
   const bool exists = store.Exists(Saves::kFile);
   s.first_start = !exists;
   if (!exists) prefs.DeleteAll();
-  s.level = prefs.GetInt("Level", 0);
-  s.location = prefs.GetInt("Location", 0);
-  s.gold = prefs.GetInt("Gold", 50);
-  s.likes = prefs.GetInt("Likes", 50);
-  s.last_opened_plant = prefs.GetInt("LastOpenedPlant", -1);
-  s.sounds = prefs.GetInt("Sounds", 1) == 1;
-  s.vibro = prefs.GetInt("Vibro", 1) == 1;
-  s.tutorial_step = prefs.GetInt("TutorialStep", 0);
+  for (const Scalar& k : kScalars) {
+    const int32_t v = prefs.GetInt(k.key, k.fallback);
+    if (k.flag)
+      s.*k.flag = v == 1;  // on exactly when stored as 1
+    else
+      s.*k.number = v;
+  }
   if (exists) {
     s.data = LoadDocument(store);
   } else {
@@ -330,14 +347,8 @@ void Saves::UpdateData() {
 void Saves::Save() {
   State& s = S();
   leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
-  prefs.SetInt("Level", s.level);
-  prefs.SetInt("Location", s.location);
-  prefs.SetInt("Gold", s.gold);
-  prefs.SetInt("Likes", s.likes);
-  prefs.SetInt("LastOpenedPlant", s.last_opened_plant);
-  prefs.SetInt("Sounds", s.sounds ? 1 : 0);
-  prefs.SetInt("Vibro", s.vibro ? 1 : 0);
-  prefs.SetInt("TutorialStep", s.tutorial_step);
+  for (const Scalar& k : kScalars)
+    prefs.SetInt(k.key, k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number);
   leaf::DataStore& store = Store();
   // The previous good save becomes the backup, so a save that is later damaged costs one step.
   if (auto old = store.Read(kFile); old && Parse(*old)) store.Replace(kBackup, *old);

@@ -219,18 +219,8 @@ leaf::Routine Rack::Coroutine_LikesSpawner() {
   leaf::Ref<LikeReward>* slot = &bubble;
   for (;;) {
     co_await leaf::Until([slot] { return !slot->present(); });
-    float countdown = 15.0f;
     const glm::vec3 at = _likesPoint ? _likesPoint->transform().position() : transform().position();
-    GameWindow* hud = GameWindow::Instance();
-    HeartTimer* timer = hud ? hud->SpawnLikeTimer(at, 15.0f) : nullptr;
-    leaf::Ref<HeartTimer> timer_ref = timer;
-    while (countdown > 0.0f) {
-      leaf::Log::Info("Обновляем таймер");
-      if (HeartTimer* t = timer_ref.Get()) t->UpdateValue(countdown);
-      countdown -= leaf::Time::deltaTime();
-      co_await leaf::NextFrame();
-    }
-    if (HeartTimer* t = timer_ref.Get()) t->DeleteTimer();
+    co_await HeartCountdown(at, 15.0f);
     const int32_t reward = Configuration::Formulas::GetRackLikesReward(GetPlantsCount());
     if (!bubble.present())
       if (GameWindow* w = GameWindow::Instance()) bubble = w->SpawnLikesReward(at, reward);

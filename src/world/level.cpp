@@ -116,17 +116,8 @@ leaf::Routine Level::Coroutine_LikesSpawner() {
   for (;;) {
     co_await leaf::Until([] { return Saves::TutorialStep() == 4; });
     co_await leaf::Until([slot] { return !slot->present(); });
-    float countdown = 10.0f;
     const glm::vec3 at = _likesPoint ? _likesPoint->transform().position() : transform().position();
-    GameWindow* hud = GameWindow::Instance();
-    leaf::Ref<HeartTimer> timer = hud ? hud->SpawnLikeTimer(at, 10.0f) : nullptr;
-    while (countdown > 0.0f) {
-      leaf::Log::Info("Обновляем таймер");
-      if (HeartTimer* t = timer.Get()) t->UpdateValue(countdown);
-      countdown -= leaf::Time::deltaTime();
-      co_await leaf::NextFrame();
-    }
-    if (HeartTimer* t = timer.Get()) t->DeleteTimer();
+    co_await HeartCountdown(at, 10.0f);
     int32_t count = 0;
     for (auto& r : Racks)
       if (Rack* rack = r.Get()) count += rack->GetPlantsCount();

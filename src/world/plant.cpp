@@ -186,7 +186,6 @@ void Plant::ForceUpgrade() {
 }
 
 leaf::Routine Plant::Coroutine_UpgradesRoutine() {
-  Plant* self = this;
   for (;;) {
     if (UpgradeEndsTime() != 0) {
       if (GameObject* a = _upgradeArrow.Get()) a->SetActive(false);
@@ -218,7 +217,6 @@ leaf::Routine Plant::Coroutine_UpgradesRoutine() {
       a->SetActive(show);
     }
     co_await leaf::Wait(0.5);
-    (void)self;
   }
 }
 
