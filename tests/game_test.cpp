@@ -67,7 +67,7 @@ TEST_F(GameTest, ANewGameSavesOnlyWhenPausedAndARestartRestoresTheRoom) {
   json s = State();
   EXPECT_EQ(s["Saves"]["Gold"], 50);
   EXPECT_EQ(s["Saves"]["Likes"], 50);
-  EXPECT_EQ(s["Saves"]["TutorialStep"], 0);
+  EXPECT_EQ(s["Saves"]["TutorialStep"], -1) << "until the tutorial exists, a new game skips it";
   EXPECT_EQ(s["saveFile"], false);
   EXPECT_EQ(s["Data"]["Racks"].size(), 0u) << "empty until a second after the first frame";
   EXPECT_EQ(s["hud"]["gold"], "50");
@@ -178,7 +178,7 @@ TEST_F(GameTest, UpperZonesTurnTheBordersToGlassOnceTheTutorialAllows) {
     Rack* rack = Map::Instance()->CurrentLevel->Racks[0].Get();
     return rack->_rackBordersToHide[0]->material;
   };
-  Do("frames 1");
+  Do("debug tutorial-step 0\nframes 1");
   EXPECT_EQ(material(), Resources::LoadMaterial(Rack::kBorderNormal));
   Do("debug place Plant_0 Level/Racks/0/Zones/1");  // upper, but the tutorial is at step 0
   EXPECT_EQ(material(), Resources::LoadMaterial(Rack::kBorderNormal));

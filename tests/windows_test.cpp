@@ -6,6 +6,7 @@
 #include "state/saves.hpp"
 #include "support.hpp"
 #include "windows/interface.hpp"
+#include "windows/plant_view_window.hpp"
 #include "world/level.hpp"
 
 namespace {
@@ -34,7 +35,7 @@ class WindowsTest : public leaf::test::AppTest {
 TEST_F(WindowsTest, TheRewardRootComesBackOnlyWhenNoCountedWindowIsLeftAndTheTutorialMovedOn) {
   EXPECT_EQ(leaf::Time::targetFrameRate(), 60);
   WindowCore* tasks = AddWindow(registry()._windows.Tasks, "Tasks");
-  WindowCore* view = AddWindow(registry()._windows.PlantView, "PlantView");
+  WindowCore* view = registry()._windows.PlantView.Get();
   WindowCore* cat = AddWindow(registry()._windows.CatReward, "CatReward");
   Saves::TutorialStep() = 3;
 

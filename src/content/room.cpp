@@ -2,6 +2,7 @@
 // the sunbeam catcher's spot; the camera rig; the HUD with its counters.
 #include "content/room.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -13,7 +14,12 @@
 #include "platform/scene.hpp"
 #include "platform/touch_camera.hpp"
 #include "platform/ui.hpp"
+#include "camera/camera_manager.hpp"
+#include "content/ui_kit.hpp"
+#include "services/ads_manager.hpp"
+#include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
+#include "windows/plants_window.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
 
@@ -137,68 +143,6 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
   Zone(s, "Zone", {0, type == Stand::Type::Stand ? 0.73f : 0.05f, 0}, false);
 }
 
-// A full-screen window with a dimmed back, a title and, when named, one button.
-template <class W>
-W* Window(GameObject& parent, const char* name, const char* title, const char* button,
-          leaf::Button** out_button) {
-  GameObject* o = Child(&parent, name);
-  o->AddComponent<leaf::RectTransform>()->Stretch();
-  auto* dim = o->AddComponent<leaf::Image>();
-  dim->color = {0.1f, 0.15f, 0.1f, 0.55f};
-  W* w = o->AddComponent<W>();
-  GameObject* panel = Child(o, "Panel");
-  panel->AddComponent<leaf::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {860, 560});
-  auto* bg = panel->AddComponent<leaf::Image>();
-  bg->color = {1, 1, 1, 1};
-  bg->cornerRadius = 48;
-  GameObject* t = Child(panel, "Title");
-  t->AddComponent<leaf::RectTransform>()->Place({0.5f, 1}, {0, -110}, {780, 100});
-  auto* label = t->AddComponent<leaf::TextLabel>();
-  label->text = title;
-  label->fontSize = 72;
-  label->color = {0.25f, 0.3f, 0.2f, 1};
-  if (button) {
-    GameObject* b = Child(panel, "Button");
-    b->AddComponent<leaf::RectTransform>()->Place({0.5f, 0}, {0, 130}, {460, 150});
-    auto* img = b->AddComponent<leaf::Image>();
-    img->color = {0.36f, 0.62f, 0.36f, 1};
-    img->cornerRadius = 75;
-    *out_button = b->AddComponent<leaf::Button>();
-    GameObject* bt = Child(b, "Text");
-    bt->AddComponent<leaf::RectTransform>()->Stretch();
-    auto* text = bt->AddComponent<leaf::TextLabel>();
-    text->text = button;
-    text->fontSize = 60;
-    text->color = {1, 1, 1, 1};
-  }
-  o->SetActive(false);
-  return w;
-}
-
-void BuildWindows(GameObject& game, GameWindow& hud) {
-  GameObject* windows = Child(&game, "Windows");
-  windows->AddComponent<leaf::RectTransform>()->Stretch();
-  auto* registry = game.AddComponent<Interface>();
-  leaf::Button* next = nullptr;
-  leaf::Button* restart = nullptr;
-  leaf::Button* close = nullptr;
-  auto* complete = Window<CompleteWindow>(*windows, "Complete", "Well done!", "Next", &next);
-  next->onClick.Add(complete, &CompleteWindow::Next);
-  auto* fail = Window<FailWindow>(*windows, "Fail", "Try again", "Restart", &restart);
-  restart->onClick.Add(fail, &FailWindow::Restart);
-  auto* menu = Window<MenuWindow>(*windows, "Menu", "Leafnook", "Play", &close);
-  close->onClick.Add(static_cast<WindowCore*>(menu), &WindowCore::Hide);
-  GameObject* tutorial = Child(windows, "Tutorial");
-  tutorial->AddComponent<leaf::RectTransform>()->Stretch();
-  auto* t = tutorial->AddComponent<TutorialWindow>();
-  tutorial->SetActive(false);
-  registry->_windows.Complete = complete;
-  registry->_windows.Fail = fail;
-  registry->_windows.Menu = menu;
-  registry->_windows.Game = &hud;
-  registry->_windows.Tutorial = t;
-}
-
 }  // namespace
 
 void BuildHud() {
@@ -212,7 +156,10 @@ void BuildHud() {
   window->_rewardRoot = rewards;
 
   auto* gems = game->AddComponent<GemsHolder>();
-  GameObject* bar = Child(game, "Counters");
+  GameObject* safe = Child(game, "Safe");
+  safe->AddComponent<leaf::RectTransform>()->Stretch();
+  safe->AddComponent<SafeAreaContainer>();
+  GameObject* bar = Child(safe, "Counters");
   bar->AddComponent<leaf::RectTransform>()->Place({0.5f, 1}, {0, -110}, {1000, 130});
   for (int k = 0; k < 2; ++k) {
     const bool gold = k == 0;
@@ -238,16 +185,25 @@ void BuildHud() {
     (gold ? gems->_goldLabel : gems->_likesLabel) = label;
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
   }
-  BuildWindows(*game, *window);
+  leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {0, 150}, 200,
+                                      ui::kGreen, {1, 1, 1, 1});
+  ui::Text(&shop->gameObject(), "Text", "Shop", ui::kText, ui::kInk, {0.5f, 0}, {0, -45},
+           {300, 60});
+  BuildWindows(*game, *window, &shop->gameObject());
   game->SetActive(true);
 }
 
 namespace {
 
 void BuildCamera() {
+  const glm::vec3 home{0, 2.2f, -19.5f}, home_angles{1, 0, 0};
+  GameObject* start = GameObject::Create("CameraStart");
+  start->transform().SetLocalPosition(home);
+  start->transform().SetLocalEulerAngles(home_angles);
   GameObject* rig = GameObject::Create("CameraRig");
-  rig->transform().SetLocalPosition({0, 2.2f, -19.5f});
-  rig->transform().SetLocalEulerAngles({1, 0, 0});
+  rig->SetActive(false);
+  rig->transform().SetLocalPosition(home);
+  rig->transform().SetLocalEulerAngles(home_angles);
   auto* controller = rig->AddComponent<leaf::TouchCameraController>();
   controller->boundsMin = {-3, 1.0f, -22};
   controller->boundsMax = {3, 4.5f, -8};
@@ -256,6 +212,14 @@ void BuildCamera() {
   rig->AddComponent<leaf::FocusController>()->focusDistance = 18;
   GameObject* cam = Child(rig, "Camera");
   cam->AddComponent<leaf::Camera>()->SetFieldOfView(27);
+  controller->pickLayerMask = 1 << CameraManager::kPlantZoneLayer;
+  rig->AddComponent<CameraManager>()->_startPoint = start;
+  rig->SetActive(true);
+}
+
+IDailyTaskObservable* PlantShop() {
+  Interface* ui = Interface::Instance();
+  return ui ? ui->Windows().Plants.Get() : nullptr;
 }
 
 void BuildLevel(GameObject& root) {
@@ -298,7 +262,12 @@ void BuildRoom() {
 
 void BootGame(leaf::App&) {
   RegisterTemplates();
+  RegisterWindowTemplates();
   leaf::Resources::RegisterTemplate("Levels/Level_0", BuildLevel);
+  auto& observed = Level::ObservedOnFirstFrame;
+  if (std::find(observed.begin(), observed.end(), &PlantShop) == observed.end())
+    observed.push_back(&PlantShop);
+  GameObject::Create("Services")->AddComponent<AdsManager>();
   BuildCamera();
   BuildHud();  // the counters exist before the map asks them to redraw
   BuildRoom();

@@ -6,11 +6,17 @@
 namespace leaf {
 class GameObject;
 }
+class GameWindow;
 
 namespace content {
 
 // Registers every template and material of the game by its resource path. Safe to call again.
 void RegisterTemplates();
+
+// The windows' list items ("Prefabs/Interface/PlantItem", ".../PotItem").
+void RegisterWindowTemplates();
+// Every window, the registry and the prompt banner, under the HUD's canvas.
+void BuildWindows(leaf::GameObject& game, GameWindow& hud, leaf::GameObject* plants_button);
 
 // The HUD alone: counters and the layer the bubbles live on.
 void BuildHud();

@@ -245,6 +245,12 @@ Color TextLabel::EffectiveOutlineColor() const {
   return m && m->colors.count("_OutlineColor") ? m->GetColor("_OutlineColor") : outlineColor;
 }
 
+void TextLabel::SetFont(std::shared_ptr<FontAsset> asset) {
+  font = std::move(asset);
+  fontSharedMaterial = nullptr;
+  fontMaterial = nullptr;
+}
+
 std::string TextLabel::FontFamily() const {
   return font ? font->family : "sans-serif";
 }
@@ -313,6 +319,25 @@ void ScrollView::Scroll(glm::vec2 delta) {
   if (horizontal) c->anchoredPosition.x = std::clamp(before.x + delta.x, -range.x, 0.0f);
   if (vertical) c->anchoredPosition.y = std::clamp(before.y + delta.y, 0.0f, range.y);
   if (c->anchoredPosition != before) onValueChanged.Raise(normalizedPosition());
+}
+
+void VerticalLayoutGroup::Apply() {
+  auto* own = GetComponent<RectTransform>();
+  if (!own) return;
+  float y = padding;
+  bool any = false;
+  for (size_t i = 0; i < gameObject().childCount(); ++i) {
+    GameObject* c = gameObject().child(i);
+    auto* r = c->GetComponent<RectTransform>();
+    if (!r || !c->activeSelf() || c->destroying()) continue;
+    r->anchorMin = r->anchorMax = {0.5f, 1.0f};
+    r->pivot = {0.5f, 1.0f};
+    r->anchoredPosition = {0.0f, -y};
+    y += r->sizeDelta.y + spacing;
+    any = true;
+  }
+  if (any) y -= spacing;
+  own->sizeDelta.y = y + padding;
 }
 
 // ---- UiSystem ----

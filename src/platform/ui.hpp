@@ -124,6 +124,8 @@ class TextLabel : public Graphic {
   float outlineWidth = 0.0f;  // fraction of the font size, as "_OutlineWidth" is
   Color outlineColor = colors::kBlack;
 
+  // A new font brings its own material: materials set for the old font are dropped.
+  void SetFont(std::shared_ptr<FontAsset> asset);
   const Material* ActiveMaterial() const;
   float EffectiveOutlineWidth() const;
   Color EffectiveOutlineColor() const;
@@ -189,6 +191,18 @@ class ScrollView : public Component {
 
  private:
   glm::vec2 Range() const;
+};
+
+// Stacks the active children from the top, each at its own height, and makes its own rectangle
+// as tall as the stack (the content of a vertical list).
+class VerticalLayoutGroup : public Component {
+ public:
+  float padding = 0.0f;
+  float spacing = 0.0f;
+  void Apply();
+
+ protected:
+  void OnLateUpdate() override { Apply(); }
 };
 
 // Groups of widgets that can be switched off as a whole for taps.

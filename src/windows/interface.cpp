@@ -6,6 +6,9 @@
 #include "platform/routine.hpp"
 #include "platform/time.hpp"
 #include "state/saves.hpp"
+#include "windows/buy_zone_window.hpp"
+#include "windows/plant_view_window.hpp"
+#include "windows/plants_window.hpp"
 #include "world/level.hpp"
 
 using Velmo::Saves::Saves;
@@ -80,12 +83,26 @@ void FailWindow::Restart() {
   Hide();
 }
 
+void TutorialWindow::Show() {
+  if (Saves::TutorialStep() >= 0) Saves::TutorialStep() = -1;
+}
+
 bool Interface::AnyWindowOpened() const {
-  for (const leaf::Ref<WindowCore>* w :
-       {&_windows.Building, &_windows.BuyZone, &_windows.Plants, &_windows.PlantView,
-        &_windows.Pots, &_windows.SunbeamCatcher})
-    if (WindowCore* c = w->Get(); c && c->Opened()) return true;
+  for (const WindowCore* c :
+       {static_cast<const WindowCore*>(_windows.Building.Get()),
+        static_cast<const WindowCore*>(_windows.BuyZone.Get()),
+        static_cast<const WindowCore*>(_windows.Plants.Get()),
+        static_cast<const WindowCore*>(_windows.PlantView.Get()),
+        static_cast<const WindowCore*>(_windows.Pots.Get()),
+        static_cast<const WindowCore*>(_windows.SunbeamCatcher.Get())})
+    if (c && c->Opened()) return true;
   return false;
+}
+
+void Interface::ShowShopButtons(bool active) {
+  Interface* i = Instance();
+  if (!i) return;
+  if (PlantsWindow* p = i->_windows.Plants.Get()) p->ShowButton(active);
 }
 
 void Interface::OnCreate() {

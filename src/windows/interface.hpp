@@ -39,11 +39,19 @@ class FailWindow : public WindowCore {
 
 class MenuWindow : public WindowCore {};
 
-// Stands in for the tutorial until it is written: shown at start, it does nothing.
+// Stands in for the tutorial until it is written. So that the room can be played meanwhile, a
+// game whose tutorial has not run yet starts past it.
 class TutorialWindow : public WindowCore {
  public:
-  void Show() override {}
+  // Where the tutorial last pointed the camera; the plant view returns there while it runs.
+  leaf::Ref<leaf::GameObject> LastCameraPoint;
+  void Show() override;
 };
+
+class PlantsWindow;
+class PlantViewWindow;
+class PotsWindow;
+class BuyZoneWindow;
 
 // The registry every window is reached through.
 class Interface : public leaf::Singleton<Interface> {
@@ -56,14 +64,14 @@ class Interface : public leaf::Singleton<Interface> {
     leaf::Ref<FailWindow> Fail;
     leaf::Ref<MenuWindow> Menu;
     leaf::Ref<WindowCore> Building;
-    leaf::Ref<WindowCore> Plants;
+    leaf::Ref<PlantsWindow> Plants;
     leaf::Ref<WindowCore> Tasks;
     leaf::Ref<GameWindow> Game;
-    leaf::Ref<WindowCore> PlantView;
-    leaf::Ref<WindowCore> BuyZone;
+    leaf::Ref<PlantViewWindow> PlantView;
+    leaf::Ref<BuyZoneWindow> BuyZone;
     leaf::Ref<WindowCore> SunbeamCatcher;
     leaf::Ref<WindowCore> CatReward;
-    leaf::Ref<WindowCore> Pots;
+    leaf::Ref<PotsWindow> Pots;
     leaf::Ref<TutorialWindow> Tutorial;
   };
 
@@ -72,6 +80,8 @@ class Interface : public leaf::Singleton<Interface> {
 
   const WindowsPreset& Windows() const { return _windows; }
   bool AnyWindowOpened() const;
+  // The HUD buttons that open the plant shop, the building shop and the tasks.
+  static void ShowShopButtons(bool active);
 
  protected:
   void OnCreate() override;

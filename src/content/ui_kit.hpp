@@ -1,0 +1,48 @@
+#pragma once
+// Small builders for the game's widgets. Sizes are canvas units: the 1080-wide reference, about
+// 2.8 units to a CSS pixel on a 390-wide phone, so a 44 px touch target is 122 units and 14 px
+// text is 39 units.
+#include <string>
+
+#include "platform/game_object.hpp"
+#include "platform/ui.hpp"
+
+namespace content::ui {
+
+inline constexpr float kMinTarget = 130.0f;
+inline constexpr float kSmallText = 42.0f;
+inline constexpr float kText = 50.0f;
+inline constexpr float kTitleText = 66.0f;
+
+inline const leaf::Color kInk{0.22f, 0.27f, 0.18f, 1};
+inline const leaf::Color kSoftInk{0.42f, 0.46f, 0.36f, 1};
+inline const leaf::Color kPaper{0.99f, 0.97f, 0.92f, 1};
+inline const leaf::Color kCard{1, 1, 1, 1};
+inline const leaf::Color kGreen{0.33f, 0.6f, 0.34f, 1};
+inline const leaf::Color kGold{0.96f, 0.74f, 0.2f, 1};
+inline const leaf::Color kRed{0.82f, 0.38f, 0.32f, 1};
+inline const leaf::Color kBlue{0.35f, 0.55f, 0.8f, 1};
+inline const leaf::Color kDim{0.1f, 0.14f, 0.1f, 0.5f};
+
+// An object with a rectangle anchored at one point of its parent.
+leaf::GameObject* Rect(leaf::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 at,
+                       glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
+// An object stretched over its parent.
+leaf::GameObject* Fill(leaf::GameObject* parent, const char* name);
+leaf::Image* Panel(leaf::GameObject* o, leaf::Color color, float radius = 0.0f,
+                   bool blocks = true);
+leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, const std::string& text,
+                      float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at,
+                      glm::vec2 box, leaf::TextLabel::Align align = leaf::TextLabel::Align::Center);
+// A rounded button with a centred caption.
+leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::string& caption,
+                         glm::vec2 anchor, glm::vec2 at, glm::vec2 size, leaf::Color color,
+                         leaf::TextLabel** caption_out = nullptr);
+// A round button that shows an icon.
+leaf::Button* IconButton(leaf::GameObject* parent, const char* name, const char* icon,
+                         glm::vec2 anchor, glm::vec2 at, float size, leaf::Color color,
+                         leaf::Color icon_color);
+// A window's root: stretched over the screen, kept inside the safe area, inactive.
+leaf::GameObject* WindowRoot(leaf::GameObject* parent, const char* name);
+
+}  // namespace content::ui

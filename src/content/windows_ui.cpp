@@ -1,0 +1,332 @@
+// The windows over the room and the list items they build: the plant shop, the plant view, the
+// pots, the zone purchase and the end windows, all inside the screen's safe area.
+#include <string>
+
+#include "content/room.hpp"
+#include "content/ui_kit.hpp"
+#include "hud/hud.hpp"
+#include "localization/localized_text.hpp"
+#include "platform/effects.hpp"
+#include "platform/resources.hpp"
+#include "windows/buy_zone_window.hpp"
+#include "windows/interface.hpp"
+#include "windows/plant_view_window.hpp"
+#include "windows/plants_window.hpp"
+
+using leaf::GameObject;
+using leaf::TextLabel;
+
+namespace content {
+namespace {
+
+using namespace ui;
+
+constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
+
+GameObject* SafeArea(GameObject* parent) {
+  GameObject* o = Fill(parent, "Safe");
+  o->AddComponent<SafeAreaContainer>();
+  return o;
+}
+
+// A sheet that rises from the bottom of the safe area.
+GameObject* Sheet(GameObject* parent, float height) {
+  GameObject* s = Rect(parent, "Sheet", kBottom, {0, 24}, {1040, height}, {0.5f, 0.0f});
+  Panel(s, kPaper, 56);
+  return s;
+}
+
+// A vertical list in a masked, draggable viewport; returns the content that holds the items.
+GameObject* List(GameObject* parent, glm::vec2 at, glm::vec2 size) {
+  GameObject* view = Rect(parent, "Scroll", kTop, at, size, {0.5f, 1.0f});
+  Panel(view, leaf::colors::kClear);  // takes the drags between items
+  view->AddComponent<leaf::RectMask>();
+  auto* scroll = view->AddComponent<leaf::ScrollView>();
+  GameObject* content = GameObject::Create("Content", view);
+  auto* rect = content->AddComponent<leaf::RectTransform>();
+  rect->anchorMin = {0, 1};
+  rect->anchorMax = {1, 1};
+  rect->pivot = {0.5f, 1};
+  rect->sizeDelta = {0, 0};
+  auto* layout = content->AddComponent<leaf::VerticalLayoutGroup>();
+  layout->padding = 10;
+  layout->spacing = 20;
+  scroll->content = rect;
+  return content;
+}
+
+// A card of a list: icon on the left, title and a second line beside it.
+void Card(GameObject& root, leaf::Image** icon, TextLabel** title, TextLabel** line) {
+  GameObject* card = &root;
+  card->AddComponent<leaf::RectTransform>()->sizeDelta = {980, 220};
+  Panel(card, kCard, 40);
+  card->AddComponent<leaf::Button>();  // the card itself reads as enabled or not
+  GameObject* ic = Rect(card, "Icon", kLeft, {120, 0}, {160, 160});
+  *icon = Panel(ic, kGreen, 80);
+  (*icon)->sprite = "circle";
+  ic->AddComponent<leaf::Button>();
+  *title = Text(card, "Title", "", kText + 4, kInk, kLeft, {460, 36}, {440, 70},
+                TextLabel::Align::Left);
+  *line = Text(card, "Line", "", kSmallText, kSoftInk, kLeft, {460, -40}, {440, 60},
+               TextLabel::Align::Left);
+}
+
+void BuildPlantItem(GameObject& root) {
+  leaf::Image* icon;
+  TextLabel *title, *income;
+  Card(root, &icon, &title, &income);
+  GameObject* card = &root;
+  auto* item = card->AddComponent<PlantItem>();
+  item->_iconHolder = icon;
+  icon->color = kGreen;
+  item->_titleLabel = title;
+  item->_incomeLabel = income;
+
+  GameObject* opened = Fill(card, "Opened");
+  TextLabel* price = nullptr;
+  leaf::Button* buy =
+      MakeButton(opened, "buyButton", "", kRight, {-170, 0}, {290, kMinTarget}, kGold, &price);
+  buy->onClick.Add(item, &PlantItem::Buy);
+  price->alignment = TextLabel::Align::Center;
+  price->gameObject().GetComponent<leaf::RectTransform>()->Place(kCentre, {28, 0}, {200, 100});
+  GameObject* coin = Rect(&buy->gameObject(), "Coin", kLeft, {52, 0}, {60, 60});
+  Panel(coin, {1, 0.97f, 0.8f, 1}, 0, false)->sprite = "icon:coin";
+  item->_buyButton = buy;
+  item->_priceLabel = price;
+  item->_openedPanel = opened;
+
+  GameObject* locked = Fill(card, "Locked");
+  Panel(locked, {0.93f, 0.92f, 0.88f, 0.82f}, 40, false);
+  GameObject* lock = Rect(locked, "Lock", kRight, {-250, 0}, {70, 70});
+  Panel(lock, kSoftInk, 0, false)->sprite = "icon:lock";
+  Text(locked, "Text", "Buy the one above", kSmallText, kSoftInk, kRight, {-110, -70}, {300, 50});
+  item->_lockedPanel = locked;
+}
+
+void BuildPotItem(GameObject& root) {
+  leaf::Image* icon;
+  TextLabel *title, *income;
+  Card(root, &icon, &title, &income);
+  GameObject* card = &root;
+  auto* item = card->AddComponent<PotItem>();
+  icon->color = {0.78f, 0.5f, 0.36f, 1};
+  item->_iconHolder = icon;
+  item->_titleLabel = title;
+  item->_incomeLabel = income;
+  TextLabel* caption = nullptr;
+  leaf::Button* use =
+      MakeButton(card, "buyButton", "", kRight, {-170, 0}, {290, kMinTarget}, kGreen, &caption);
+  GameObject::Destroy(&caption->gameObject());
+  use->onClick.Add(item, &PotItem::Use);
+  item->_buyButton = use;
+  GameObject* b = &use->gameObject();
+  GameObject* opened = Fill(b, "Opened");
+  Text(opened, "Text", "Use", kText, {1, 1, 1, 1}, kCentre, {0, 0}, {260, 100});
+  GameObject* used = Fill(b, "Used");
+  Text(used, "Text", "In use", kText, {1, 1, 1, 1}, kCentre, {28, 0}, {200, 100});
+  Panel(Rect(used, "Check", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
+      "icon:check";
+  GameObject* locked = Fill(b, "Locked");
+  Text(locked, "Text", "Locked", kText, {1, 1, 1, 1}, kCentre, {28, 0}, {200, 100});
+  Panel(Rect(locked, "Lock", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
+      "icon:lock";
+  item->_openedPanel = opened;
+  item->_usedPanel = used;
+  item->_lockedPanel = locked;
+}
+
+PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
+  GameObject* o = WindowRoot(windows, "Plants");
+  auto* w = o->AddComponent<PlantsWindow>();
+  GameObject* root = Fill(o, "Root");
+  Panel(root, kDim);
+  GameObject* sheet = Sheet(SafeArea(root), 1560);
+  Text(sheet, "Title", "Plant shop", kTitleText, kInk, kTop, {-60, -90}, {700, 100});
+  IconButton(sheet, "Hide", "close", kTop, {410, -90}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk)
+      ->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
+  GameObject* content = List(sheet, {0, -180}, {1000, 1350});
+  w->_windowRoot = root;
+  w->_itemsRoot = content;
+  w->_showButton = show_button;
+
+  GameObject* cancel_area = SafeArea(o);
+  leaf::Button* cancel = MakeButton(cancel_area, "cancelPlantButton", "Cancel", kBottom,
+                                    {0, 180}, {460, kMinTarget}, kRed);
+  cancel->onClick.Add(w, &PlantsWindow::CancelPlant);
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {900, 100});
+  Panel(hint, {1, 1, 1, 0.9f}, 50, false);
+  Text(hint, "Text", "Tap a glowing spot to place your plant", kSmallText, kInk, kCentre, {0, 0},
+       {860, 90});
+  cancel->gameObject().SetActive(false);
+  w->_cancelPlantButton = &cancel->gameObject();
+  return w;
+}
+
+PlantViewWindow* BuildPlantView(GameObject* windows) {
+  GameObject* o = WindowRoot(windows, "PlantView");
+  auto* w = o->AddComponent<PlantViewWindow>();
+  GameObject* sheet = Sheet(SafeArea(o), 720);
+  w->_levelLabel = Text(sheet, "Level", "Lvl.1", kTitleText, kInk, {0, 1}, {250, -90}, {420, 100},
+                        TextLabel::Align::Left);
+  w->_levelLabel->gameObject().GetComponent<leaf::RectTransform>()->anchoredPosition = {260, -90};
+  leaf::Button* back = IconButton(sheet, "Back", "close", kTop, {410, -90}, kMinTarget,
+                                  {0.9f, 0.88f, 0.82f, 1}, kInk);
+  back->onClick.Add(w, &PlantViewWindow::Back);
+  w->_backPosition = &back->gameObject();
+
+  // The upgrade control shows its price, the word "max" or the running timer.
+  TextLabel* caption = nullptr;
+  leaf::Button* up = MakeButton(sheet, "upgradeButton", "Upgrade", kTop, {-150, -300},
+                                {640, 190}, kGreen, &caption);
+  caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -50}, {600, 80});
+  up->onClick.Add(w, &PlantViewWindow::Upgrade);
+  up->gameObject().AddComponent<leaf::ShineEffect>();
+  up->gameObject().AddComponent<leaf::Animator>()->states = {"Pulse"};
+  GameObject* b = &up->gameObject();
+  GameObject* price = Fill(b, "Price");
+  Panel(Rect(price, "Coin", kBottom, {-80, 50}, {56, 56}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
+      "icon:coin";
+  w->_upgradePriceLabel =
+      Text(price, "Value", "", kText, {1, 1, 1, 1}, kBottom, {40, 50}, {200, 70},
+           TextLabel::Align::Left);
+  w->_pricePanel = price;
+  GameObject* max = Fill(b, "Max");
+  Text(max, "Text", "Top level", kText, {1, 1, 1, 1}, kBottom, {0, 50}, {500, 70});
+  w->_maxPanel = max;
+  GameObject* timer = Fill(b, "Timer");
+  Panel(Rect(timer, "Clock", kBottom, {-110, 50}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
+      "icon:clock";
+  w->_timerValue = Text(timer, "Value", "", kText, {1, 1, 1, 1}, kBottom, {30, 50}, {240, 70},
+                        TextLabel::Align::Left);
+  w->_timerPanel = timer;
+  timer->SetActive(false);
+
+  TextLabel* now_caption = nullptr;
+  leaf::Button* now = MakeButton(sheet, "upgradeNowButton", "Finish", kTop, {340, -300},
+                                 {300, 190}, kBlue, &now_caption);
+  now_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kBottom, {0, 50},
+                                                                        {280, 70});
+  Panel(Rect(&now->gameObject(), "Play", kTop, {0, -60}, {70, 70}), {1, 1, 1, 1}, 0, false)
+      ->sprite = "icon:play";
+  now->onClick.Add(w, &PlantViewWindow::UpgradeNow);
+  now->gameObject().SetActive(false);
+  w->_upgradeNowButton = &now->gameObject();
+
+  TextLabel* sell_caption = nullptr;
+  leaf::Button* sell = MakeButton(sheet, "Sell", "Sell", kBottom, {-340, 120}, {300, 150}, kRed,
+                                  &sell_caption);
+  sell_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -45},
+                                                                         {280, 70});
+  w->_sellIncomeLabel = Text(&sell->gameObject(), "Value", "", kSmallText, {1, 1, 1, 1}, kBottom,
+                             {0, 40}, {280, 60});
+  sell->onClick.Add(w, &PlantViewWindow::Sell);
+  MakeButton(sheet, "Move", "Move", kBottom, {0, 120}, {300, 150}, kBlue)
+      ->onClick.Add(w, &PlantViewWindow::Move);
+  MakeButton(sheet, "OpenPots", "Pots", kBottom, {340, 120}, {300, 150},
+             {0.78f, 0.5f, 0.36f, 1})
+      ->onClick.Add(w, &PlantViewWindow::OpenPots);
+  return w;
+}
+
+PotsWindow* BuildPots(GameObject* windows) {
+  GameObject* o = WindowRoot(windows, "Pots");
+  Panel(o, kDim);
+  auto* w = o->AddComponent<PotsWindow>();
+  GameObject* sheet = Sheet(SafeArea(o), 1200);
+  Text(sheet, "Title", "Pots", kTitleText, kInk, kTop, {-60, -90}, {700, 100});
+  IconButton(sheet, "Hide", "close", kTop, {410, -90}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk)
+      ->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
+  w->_itemsRoot = List(sheet, {0, -180}, {1000, 990});
+  return w;
+}
+
+BuyZoneWindow* BuildBuyZone(GameObject* windows) {
+  GameObject* o = WindowRoot(windows, "BuyZone");
+  Panel(o, kDim);
+  auto* w = o->AddComponent<BuyZoneWindow>();
+  GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {880, 700});
+  Panel(box, kPaper, 56);
+  Text(box, "Title", "A new spot", kTitleText, kInk, kTop, {0, -100}, {800, 100});
+  Text(box, "Text", "Buy this spot for one more plant", kSmallText, kSoftInk, kTop, {0, -200},
+       {800, 70});
+  GameObject* price = Rect(box, "Price", kTop, {0, -320}, {400, 110});
+  Panel(Rect(price, "Coin", kLeft, {60, 0}, {90, 90}), kGold, 0, false)->sprite = "icon:coin";
+  w->_priceLabel =
+      Text(price, "Value", "500", kTitleText, kInk, kLeft, {250, 0}, {260, 100},
+           TextLabel::Align::Left);
+  leaf::Button* buy =
+      MakeButton(box, "buyButton", "Buy", kBottom, {190, 120}, {360, kMinTarget + 10}, kGreen);
+  buy->gameObject().AddComponent<leaf::ShineEffect>();
+  buy->gameObject().AddComponent<leaf::Animator>()->states = {"Pulse"};
+  buy->onClick.Add(w, &BuyZoneWindow::Buy);
+  w->_buyButton = buy;
+  MakeButton(box, "Cancel", "Not now", kBottom, {-190, 120}, {360, kMinTarget + 10},
+             {0.62f, 0.6f, 0.55f, 1})
+      ->onClick.Add(w, &BuyZoneWindow::Cancel);
+  return w;
+}
+
+// A centred dialog with a title and one button, for the windows without gameplay of their own.
+template <class W>
+W* Dialog(GameObject* windows, const char* name, const char* title, const char* button,
+          leaf::Button** out_button) {
+  GameObject* o = WindowRoot(windows, name);
+  Panel(o, kDim);
+  W* w = o->AddComponent<W>();
+  GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {860, 560});
+  Panel(box, kPaper, 48);
+  Text(box, "Title", title, 72, kInk, kTop, {0, -110}, {780, 100});
+  *out_button = MakeButton(box, "Button", button, kBottom, {0, 130}, {460, 150}, kGreen);
+  return w;
+}
+
+}  // namespace
+
+void RegisterWindowTemplates() {
+  leaf::Resources::RegisterTemplate("Prefabs/Interface/PlantItem", BuildPlantItem);
+  leaf::Resources::RegisterTemplate("Prefabs/Interface/PotItem", BuildPotItem);
+}
+
+void BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_button) {
+  GameObject* windows = Fill(&game, "Windows");
+  auto* registry = game.AddComponent<Interface>();
+  auto& slots = registry->_windows;
+  slots.Plants = BuildPlantsWindow(windows, plants_button);
+  slots.PlantView = BuildPlantView(windows);
+  slots.Pots = BuildPots(windows);
+  slots.BuyZone = BuildBuyZone(windows);
+
+  leaf::Button *next = nullptr, *restart = nullptr, *play = nullptr;
+  auto* complete = Dialog<CompleteWindow>(windows, "Complete", "Well done!", "Next", &next);
+  next->onClick.Add(complete, &CompleteWindow::Next);
+  auto* fail = Dialog<FailWindow>(windows, "Fail", "Try again", "Restart", &restart);
+  restart->onClick.Add(fail, &FailWindow::Restart);
+  auto* menu = Dialog<MenuWindow>(windows, "Menu", "Leafnook", "Play", &play);
+  play->onClick.Add(static_cast<WindowCore*>(menu), &WindowCore::Hide);
+  GameObject* tutorial = Fill(windows, "Tutorial");
+  auto* t = tutorial->AddComponent<TutorialWindow>();
+  tutorial->SetActive(false);
+  slots.Complete = complete;
+  slots.Fail = fail;
+  slots.Menu = menu;
+  slots.Game = &hud;
+  slots.Tutorial = t;
+
+  // The prompt banner the tutorial writes to, hidden until it has something to say.
+  GameObject* banner = Rect(SafeArea(windows), "Promt", kTop, {0, -300}, {980, 150});
+  Panel(banner, {1, 1, 1, 0.94f}, 50, false);
+  GameObject* text_root = Fill(banner, "Text");
+  auto* label = text_root->AddComponent<TextLabel>();
+  label->fontSize = kText;
+  label->color = kInk;
+  text_root->SetActive(false);
+  auto* promt = banner->AddComponent<PromtHolder>();
+  promt->_promtText = label;
+  promt->stringTableCollectionName = "Tutorial";
+  promt->ruFont = std::make_shared<leaf::FontAsset>();
+  promt->ruFont->name = "Russian";
+  promt->ruFont->family = "sans-serif";
+}
+
+}  // namespace content

@@ -1,0 +1,167 @@
+#include "localization/localized_text.hpp"
+
+#include "platform/log.hpp"
+
+using leaf::Log;
+
+LocalizaText::LocalizaText(leaf::TextLabel* textLabel, std::string stringTableCollectionName,
+                           std::string localizedKey, IcorutineRunner* runner)
+    : _textLabel(textLabel),
+      _stringTableCollectionName(std::move(stringTableCollectionName)),
+      _localizedKey(std::move(localizedKey)),
+      _courutineRunner(runner),
+      runner_ref_(runner ? runner->Runner() : nullptr) {}
+
+void LocalizaText::RedrawLocalizedString() {
+  leaf::Component* c = runner_ref_.Get();
+  if (!c || !c->isActiveAndEnabled()) return;
+  c->StartRoutine(LoadStrings(shared_from_this()));
+}
+
+leaf::Routine LocalizaText::LoadStrings(std::shared_ptr<LocalizaText> self) {
+  Log::Info("LocalizaText: вход в LoadStrings()");
+  leaf::TableRequest op = leaf::Localization::GetTableAsync(self->_stringTableCollectionName);
+  co_await leaf::WaitFor(op);
+  if (op->Status() != leaf::AsyncStatus::Succeeded) {
+    Log::Error("Could not load String Table\n{}", op->OperationException());
+    co_return;
+  }
+  self->_localizationTable = op->Result();
+  self->UpdateLocalizedText(self->_localizedKey);
+}
+
+void LocalizaText::UpdateLocalizedText(const std::string& localizedKey) {
+  Log::Info("LocalizaText: вход в UpdateLocalizedText()");
+  const std::string text = GetLocalizedString(_localizationTable.get(), localizedKey);
+  // A key the table lacks leaves the label as it was.
+  if (leaf::TextLabel* l = _textLabel.Get(); l && !text.empty()) l->text = text;
+}
+
+std::string LocalizaText::GetLocalizedString(const leaf::StringTable* table,
+                                             const std::string& entryName) {
+  Log::Info("LocalizaText: вход в GetLocalizedString()");
+  Log::Info("entryName{}", entryName);
+  const leaf::StringTableEntry* e = table ? table->GetEntry(entryName) : nullptr;
+  return e ? e->GetLocalizedString() : std::string();
+}
+
+MultilpleStringSwitcher::MultilpleStringSwitcher(leaf::TextLabel* textLabel,
+                                                 std::string stringTableCollectionName,
+                                                 std::shared_ptr<leaf::FontAsset> ruFont,
+                                                 PromtHolder* promtHolder)
+    : _textLabel(textLabel),
+      _stringTableCollectionName(std::move(stringTableCollectionName)),
+      _ruFont(std::move(ruFont)),
+      _enFont(textLabel ? textLabel->font : nullptr),
+      _promtHolder(promtHolder) {}
+
+void MultilpleStringSwitcher::SetLocalizedString(const std::string& Key) {
+  _localizedKey = Key;
+  OnSelectedLocaleChanged(leaf::Localization::SelectedLocale());
+}
+
+void MultilpleStringSwitcher::ManualOnEnable() {
+  Log::Info("Запуск ManualOnEnable() в MultilpleStringSwitche");
+  StartLoad();
+  if (!subscription_)
+    subscription_ = leaf::Localization::SelectedLocaleChanged().Add(
+        [this](const leaf::Locale& l) { OnSelectedLocaleChanged(l); });
+}
+
+void MultilpleStringSwitcher::ManualOnDisable() {
+  if (subscription_) leaf::Localization::SelectedLocaleChanged().Remove(subscription_);
+  subscription_ = 0;
+}
+
+void MultilpleStringSwitcher::OnSelectedLocaleChanged(const leaf::Locale& locale) {
+  Log::Info("Выбранная локаль: {}", locale.name);
+  leaf::TextLabel* label = _textLabel.Get();
+  if (locale.name == "English (en)") {
+    Log::Info("Выбран английский язык");
+    if (label && _enFont) label->SetFont(_enFont);
+  } else if (locale.name.find("Russian") != std::string::npos) {
+    Log::Info("Выбран русский язык");
+    if (label && _ruFont) {
+      label->SetFont(_ruFont);
+      Log::Info("tmpText.font = {}", label->font->name);
+      label->fontSharedMaterial = _ruFont->material;
+      // A fresh copy each time, so the outline never leaks into the font's own material.
+      auto outlined = _ruFont->material->Copy();
+      outlined->colors["_OutlineColor"] = {0, 0, 0, 1};
+      outlined->floats["_OutlineWidth"] = 0.25f;
+      label->fontMaterial = outlined;
+    }
+  }
+  StartLoad();
+}
+
+void MultilpleStringSwitcher::StartLoad() {
+  leaf::Component* c = _promtHolder ? _promtHolder->runner.Get() : nullptr;
+  if (c && c->isActiveAndEnabled()) c->StartRoutine(LoadStrings(this));
+}
+
+// Runs on the banner, which owns the switcher: the routine cannot outlive it.
+leaf::Routine MultilpleStringSwitcher::LoadStrings(MultilpleStringSwitcher* self) {
+  Log::Info("Запуск корутины LoadStrings");
+  leaf::TableRequest op = leaf::Localization::GetTableAsync(self->_stringTableCollectionName);
+  co_await leaf::WaitFor(op);
+  if (op->Status() != leaf::AsyncStatus::Succeeded) {
+    Log::Error("Could not load String Table\n{}", op->OperationException());
+    co_return;
+  }
+  self->_localizationTable = op->Result();
+  if (!self->_localizedKey.empty()) self->UpdateLocalizedText(self->_localizedKey);
+}
+
+void MultilpleStringSwitcher::UpdateLocalizedText(const std::string& localizedKey) {
+  Log::Info("Запуск UpdateLocalizedText{}", localizedKey);
+  const std::string text = GetLocalizedString(_localizationTable.get(), localizedKey);
+  if (leaf::TextLabel* l = _textLabel.Get(); l && !text.empty()) l->text = text;
+}
+
+std::string MultilpleStringSwitcher::GetLocalizedString(const leaf::StringTable* table,
+                                                        const std::string& entryName) {
+  const leaf::StringTableEntry* e = table ? table->GetEntry(entryName) : nullptr;
+  return e ? e->GetLocalizedString() : std::string();
+}
+
+void PromtHolder::OnCreate() {
+  Singleton<PromtHolder>::OnCreate();
+  imageComponent = GetComponent<leaf::Image>();
+  if (leaf::Image* i = imageComponent.Get()) i->SetEnabled(false);
+  runner = static_cast<leaf::Component*>(this);
+  _multilpleStringSwitcher = std::make_unique<MultilpleStringSwitcher>(
+      _promtText.Get(), stringTableCollectionName, ruFont, this);
+}
+
+void PromtHolder::OnEnable() {
+  Log::Info("Запуск OnEnable() в PromtHolder");
+  if (_multilpleStringSwitcher) _multilpleStringSwitcher->ManualOnEnable();
+}
+
+void PromtHolder::OnDisable() {
+  if (_multilpleStringSwitcher) _multilpleStringSwitcher->ManualOnDisable();
+}
+
+void PromtHolder::OnDestroy() {
+  if (_multilpleStringSwitcher) _multilpleStringSwitcher->ManualOnDisable();
+}
+
+void PromtHolder::Redraw(const std::string& localizedKey) {
+  if (!_multilpleStringSwitcher) return;
+  _multilpleStringSwitcher->_localizedKey = localizedKey;
+  _multilpleStringSwitcher->OnSelectedLocaleChanged(leaf::Localization::SelectedLocale());
+}
+
+void PromtHolder::Hide(bool isHidePromt) {
+  if (gameObject().childCount() > 0) gameObject().child(0)->SetActive(!isHidePromt);
+  if (leaf::Image* i = imageComponent.Get()) i->SetEnabled(!isHidePromt);
+}
+
+leaf::RoutineHandle PromtHolder::Run(leaf::Routine routine) {
+  return StartRoutine(std::move(routine));
+}
+
+void PromtHolder::Stop(leaf::RoutineHandle routine) {
+  if (routine) StopRoutine(routine);
+}

@@ -1,0 +1,326 @@
+#include "windows/plant_view_window.hpp"
+
+#include <fmt/format.h>
+
+#include "camera/camera_manager.hpp"
+#include "hud/hud.hpp"
+#include "platform/camera.hpp"
+#include "platform/effects.hpp"
+#include "platform/input.hpp"
+#include "platform/physics.hpp"
+#include "platform/resources.hpp"
+#include "platform/time.hpp"
+#include "services/ads_manager.hpp"
+#include "services/analytics_hub.hpp"
+#include "state/saves.hpp"
+#include "tools/ui_tools.hpp"
+#include "world/furniture.hpp"
+#include "world/level.hpp"
+
+using Velmo::Saves::Saves;
+using Velmo::UI::Tools::UITools;
+using TimeTools = Corvane::Tools::UI::UITools;
+
+namespace {
+
+constexpr float kTapTime = 0.15f;
+
+Level* CurrentLevel() {
+  Map* map = Map::Instance();
+  return map ? map->CurrentLevel.Get() : nullptr;
+}
+
+void RaisePress(const char* name, bool refused) {
+  if (!Velmo::Analytics::Analytics::OnPressButton.empty())
+    Velmo::Analytics::Analytics::OnPressButton.Raise(name, refused);
+}
+
+void ShowRewardRoot(bool active) {
+  Interface* ui = Interface::Instance();
+  GameWindow* hud = ui ? ui->Windows().Game.Get() : nullptr;
+  if (!hud) hud = GameWindow::Instance();
+  if (hud) hud->ShowRewardIcons(active);
+}
+
+}  // namespace
+
+// ---- PlantViewWindow ----
+
+void PlantViewWindow::OnCreate() {
+  leaf::Ref<PlantViewWindow> self = this;
+  Plant::PlantMoving = [self] {
+    PlantViewWindow* w = self.Get();
+    return w && w->PlantMoving;
+  };
+}
+
+bool PlantViewWindow::_maxLevel() const {
+  const Plant* p = _targetPlant.Get();
+  return p && p->Level > 4;
+}
+
+void PlantViewWindow::Show(Plant* plant) {
+  if (CantOpen) return;
+  _targetPlant = plant;
+  Interface::ShowShopButtons(false);
+  Redraw();
+  WindowCore::Show();
+  RedrawTimer();
+  if (CameraManager* c = CameraManager::Instance()) c->TouchesActive = false;
+}
+
+void PlantViewWindow::Hide() {
+  WindowCore::Hide();
+  if (CameraManager* c = CameraManager::Instance()) {
+    if (Saves::TutorialStep() == -1) {
+      c->Focus(Configuration::CameraPointType::Start);
+    } else {
+      c->ChangeZoom(27);
+      Interface* ui = Interface::Instance();
+      TutorialWindow* t = ui ? ui->Windows().Tutorial.Get() : nullptr;
+      c->MoveToPoint(t ? t->LastCameraPoint.Get() : nullptr, 0.5f);
+    }
+  }
+  Interface::ShowShopButtons(true);
+  // Taps on the room come back a moment later, so the closing tap does not open anything.
+  if (Interface* ui = Interface::Instance())
+    ui->Invoke(
+        [] {
+          if (CameraManager* c = CameraManager::Instance()) c->TouchesActive = true;
+        },
+        0.5);
+}
+
+void PlantViewWindow::Back() {
+  if (!CantClose) Hide();
+}
+
+void PlantViewWindow::Redraw() {
+  const Plant* plant = _targetPlant.Get();
+  const int32_t level = plant ? plant->Level : 1;
+  const Plant::Type type = plant ? plant->MyType : Plant::Type::None;
+  const int32_t price = Configuration::Formulas::GetPlantUpgradePrice(type, level);
+  const bool can = plant && Saves::Gold() >= price && level <= 4 && !plant->IsActiveUpgradeTimer();
+  if (leaf::Button* b = _upgradeButton.Get()) {
+    b->interactable = can;
+    if (auto* a = b->GetComponent<leaf::Animator>()) a->SetEnabled(can);
+    if (auto* s = b->GetComponent<leaf::ShineEffect>()) s->SetEnabled(can);
+  }
+  if (leaf::GameObject* m = _maxPanel.Get()) m->SetActive(level > 4);
+  if (leaf::GameObject* p = _pricePanel.Get()) p->SetActive(level <= 4);
+  if (leaf::GameObject* t = _timerPanel.Get()) t->SetActive(false);
+  if (leaf::GameObject* u = _upgradeNowButton.Get()) u->SetActive(false);
+  if (leaf::TextLabel* l = _upgradePriceLabel.Get()) l->text = UITools::ToMoneyFormat(price);
+  if (leaf::TextLabel* l = _sellIncomeLabel.Get())
+    l->text = "+" + UITools::ToMoneyFormat(Configuration::Formulas::GetPlantSellReward(type, level));
+  if (leaf::TextLabel* l = _levelLabel.Get()) l->text = fmt::format("Lvl.{}", level);
+}
+
+void PlantViewWindow::RedrawTimer() {
+  Plant* plant = _targetPlant.Get();
+  if (!plant || !plant->IsActiveUpgradeTimer()) {
+    if (leaf::GameObject* u = _upgradeNowButton.Get()) u->SetActive(false);
+    return;
+  }
+  if (leaf::GameObject* m = _maxPanel.Get()) m->SetActive(false);
+  if (leaf::GameObject* p = _pricePanel.Get()) p->SetActive(false);
+  if (leaf::GameObject* t = _timerPanel.Get()) t->SetActive(true);
+  if (leaf::TextLabel* l = _timerValue.Get())
+    l->text = TimeTools::ToTimeFormat(Configuration::Data().UpgradeTimer(plant->Level), true);
+  if (leaf::GameObject* u = _upgradeNowButton.Get()) u->SetActive(true);
+  StartRoutine(Coroutine_UpdateTimer());
+}
+
+leaf::Routine PlantViewWindow::Coroutine_UpdateTimer() {
+  co_await leaf::Until([this] {
+    const Plant* p = _targetPlant.Get();
+    return p && p->LeftToUpgradeTime > 0;
+  });
+  for (;;) {
+    const Plant* p = _targetPlant.Get();
+    if (!p || p->LeftToUpgradeTime == 0) break;
+    if (leaf::TextLabel* l = _timerValue.Get())
+      l->text = TimeTools::ToTimeFormat(p->LeftToUpgradeTime, true);
+    co_await leaf::Wait(0.5);
+  }
+  if (leaf::TextLabel* l = _timerValue.Get()) l->text = TimeTools::ToTimeFormat(int64_t{0}, true);
+  co_await leaf::Until([this] {
+    const Plant* p = _targetPlant.Get();
+    return !p || !p->IsActiveUpgradeTimer();
+  });
+  Redraw();
+}
+
+void PlantViewWindow::Upgrade() {
+  Plant* plant = _targetPlant.Get();
+  if (!plant) return;
+  Saves::Gold() -= Configuration::Formulas::GetPlantUpgradePrice(plant->MyType, plant->Level);
+  if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+  plant->Upgrade();
+  Redraw();
+  RedrawTimer();
+}
+
+void PlantViewWindow::UpgradeNow() {
+  AdsManager* ads = AdsManager::Instance();
+  if (!ads) return;
+  leaf::Ref<PlantViewWindow> self = this;
+  ads->ShowRewardedAd("PlantUpgrade", [self] {
+    if (PlantViewWindow* w = self.Get()) w->Callback_UpgradeNow();
+  });
+}
+
+void PlantViewWindow::Callback_UpgradeNow() {
+  if (Plant* plant = _targetPlant.Get()) plant->ForceUpgrade();
+  Redraw();
+  RedrawTimer();
+}
+
+void PlantViewWindow::Sell() {
+  RaisePress("Delete", CantInteractWithPlant);
+  if (CantInteractWithPlant) return;
+  Plant* plant = _targetPlant.Get();
+  if (!plant) return;
+  Saves::AddGold(Configuration::Formulas::GetPlantSellReward(plant->MyType, plant->Level));
+  if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+  plant->Sell();
+  Invoke([this] { Callback_Sale(); }, 0.5);
+}
+
+void PlantViewWindow::Callback_Sale() {
+  Hide();
+}
+
+void PlantViewWindow::Move() {
+  RaisePress("Move", CantInteractWithPlant);
+  if (CantInteractWithPlant) return;
+  // The view is about to close: the registry runs the move.
+  if (Interface* ui = Interface::Instance()) ui->StartRoutine(Coroutine_MovePlant());
+}
+
+leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
+  leaf::Ref<PlantZone> chosen;
+  PlantMoving = true;
+  Hide();
+  ShowRewardRoot(false);
+  Interface::ShowShopButtons(false);
+  if (Plant* plant = _targetPlant.Get()) {
+    plant->ShowOutline(true);
+    if (Level* level = CurrentLevel()) level->ShowAvailablePlantZones(*plant);
+  }
+
+  while (!chosen) {
+    co_await leaf::Until([] { return leaf::Input::GetMouseButtonDown(0); });
+    float hold = 0.0f;
+    while (leaf::Input::GetMouseButton(0)) {
+      hold += leaf::Time::deltaTime();
+      co_await leaf::NextFrame();
+    }
+    if (hold >= kTapTime) continue;
+    Plant* plant = _targetPlant.Get();
+    leaf::Camera* cam = leaf::Camera::main();
+    leaf::RaycastHit hit;
+    if (!plant || !cam ||
+        !leaf::Physics::Raycast(cam->ScreenPointToRay(leaf::Input::mousePosition()), hit,
+                                leaf::Physics::kInfinity, 1 << 6))
+      continue;
+    PlantZone* zone = hit.collider->GetComponent<PlantZone>();
+    if (zone && zone->GetStatusByPlant(*plant) == PlantZone::Status::Available) chosen = zone;
+  }
+
+  Plant* plant = _targetPlant.Get();
+  PlantZone* zone = chosen.Get();
+  if (plant && zone) {
+    if (PlantZone* old = plant->RackPlantZone.Get()) old->ClearPlant();
+    zone->SetPlant(plant);
+    plant->RackPlantZone = zone;
+    leaf::GameObject* root = zone->PlantRoot() ? zone->PlantRoot() : &zone->gameObject();
+    plant->transform().SetParent(&root->transform(), false);
+    plant->transform().SetLocalPosition({0, 0, 0});
+    plant->transform().SetLocalEulerAngles({0, 0, 0});
+    plant->ShowOutline(false);
+  }
+  if (Level* level = CurrentLevel()) level->ShowPlantZones(false);
+  PlantMoving = false;
+  Interface::ShowShopButtons(true);
+  ShowRewardRoot(true);
+  Saves::UpdateData();
+}
+
+void PlantViewWindow::OpenPots() {
+  RaisePress("Pots", CantInteractWithPlant);
+  if (CantInteractWithPlant) return;
+  if (Interface* ui = Interface::Instance())
+    if (PotsWindow* pots = ui->Windows().Pots.Get()) pots->Show(_targetPlant.Get());
+}
+
+// ---- PotsWindow ----
+
+void PotsWindow::Show(Plant* plant) {
+  TargetPlant = plant;
+  if (leaf::GameObject* root = _itemsRoot.Get(); root && root->childCount() == 0) {
+    const auto& pots = Configuration::Data().Pots;
+    for (size_t i = 0; i < pots.size(); ++i)
+      if (leaf::GameObject* o = leaf::Resources::Instantiate("Prefabs/Interface/PotItem", root))
+        if (auto* item = o->GetComponent<PotItem>()) item->Set(pots[i], static_cast<int32_t>(i));
+  }
+  WindowCore::Show();
+}
+
+void PotsWindow::Use(Pot::Type pot) {
+  Plant* plant = TargetPlant.Get();
+  if (!plant) return;
+  plant->SetPot(pot);
+  Saves::UpdateData();
+  if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+}
+
+// ---- PotItem ----
+
+void PotItem::OnCreate() {
+  Actions::OnGemsRedraw.Add(this, &PotItem::Redraw);
+}
+
+void PotItem::OnDestroy() {
+  Actions::OnGemsRedraw.Remove(this, &PotItem::Redraw);
+}
+
+bool PotItem::_opened() const {
+  return _id == 0 || Saves::PotStatus::IsPotOpened(_info.Type);
+}
+
+bool PotItem::used() const {
+  Interface* ui = Interface::Instance();
+  PotsWindow* pots = ui ? ui->Windows().Pots.Get() : nullptr;
+  const Plant* plant = pots ? pots->TargetPlant.Get() : nullptr;
+  const Pot* pot = plant ? plant->MyPot.Get() : nullptr;
+  return pot && pot->MyType == _info.Type;
+}
+
+void PotItem::Set(const Configuration::PotInfoPreset& info, int32_t id) {
+  _id = id;
+  _info = info;
+  Redraw();
+}
+
+void PotItem::Redraw() {
+  const bool open = _opened();
+  const bool in_use = used();
+  if (leaf::TextLabel* l = _titleLabel.Get()) l->text = _info.Title;
+  if (leaf::TextLabel* l = _incomeLabel.Get())
+    l->text = fmt::format("+{}% to income", (_info.IncomeMult - 1.0f) * 100.0f);
+  if (leaf::Image* i = _iconHolder.Get()) i->overrideSprite = _info.Icon;
+  if (leaf::Button* b = _buyButton.Get()) b->interactable = open;
+  if (leaf::GameObject* p = _usedPanel.Get()) p->SetActive(in_use);
+  if (leaf::GameObject* p = _lockedPanel.Get()) p->SetActive(!open);
+  if (leaf::GameObject* p = _openedPanel.Get()) p->SetActive(open && !in_use);
+  if (auto* own = GetComponent<leaf::Button>()) own->interactable = open;
+  if (leaf::Image* i = _iconHolder.Get())
+    if (auto* b = i->GetComponent<leaf::Button>()) b->interactable = open;
+}
+
+void PotItem::Use() {
+  if (Interface* ui = Interface::Instance())
+    if (PotsWindow* pots = ui->Windows().Pots.Get()) pots->Use(_info.Type);
+  Redraw();
+}
