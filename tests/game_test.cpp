@@ -12,6 +12,7 @@
 #include "game_commands.hpp"
 #include "platform/resources.hpp"
 #include "state/saves.hpp"
+#include "game_fixture.hpp"
 #include "support.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
@@ -21,47 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-class GameTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = test::FreshTempDir("game");
-    AddGameCommands();
-    Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
-  }
-  void TearDown() override {
-    driver_.reset();
-    fs::remove_all(dir_);
-  }
-  void Start(WallTime clock) {
-    driver_.reset();  // like a killed process: nothing more is written
-    Velmo::Saves::Saves::Reset();
-    DriverOptions o;
-    o.data_dir = dir_;
-    o.clock = clock;
-    o.boot = BootGameForDriver;
-    driver_ = std::make_unique<Driver>(
-        o, [this](std::string_view s) { out_ += std::string(s) + "\n"; },
-        [this](std::string_view s) { err_ += std::string(s) + "\n"; });
-  }
-  // A restart on the same data, the wall clock `seconds` later than now.
-  void Restart(double seconds = 0) {
-    WallTime t = Time::Now();
-    t.unix_ms += static_cast<int64_t>(seconds * 1000);
-    Start(t);
-  }
-  void Do(const std::string& script) {
-    std::istringstream lines(script);
-    std::string line;
-    while (std::getline(lines, line))
-      ASSERT_EQ(driver_->RunText(line), "") << line;
-  }
-  json State() { return json::parse(driver_->State().dump()); }
-
-  fs::path dir_;
-  std::unique_ptr<Driver> driver_;
-  std::string out_, err_;
-};
 
 TEST_F(GameTest, ANewGameSavesOnlyWhenPausedAndARestartRestoresTheRoom) {
   json s = State();

@@ -1,6 +1,8 @@
 // Script commands and state fields of the game itself.
 #include "game_commands.hpp"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "content/room.hpp"
@@ -64,6 +66,19 @@ std::string CheckCount(const std::vector<std::string>& a, size_t n, const char* 
 std::string CheckInt(const std::string& s) {
   auto v = ParseInteger(s);
   if (!v || *v < INT32_MIN || *v > INT32_MAX) return fmt::format("'{}' is not a whole number", s);
+  return "";
+}
+
+// Down at an object's screen point, up `frames` frames later.
+std::string PressWorld(Driver& d, const std::string& path, int64_t frames) {
+  GameObject* o = content::FindPath(path);
+  if (!o) return fmt::format("no object at '{}'", path);
+  auto p = ScreenPointOf(*o);
+  if (!p) return fmt::format("'{}' is not on the screen", path);
+  Input::Queue({1, PointerPhase::Down, *p});
+  d.AdvanceFrames(frames);
+  Input::Queue({1, PointerPhase::Up, *p});
+  d.AdvanceFrames(1);
   return "";
 }
 
@@ -133,21 +148,23 @@ void AddGameCommands() {
     return out;
   });
 
+  AddWindowCommands();
   Driver::AddCommand(
       {"tap-world", "tap-world PATH",
        "tap where an object of the room or the HUD is on the screen (Level/Racks/0/Zones/1, "
        "Game/rewards/0, ...)",
        [](const auto& a) { return CheckCount(a, 1, "tap-world PATH"); },
-       [](Driver& d, const auto& a) -> std::string {
-         GameObject* o = content::FindPath(a[0]);
-         if (!o) return fmt::format("no object at '{}'", a[0]);
-         auto p = ScreenPointOf(*o);
-         if (!p) return fmt::format("'{}' is not on the screen", a[0]);
-         Input::Queue({1, PointerPhase::Down, *p});
-         d.AdvanceFrames(1);
-         Input::Queue({1, PointerPhase::Up, *p});
-         d.AdvanceFrames(1);
-         return "";
+       [](Driver& d, const auto& a) { return PressWorld(d, a[0], 1); }});
+  Driver::AddCommand(
+      {"hold-world", "hold-world PATH SECONDS",
+       "press where an object is on the screen and release after SECONDS",
+       [](const auto& a) -> std::string {
+         if (a.size() != 2) return "usage: hold-world PATH SECONDS";
+         auto v = ParseNumber(a[1]);
+         return v && *v >= 0 ? "" : fmt::format("'{}' is not a number of seconds", a[1]);
+       },
+       [](Driver& d, const auto& a) {
+         return PressWorld(d, a[0], std::max<int64_t>(1, d.FramesFor(*ParseNumber(a[1]))));
        }});
   Driver::AddCommand(
       {"debug", "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH",

@@ -189,7 +189,8 @@ void BuildHud() {
                                       ui::kGreen, {1, 1, 1, 1});
   ui::Text(&shop->gameObject(), "Text", "Shop", ui::kText, ui::kInk, {0.5f, 0}, {0, -45},
            {300, 60});
-  BuildWindows(*game, *window, &shop->gameObject());
+  Interface* registry = BuildWindows(*game, *window, &shop->gameObject());
+  shop->onClick.Add(static_cast<WindowCore*>(registry->_windows.Plants.Get()), &WindowCore::Show);
   game->SetActive(true);
 }
 
@@ -261,6 +262,8 @@ void BuildRoom() {
 }  // namespace
 
 void BootGame(leaf::App&) {
+  // A previous run's scene went without its hooks: its list items never said goodbye.
+  Actions::OnGemsRedraw.Clear();
   RegisterTemplates();
   RegisterWindowTemplates();
   leaf::Resources::RegisterTemplate("Levels/Level_0", BuildLevel);

@@ -7,6 +7,7 @@ namespace leaf {
 class GameObject;
 }
 class GameWindow;
+class Interface;
 
 namespace content {
 
@@ -16,7 +17,7 @@ void RegisterTemplates();
 // The windows' list items ("Prefabs/Interface/PlantItem", ".../PotItem").
 void RegisterWindowTemplates();
 // Every window, the registry and the prompt banner, under the HUD's canvas.
-void BuildWindows(leaf::GameObject& game, GameWindow& hud, leaf::GameObject* plants_button);
+Interface* BuildWindows(leaf::GameObject& game, GameWindow& hud, leaf::GameObject* plants_button);
 
 // The HUD alone: counters and the layer the bubbles live on.
 void BuildHud();

@@ -181,6 +181,7 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
                                 {640, 190}, kGreen, &caption);
   caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -50}, {600, 80});
   up->onClick.Add(w, &PlantViewWindow::Upgrade);
+  w->_upgradeButton = up;
   up->gameObject().AddComponent<leaf::ShineEffect>();
   up->gameObject().AddComponent<leaf::Animator>()->states = {"Pulse"};
   GameObject* b = &up->gameObject();
@@ -270,14 +271,14 @@ BuyZoneWindow* BuildBuyZone(GameObject* windows) {
 // A centred dialog with a title and one button, for the windows without gameplay of their own.
 template <class W>
 W* Dialog(GameObject* windows, const char* name, const char* title, const char* button,
-          leaf::Button** out_button) {
+          const char* method, leaf::Button** out_button) {
   GameObject* o = WindowRoot(windows, name);
   Panel(o, kDim);
   W* w = o->AddComponent<W>();
   GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {860, 560});
   Panel(box, kPaper, 48);
   Text(box, "Title", title, 72, kInk, kTop, {0, -110}, {780, 100});
-  *out_button = MakeButton(box, "Button", button, kBottom, {0, 130}, {460, 150}, kGreen);
+  *out_button = MakeButton(box, method, button, kBottom, {0, 130}, {460, 150}, kGreen);
   return w;
 }
 
@@ -288,7 +289,7 @@ void RegisterWindowTemplates() {
   leaf::Resources::RegisterTemplate("Prefabs/Interface/PotItem", BuildPotItem);
 }
 
-void BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_button) {
+Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_button) {
   GameObject* windows = Fill(&game, "Windows");
   auto* registry = game.AddComponent<Interface>();
   auto& slots = registry->_windows;
@@ -298,11 +299,11 @@ void BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_button) 
   slots.BuyZone = BuildBuyZone(windows);
 
   leaf::Button *next = nullptr, *restart = nullptr, *play = nullptr;
-  auto* complete = Dialog<CompleteWindow>(windows, "Complete", "Well done!", "Next", &next);
+  auto* complete = Dialog<CompleteWindow>(windows, "Complete", "Well done!", "Next", "Next", &next);
   next->onClick.Add(complete, &CompleteWindow::Next);
-  auto* fail = Dialog<FailWindow>(windows, "Fail", "Try again", "Restart", &restart);
+  auto* fail = Dialog<FailWindow>(windows, "Fail", "Try again", "Restart", "Restart", &restart);
   restart->onClick.Add(fail, &FailWindow::Restart);
-  auto* menu = Dialog<MenuWindow>(windows, "Menu", "Leafnook", "Play", &play);
+  auto* menu = Dialog<MenuWindow>(windows, "Menu", "Leafnook", "Play", "Hide", &play);
   play->onClick.Add(static_cast<WindowCore*>(menu), &WindowCore::Hide);
   GameObject* tutorial = Fill(windows, "Tutorial");
   auto* t = tutorial->AddComponent<TutorialWindow>();
@@ -327,6 +328,7 @@ void BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_button) 
   promt->ruFont = std::make_shared<leaf::FontAsset>();
   promt->ruFont->name = "Russian";
   promt->ruFont->family = "sans-serif";
+  return registry;
 }
 
 }  // namespace content

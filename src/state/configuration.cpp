@@ -114,6 +114,10 @@ void Configuration::Reload() {
   if (!error.empty()) leaf::Log::Error("The balance configuration could not be read: {}", error);
 }
 
+void Configuration::Replace(Configuration record) {
+  Cache() = std::move(record);
+}
+
 std::string Configuration::FILE_PATCH() {
   return leaf::App::Current().data().Describe() + "/saves";
 }

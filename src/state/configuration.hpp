@@ -73,6 +73,8 @@ class Configuration {
   // game runs (with nothing to buy) instead of failing.
   static const Configuration& Data();
   static void Reload();
+  // Puts another record in place until the next Reload (balance experiments, tests).
+  static void Replace(Configuration record);
   // The save file's path for log lines and tools: the data folder followed by "/saves".
   static std::string FILE_PATCH();
 

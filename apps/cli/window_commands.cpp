@@ -1,0 +1,299 @@
+// The windows as scripts see them: `press Window/control` taps a control as a player would, and
+// `state` lists which windows are open and what their controls show.
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "camera/camera_manager.hpp"
+#include "driver.hpp"
+#include "game_commands.hpp"
+#include "hud/hud.hpp"
+#include "platform/camera.hpp"
+#include "platform/effects.hpp"
+#include "windows/buy_zone_window.hpp"
+#include "windows/interface.hpp"
+#include "windows/plant_view_window.hpp"
+#include "windows/plants_window.hpp"
+
+namespace leaf::automation {
+namespace {
+
+using nlohmann::ordered_json;
+
+GameObject* ObjectOf(GameObject* o) { return o; }
+GameObject* ObjectOf(Component* c) { return c ? &c->gameObject() : nullptr; }
+
+// A field of a window or a list item that holds a control, named as scripts name it (the
+// field's name without its underscore).
+struct Field {
+  std::string name;
+  std::function<GameObject*(Component&)> get;
+};
+
+template <class W, class T>
+Field F(const char* name, Ref<T> W::*member) {
+  return {name, [member](Component& c) -> GameObject* {
+            auto* w = dynamic_cast<W*>(&c);
+            return w ? ObjectOf((w->*member).Get()) : nullptr;
+          }};
+}
+
+struct WindowEntry {
+  std::string name;
+  std::function<Component*(const Interface::WindowsPreset&)> get;
+  std::vector<Field> fields;
+  std::function<GameObject*(Component&)> items;  // the list's parent, when it has one
+  std::vector<Field> item_fields;
+  std::function<void(Component&, ordered_json&)> extra;
+};
+
+template <class T>
+std::function<Component*(const Interface::WindowsPreset&)> Slot(Ref<T> Interface::WindowsPreset::*slot) {
+  return [slot](const Interface::WindowsPreset& w) -> Component* { return (w.*slot).Get(); };
+}
+
+const std::vector<WindowEntry>& Windows() {
+  using P = Interface::WindowsPreset;
+  static const std::vector<WindowEntry> table = [] {
+    std::vector<WindowEntry> t;
+    t.push_back({"Complete", Slot(&P::Complete), {}, nullptr, {}, nullptr});
+    t.push_back({"Fail", Slot(&P::Fail), {}, nullptr, {}, nullptr});
+    t.push_back({"Menu", Slot(&P::Menu), {}, nullptr, {}, nullptr});
+    t.push_back({"Building", Slot(&P::Building), {}, nullptr, {}, nullptr});
+    t.push_back({"Plants",
+                 Slot(&P::Plants),
+                 {F("windowRoot", &PlantsWindow::_windowRoot),
+                  F("cancelPlantButton", &PlantsWindow::_cancelPlantButton),
+                  F("showButton", &PlantsWindow::_showButton)},
+                 [](Component& c) { return static_cast<PlantsWindow&>(c)._itemsRoot.Get(); },
+                 {F("titleLabel", &PlantItem::_titleLabel), F("incomeLabel", &PlantItem::_incomeLabel),
+                  F("priceLabel", &PlantItem::_priceLabel), F("iconHolder", &PlantItem::_iconHolder),
+                  F("buyButton", &PlantItem::_buyButton), F("lockedPanel", &PlantItem::_lockedPanel),
+                  F("openedPanel", &PlantItem::_openedPanel)},
+                 [](Component& c, ordered_json& out) {
+                   auto& w = static_cast<PlantsWindow&>(c);
+                   out["PlantQuestionOpen"] = w.PlantQuestionOpen();
+                   out["CantOpen"] = w.CantOpen;
+                   out["CantClose"] = w.CantClose;
+                 }});
+    t.push_back({"Tasks", Slot(&P::Tasks), {}, nullptr, {}, nullptr});
+    t.push_back({"Game", Slot(&P::Game), {}, nullptr, {}, nullptr});
+    t.push_back({"PlantView",
+                 Slot(&P::PlantView),
+                 {F("upgradeButton", &PlantViewWindow::_upgradeButton),
+                  F("upgradePriceLabel", &PlantViewWindow::_upgradePriceLabel),
+                  F("maxPanel", &PlantViewWindow::_maxPanel),
+                  F("pricePanel", &PlantViewWindow::_pricePanel),
+                  F("levelLabel", &PlantViewWindow::_levelLabel),
+                  F("timerValue", &PlantViewWindow::_timerValue),
+                  F("timerPanel", &PlantViewWindow::_timerPanel),
+                  F("upgradeNowButton", &PlantViewWindow::_upgradeNowButton),
+                  F("backPosition", &PlantViewWindow::_backPosition),
+                  F("sellIncomeLabel", &PlantViewWindow::_sellIncomeLabel)},
+                 nullptr,
+                 {},
+                 [](Component& c, ordered_json& out) {
+                   auto& w = static_cast<PlantViewWindow&>(c);
+                   out["PlantMoving"] = w.PlantMoving;
+                   out["CantInteractWithPlant"] = w.CantInteractWithPlant;
+                   const Plant* p = w._targetPlant.Get();
+                   out["targetPlant"] = p ? ordered_json(p->ID) : ordered_json(nullptr);
+                 }});
+    t.push_back({"BuyZone",
+                 Slot(&P::BuyZone),
+                 {F("buyButton", &BuyZoneWindow::_buyButton),
+                  F("priceLabel", &BuyZoneWindow::_priceLabel)},
+                 nullptr,
+                 {},
+                 nullptr});
+    t.push_back({"SunbeamCatcher", Slot(&P::SunbeamCatcher), {}, nullptr, {}, nullptr});
+    t.push_back({"CatReward", Slot(&P::CatReward), {}, nullptr, {}, nullptr});
+    t.push_back({"Pots",
+                 Slot(&P::Pots),
+                 {},
+                 [](Component& c) { return static_cast<PotsWindow&>(c)._itemsRoot.Get(); },
+                 {F("titleLabel", &PotItem::_titleLabel), F("incomeLabel", &PotItem::_incomeLabel),
+                  F("iconHolder", &PotItem::_iconHolder), F("buyButton", &PotItem::_buyButton),
+                  F("lockedPanel", &PotItem::_lockedPanel), F("openedPanel", &PotItem::_openedPanel),
+                  F("usedPanel", &PotItem::_usedPanel)},
+                 nullptr});
+    t.push_back({"Tutorial", Slot(&P::Tutorial), {}, nullptr, {}, nullptr});
+    return t;
+  }();
+  return table;
+}
+
+const WindowEntry* FindWindow(std::string_view name) {
+  for (const auto& e : Windows())
+    if (e.name == name) return &e;
+  return nullptr;
+}
+
+Component* Resolve(const WindowEntry& e) {
+  Interface* ui = Interface::Instance();
+  return ui ? e.get(ui->Windows()) : nullptr;
+}
+
+// The list items in order, leaving out those on their way out.
+std::vector<GameObject*> Items(const WindowEntry& e, Component& window) {
+  std::vector<GameObject*> out;
+  GameObject* root = e.items ? e.items(window) : nullptr;
+  for (size_t i = 0; root && i < root->childCount(); ++i)
+    if (!root->child(i)->destroying()) out.push_back(root->child(i));
+  return out;
+}
+
+GameObject* FindField(const std::vector<Field>& fields, Component& c, std::string_view name) {
+  for (const auto& f : fields)
+    if (f.name == name) return f.get(c);
+  return nullptr;
+}
+
+// A control bound to a method without a field is named after the method.
+GameObject* FindNamed(GameObject& root, std::string_view name) {
+  for (size_t i = 0; i < root.childCount(); ++i) {
+    GameObject* c = root.child(i);
+    if (c->name() == name && c->GetComponent<Selectable>()) return c;
+    if (GameObject* deeper = FindNamed(*c, name)) return deeper;
+  }
+  return nullptr;
+}
+
+// Window/field, Window/Method or Window/items/K/field.
+GameObject* FindControl(std::string_view path, std::string* error) {
+  const size_t slash = path.find('/');
+  const WindowEntry* e = FindWindow(path.substr(0, slash));
+  if (!e || slash == std::string_view::npos) {
+    *error = fmt::format("'{}' names no window control (Plants/showButton, PlantView/Back, ...)",
+                         path);
+    return nullptr;
+  }
+  Component* window = Resolve(*e);
+  if (!window) {
+    *error = fmt::format("the {} window is not in this game yet", e->name);
+    return nullptr;
+  }
+  std::string_view rest = path.substr(slash + 1);
+  if (rest.rfind("items/", 0) == 0) {
+    rest.remove_prefix(6);
+    const size_t cut = rest.find('/');
+    auto k = ParseInteger(rest.substr(0, cut));
+    const auto items = Items(*e, *window);
+    if (!k || *k < 0 || cut == std::string_view::npos) {
+      *error = fmt::format("'{}': items are named items/<k>/<field>", path);
+      return nullptr;
+    }
+    if (*k >= static_cast<int64_t>(items.size())) {
+      *error = fmt::format("'{}': the list has {} items (it is built when the window first opens)",
+                           path, items.size());
+      return nullptr;
+    }
+    GameObject* item = items[static_cast<size_t>(*k)];
+    const std::string_view field = rest.substr(cut + 1);
+    for (const auto& c : item->components())
+      if (GameObject* o = FindField(e->item_fields, *c, field)) return o;
+    if (GameObject* o = FindNamed(*item, field)) return o;
+    *error = fmt::format("'{}': a list item has no control '{}'", path, field);
+    return nullptr;
+  }
+  if (GameObject* o = FindField(e->fields, *window, rest)) return o;
+  if (GameObject* o = FindNamed(window->gameObject(), rest)) return o;
+  *error = fmt::format("'{}': the {} window has no control '{}'", path, e->name, rest);
+  return nullptr;
+}
+
+ordered_json Describe(GameObject* o) {
+  if (!o) return nullptr;
+  // The flag the game sets, and whether its parents let it show.
+  ordered_json d{{"active", o->activeSelf()}, {"visible", o->activeInHierarchy()}};
+  if (auto* s = o->GetComponent<Selectable>()) d["interactable"] = s->IsInteractable();
+  if (auto* l = o->GetComponent<TextLabel>()) d["text"] = l->text;
+  if (auto* sh = o->GetComponent<ShineEffect>()) d["shine"] = sh->enabled();
+  if (auto* a = o->GetComponent<Animator>()) d["pulse"] = a->enabled();
+  return d;
+}
+
+bool IsOpen(Component* c) {
+  if (auto* w = dynamic_cast<WindowCore*>(c)) return w->Opened();
+  return c && c->gameObject().activeSelf();
+}
+
+ordered_json WindowState(const WindowEntry& e, Component& window) {
+  ordered_json out{{"open", IsOpen(&window)}};
+  if (e.extra) e.extra(window, out);
+  for (const auto& f : e.fields)
+    out[f.name] = Describe(f.get(window));
+  if (e.items) {
+    ordered_json items = ordered_json::array();
+    for (GameObject* item : Items(e, window)) {
+      ordered_json one = ordered_json::object();
+      for (const auto& f : e.item_fields)
+        for (const auto& c : item->components())
+          if (GameObject* o = f.get(*c)) {
+            one[f.name] = Describe(o);
+            break;
+          }
+      items.push_back(one);
+    }
+    out["items"] = items;
+  }
+  return out;
+}
+
+}  // namespace
+
+void AddWindowCommands() {
+  Driver::AddStateField("windows", [] {
+    ordered_json out = ordered_json::object();
+    for (const auto& e : Windows())
+      out[e.name] = IsOpen(Resolve(e));
+    return out;
+  });
+  Driver::AddStateField("camera", [] {
+    ordered_json out = ordered_json::object();
+    CameraManager* m = CameraManager::Instance();
+    Camera* cam = Camera::main();
+    if (!m || !cam) return out;
+    auto round = [](float v) { return std::round(v * 1000.0) / 1000.0; };
+    const glm::vec3 p = m->transform().position();
+    const glm::vec3 r = glm::degrees(glm::eulerAngles(m->transform().rotation()));
+    out["position"] = {round(p.x), round(p.y), round(p.z)};
+    out["rotation"] = {round(r.x), round(r.y), round(r.z)};
+    out["fieldOfView"] = round(cam->fieldOfView());
+    out["TouchesActive"] = m->TouchesActive;
+    out["CanMove"] = m->CanMove();
+    return out;
+  });
+  for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone"})
+    Driver::AddStateField(name, [name]() -> ordered_json {
+      const WindowEntry* e = FindWindow(name);
+      Component* w = Resolve(*e);
+      return w ? WindowState(*e, *w) : ordered_json(nullptr);
+    });
+
+  Driver::AddCommand(
+      {"press", "press PATH",
+       "tap the centre of a window's control as a player would: Plants/showButton, "
+       "Plants/items/0/buyButton, PlantView/Back, ... (a hidden or covered control does nothing)",
+       [](const auto& a) -> std::string { return a.size() == 1 ? "" : "usage: press PATH"; },
+       [](Driver& d, const auto& a) -> std::string {
+         std::string error;
+         GameObject* o = FindControl(a[0], &error);
+         if (!o) return error.empty() ? fmt::format("no control at '{}'", a[0]) : error;
+         auto* rect = o->GetComponent<RectTransform>();
+         if (!rect) return fmt::format("'{}' is not a widget", a[0]);
+         const bool shown = o->activeInHierarchy();
+         const glm::vec2 p = rect->ScreenCenter();
+         // A hidden control cannot be touched: the press lands nowhere.
+         if (shown) Input::Queue({1, PointerPhase::Down, p});
+         d.AdvanceFrames(1);
+         if (shown) Input::Queue({1, PointerPhase::Up, p});
+         d.AdvanceFrames(1);
+         return "";
+       }});
+}
+
+}  // namespace leaf::automation

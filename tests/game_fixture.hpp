@@ -1,0 +1,64 @@
+#pragma once
+// The game through the automation driver on its own data folder, as QA plays it.
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "driver.hpp"
+#include "game_commands.hpp"
+#include "state/configuration.hpp"
+#include "state/saves.hpp"
+#include "support.hpp"
+
+namespace leaf::automation {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class GameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = test::FreshTempDir("game");
+    AddGameCommands();
+    Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
+  }
+  void TearDown() override {
+    driver_.reset();
+    Configuration::Reload();  // a test may have put another balance in place
+    fs::remove_all(dir_);
+  }
+  void Start(WallTime clock) {
+    driver_.reset();  // like a killed process: nothing more is written
+    Velmo::Saves::Saves::Reset();
+    DriverOptions o;
+    o.data_dir = dir_;
+    o.clock = clock;
+    o.boot = BootGameForDriver;
+    driver_ = std::make_unique<Driver>(
+        o, [this](std::string_view s) { out_ += std::string(s) + "\n"; },
+        [this](std::string_view s) { err_ += std::string(s) + "\n"; });
+  }
+  // A restart on the same data, the wall clock `seconds` later than now.
+  void Restart(double seconds = 0) {
+    WallTime t = Time::Now();
+    t.unix_ms += static_cast<int64_t>(seconds * 1000);
+    Start(t);
+  }
+  void Do(const std::string& script) {
+    std::istringstream lines(script);
+    std::string line;
+    while (std::getline(lines, line))
+      ASSERT_EQ(driver_->RunText(line), "") << line;
+  }
+  json State() { return json::parse(driver_->State().dump()); }
+
+  fs::path dir_;
+  std::unique_ptr<Driver> driver_;
+  std::string out_, err_;
+};
+
+}  // namespace leaf::automation

@@ -1,0 +1,367 @@
+// The plant loop as a player plays it through the driver: shop, placement, plant view, upgrade
+// with and without timers and videos, sale, move, pots, zone purchase and what a tap opens.
+#include <gtest/gtest.h>
+
+#include "camera/camera_manager.hpp"
+#include "game_fixture.hpp"
+#include "hud/hud.hpp"
+#include "platform/ads.hpp"
+#include "services/analytics_hub.hpp"
+#include "state/configuration.hpp"
+#include "state/saves.hpp"
+#include "windows/interface.hpp"
+#include "windows/plant_view_window.hpp"
+#include "windows/plants_window.hpp"
+#include "world/level.hpp"
+#include "world/plant.hpp"
+
+namespace leaf::automation {
+namespace {
+
+using Velmo::Saves::Saves;
+
+constexpr const char* kZone0 = "Level/Racks/0/Zones/0";
+
+class PlantLoopTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Do("frames 2");
+  }
+  static PlantZone* Zone(int j) { return Map::Instance()->CurrentLevel->Racks[0]->Zones()[j]; }
+  // Buys shop item k and taps the zone at `path`, from a closed shop.
+  void BuyInto(int k, const std::string& path) {
+    Do("press Plants/showButton\npress Plants/items/" + std::to_string(k) +
+       "/buyButton\ntap-world " + path);
+  }
+  // A plant of level 1 in zone 0, its view open.
+  void OpenPlantedView(int32_t gold) {
+    Do("debug place Plant_0 " + std::string(kZone0) + "\ndebug gold " + std::to_string(gold) +
+       "\ntap-world " + kZone0 + "/Plant");
+    ASSERT_TRUE(State()["windows"]["PlantView"]);
+  }
+};
+
+TEST_F(PlantLoopTest, APurchasePaysOnlyOnceThePlantStandsAndOpensTheNextItem) {
+  Do("press Plants/showButton\nframes 1");  // the names arrive a frame later
+  json s = State();
+  ASSERT_TRUE(s["windows"]["Plants"]);
+  ASSERT_EQ(s["Plants"]["items"].size(), Configuration::Data().Plants.size());
+  EXPECT_FALSE(s["Plants"]["items"][0]["lockedPanel"]["active"]);
+  EXPECT_TRUE(s["Plants"]["items"][0]["buyButton"]["interactable"]);
+  EXPECT_TRUE(s["Plants"]["items"][1]["lockedPanel"]["active"]);
+  EXPECT_FALSE(s["Plants"]["items"][1]["buyButton"]["interactable"]);
+  EXPECT_EQ(s["Plants"]["items"][0]["titleLabel"]["text"], "Fern");
+  EXPECT_EQ(s["Plants"]["items"][0]["incomeLabel"]["text"], "+1/sec");
+  EXPECT_FALSE(s["Plants"]["showButton"]["active"]);
+
+  Do("press Plants/items/0/buyButton");
+  s = State();
+  EXPECT_TRUE(s["Plants"]["PlantQuestionOpen"]);
+  EXPECT_FALSE(s["Plants"]["windowRoot"]["active"]);
+  EXPECT_TRUE(Zone(0)->selectionShown());
+  Do(std::string("hold-world ") + kZone0 + " 0.15");
+  EXPECT_TRUE(State()["plants"].empty()) << "a hold is a pan, not a tap";
+  Do("tap-world Level/Racks/0/Zones/2");
+  EXPECT_TRUE(State()["plants"].empty()) << "a zone still for sale takes no plant";
+  EXPECT_EQ(State()["Saves"]["Gold"], 50);
+
+  Do(std::string("tap-world ") + kZone0);
+  s = State();
+  ASSERT_EQ(s["plants"].size(), 1u);
+  EXPECT_EQ(s["plants"][0]["zone"], kZone0);
+  EXPECT_EQ(s["Saves"]["Gold"], 20);
+  EXPECT_EQ(s["Saves"]["LastOpenedPlant"], 0);
+  EXPECT_FALSE(s["windows"]["Plants"]);
+  EXPECT_TRUE(s["Plants"]["showButton"]["active"]);
+  EXPECT_FALSE(Zone(0)->selectionShown());
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][0]["Plant"]["Level"], 1);
+
+  Do("press Plants/showButton");
+  s = State();
+  EXPECT_EQ(s["Plants"]["items"].size(), Configuration::Data().Plants.size()) << "built once";
+  EXPECT_FALSE(s["Plants"]["items"][1]["lockedPanel"]["active"]);
+  EXPECT_FALSE(s["Plants"]["items"][1]["buyButton"]["interactable"]) << "20 gold, price 30";
+
+  // Buying an early plant again does not lock later ones.
+  Saves::LastOpenedPlant() = 3;
+  Zone(2)->Unlock(false);
+  Do("debug gold 30\npress Plants/Hide");
+  BuyInto(0, "Level/Racks/0/Zones/2");
+  s = State();
+  EXPECT_EQ(s["plants"].size(), 2u);
+  EXPECT_EQ(s["Saves"]["LastOpenedPlant"], 3);
+  EXPECT_EQ(s["Saves"]["Gold"], 0) << "exactly the price is enough";
+}
+
+TEST_F(PlantLoopTest, CancellingPlacementChangesNothing) {
+  Do("press Plants/showButton\npress Plants/items/0/buyButton\npress Plants/cancelPlantButton");
+  json s = State();
+  EXPECT_TRUE(s["windows"]["Plants"]);
+  EXPECT_TRUE(s["Plants"]["windowRoot"]["active"]);
+  EXPECT_FALSE(s["Plants"]["PlantQuestionOpen"]);
+  EXPECT_FALSE(Zone(0)->selectionShown());
+  Do(std::string("tap-world ") + kZone0);
+  s = State();
+  EXPECT_TRUE(s["plants"].empty());
+  EXPECT_EQ(s["Saves"]["Gold"], 50);
+  EXPECT_EQ(s["Saves"]["LastOpenedPlant"], -1);
+}
+
+TEST_F(PlantLoopTest, TheTallFigKeepsOutOfAZoneThatForbidsItEvenWhenFree) {
+  Saves::LastOpenedPlant() = 6;
+  Zone(2)->Unlock(false);
+  Zone(2)->_restrictions = {{Plant::Type::Plant_7, -1}};
+  Do("debug gold 10000\npress Plants/showButton\nframes 1");
+  Interface::Instance()->Windows().Plants->_scroll->SetVerticalNormalizedPosition(0);
+  Do("press Plants/items/7/buyButton\ntap-world Level/Racks/0/Zones/2");
+  EXPECT_TRUE(State()["plants"].empty());
+  Do(std::string("tap-world ") + kZone0);
+  json s = State();
+  ASSERT_EQ(s["plants"].size(), 1u);
+  EXPECT_EQ(s["plants"][0]["MyType"], "Plant_7");
+  EXPECT_EQ(s["plants"][0]["zone"], kZone0);
+}
+
+TEST_F(PlantLoopTest, TheTutorialsFirstStepAllowsOnlyTheFirstZoneAndKeepsTheShopUp) {
+  Zone(2)->Unlock(false);
+  Do("debug tutorial-step 0\npress Plants/showButton");
+  Interface* ui = Interface::Instance();
+  EXPECT_FALSE(ui->Windows().Plants->_scroll->enabled()) << "the list cannot scroll";
+  Do("press Plants/items/0/buyButton\npress Plants/cancelPlantButton");
+  EXPECT_TRUE(State()["Plants"]["PlantQuestionOpen"]) << "cancel does nothing";
+  Do("tap-world Level/Racks/0/Zones/2");
+  EXPECT_TRUE(State()["plants"].empty()) << "only the first zone of the first rack";
+  Do(std::string("tap-world ") + kZone0);
+  json s = State();
+  ASSERT_EQ(s["plants"].size(), 1u);
+  EXPECT_TRUE(s["windows"]["Plants"]) << "the tutorial closes it itself";
+  EXPECT_FALSE(s["Plants"]["windowRoot"]["active"]);
+  EXPECT_FALSE(s["Plants"]["cancelPlantButton"]["active"]);
+  Do("press Plants/Hide");
+  EXPECT_TRUE(State()["windows"]["Plants"]);
+}
+
+TEST_F(PlantLoopTest, UpgradingWithTheTimerShowsItAndRedrawsWhenItEnds) {
+  OpenPlantedView(100);
+  json v = State()["PlantView"];
+  EXPECT_EQ(v["levelLabel"]["text"], "Lvl.1");
+  EXPECT_EQ(v["upgradePriceLabel"]["text"], "20");
+  EXPECT_EQ(v["sellIncomeLabel"]["text"], "+3");
+  EXPECT_TRUE(v["upgradeButton"]["interactable"]);
+  EXPECT_TRUE(v["upgradeButton"]["shine"]);
+
+  Do("press PlantView/upgradeButton");
+  json s = State();
+  EXPECT_EQ(s["Saves"]["Gold"], 80);
+  EXPECT_TRUE(s["PlantView"]["timerPanel"]["active"]);
+  EXPECT_FALSE(s["PlantView"]["pricePanel"]["active"]);
+  EXPECT_TRUE(s["PlantView"]["upgradeNowButton"]["active"]);
+  EXPECT_FALSE(s["PlantView"]["upgradeButton"]["interactable"]);
+  EXPECT_EQ(s["PlantView"]["timerValue"]["text"], "00:30") << "the full length at once";
+  Do("wait 5");
+  EXPECT_EQ(State()["PlantView"]["timerValue"]["text"], "00:25");
+  Do("wait 27");
+  s = State();
+  EXPECT_EQ(s["plants"][0]["Level"], 2);
+  EXPECT_EQ(s["PlantView"]["levelLabel"]["text"], "Lvl.2");
+  EXPECT_TRUE(s["PlantView"]["pricePanel"]["active"]);
+  EXPECT_FALSE(s["PlantView"]["timerPanel"]["active"]);
+  EXPECT_EQ(s["PlantView"]["upgradePriceLabel"]["text"], "60");
+}
+
+TEST_F(PlantLoopTest, WithoutTimersAnUpgradeIsAtOnceAndTheTopLevelShowsMax) {
+  Configuration c = Configuration::Data();
+  c.UseUpgradesTimer = false;
+  Configuration::Replace(c);
+  OpenPlantedView(1000);
+  for (int i = 0; i < 4; ++i)
+    Do("press PlantView/upgradeButton\nframes 1");
+  json s = State();
+  EXPECT_EQ(s["plants"][0]["Level"], 5);
+  EXPECT_EQ(s["Saves"]["Gold"], 1000 - 20 - 60 - 120 - 200);
+  EXPECT_TRUE(s["PlantView"]["maxPanel"]["active"]);
+  EXPECT_FALSE(s["PlantView"]["pricePanel"]["active"]);
+  EXPECT_FALSE(s["PlantView"]["upgradeButton"]["interactable"]);
+  EXPECT_FALSE(s["PlantView"]["timerPanel"]["active"]);
+}
+
+TEST_F(PlantLoopTest, AVideoFinishesTheTimerOnlyWhenWatchedToTheEnd) {
+  std::vector<std::string> watched;
+  auto token = Velmo::Analytics::Analytics::OnAdRewardWatched.Add(
+      [&](const std::string& placement) { watched.push_back(placement); });
+  OpenPlantedView(100);
+  Do("ads auto off\npress PlantView/upgradeButton\nwait 1");
+
+  Do("ads fill off\npress PlantView/upgradeNowButton\nframes 2");
+  json s = State();
+  EXPECT_FALSE(s["ads"]["showing"]) << "no video, nothing happens";
+  EXPECT_NE(s["plants"][0]["upgradeEnds"], 0);
+
+  Do("ads fill on\npress PlantView/upgradeNowButton\nads close\nframes 2");
+  EXPECT_NE(State()["plants"][0]["upgradeEnds"], 0) << "closed early pays nothing";
+  EXPECT_TRUE(watched.empty());
+
+  Do("press PlantView/upgradeNowButton\nads finish\nwait 0.6");  // the plant sees it next step
+  s = State();
+  EXPECT_EQ(s["plants"][0]["upgradeEnds"], 0);
+  EXPECT_EQ(s["plants"][0]["Level"], 2);
+  EXPECT_EQ(s["Saves"]["Gold"], 80) << "the video is free";
+  EXPECT_EQ(s["PlantView"]["levelLabel"]["text"], "Lvl.2");
+  EXPECT_EQ(watched, std::vector<std::string>{"PlantUpgrade"}) << "paid once";
+  Velmo::Analytics::Analytics::OnAdRewardWatched.Remove(token);
+}
+
+TEST_F(PlantLoopTest, SellingPaysThreePerLevelAndClosesHalfASecondLater) {
+  OpenPlantedView(10);
+  Do("press PlantView/Sell");
+  EXPECT_EQ(State()["Saves"]["Gold"], 13);
+  Do("wait 0.3");
+  EXPECT_TRUE(State()["windows"]["PlantView"]);
+  Do("wait 0.3");
+  json s = State();
+  EXPECT_FALSE(s["windows"]["PlantView"]);
+  EXPECT_TRUE(s["plants"].empty());
+  EXPECT_EQ(Zone(0)->MyStatus, PlantZone::Status::Available);
+}
+
+TEST_F(PlantLoopTest, InteractionLockRefusesSellMoveAndPotsButStillReports) {
+  std::vector<std::string> pressed;
+  auto token = Velmo::Analytics::Analytics::OnPressButton.Add(
+      [&](const std::string& name, bool refused) {
+        if (refused) pressed.push_back(name);
+      });
+  OpenPlantedView(100);
+  Interface::Instance()->Windows().PlantView->CantInteractWithPlant = true;
+  Do("press PlantView/Sell\npress PlantView/Move\npress PlantView/OpenPots\nframes 40");
+  json s = State();
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Delete", "Move", "Pots"}));
+  EXPECT_EQ(s["plants"].size(), 1u);
+  EXPECT_FALSE(s["PlantView"]["PlantMoving"]);
+  EXPECT_FALSE(s["windows"]["Pots"]);
+  Do("press PlantView/upgradeButton");
+  EXPECT_EQ(State()["Saves"]["Gold"], 80) << "upgrading is not locked";
+  Velmo::Analytics::Analytics::OnPressButton.Remove(token);
+}
+
+TEST_F(PlantLoopTest, MovingTakesOwnAndForSaleZonesButNotAnOccupiedOne) {
+  Zone(2)->Unlock(false);
+  Do("debug place Plant_1 Level/Racks/0/Zones/2");  // an occupied zone
+  OpenPlantedView(0);
+  Do("press PlantView/Move");
+  json s = State();
+  EXPECT_TRUE(s["PlantView"]["PlantMoving"]);
+  EXPECT_FALSE(s["windows"]["PlantView"]);
+  EXPECT_FALSE(s["Plants"]["showButton"]["active"]);
+  Do("wait 0.6\ntap-world Level/Racks/0/Zones/2");
+  EXPECT_TRUE(State()["PlantView"]["PlantMoving"]) << "that zone holds another plant";
+  Do(std::string("tap-world ") + kZone0);
+  s = State();
+  EXPECT_FALSE(s["PlantView"]["PlantMoving"]);
+  EXPECT_FALSE(s["windows"]["PlantView"]) << "the view is not reopened";
+  EXPECT_TRUE(s["Plants"]["showButton"]["active"]);
+  EXPECT_EQ(s["plants"][0]["zone"], kZone0);
+  EXPECT_EQ(s["plants"][0]["MyType"], "Plant_0");
+
+  Do(std::string("tap-world ") + kZone0 + "/Plant\npress PlantView/Move\nwait 0.6\n" +
+     "tap-world Level/Racks/0/Zones/1");
+  s = State();
+  EXPECT_EQ(s["plants"][0]["zone"], "Level/Racks/0/Zones/1") << "a zone still for sale";
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][1]["Status"], 2);
+  EXPECT_EQ(Zone(0)->MyStatus, PlantZone::Status::Available);
+}
+
+TEST_F(PlantLoopTest, PotsOpenOneByOneAndTheWornOneShowsAsUsed) {
+  OpenPlantedView(0);
+  Do("press PlantView/OpenPots");
+  json s = State();
+  EXPECT_TRUE(s["windows"]["Pots"]);
+  EXPECT_TRUE(s["windows"]["PlantView"]) << "the view stays underneath";
+  ASSERT_EQ(s["Pots"]["items"].size(), Configuration::Data().Pots.size());
+  EXPECT_TRUE(s["Pots"]["items"][0]["usedPanel"]["active"]);
+  EXPECT_FALSE(s["Pots"]["items"][0]["openedPanel"]["active"]);
+  EXPECT_TRUE(s["Pots"]["items"][1]["lockedPanel"]["active"]);
+  EXPECT_FALSE(s["Pots"]["items"][1]["buyButton"]["interactable"]);
+  EXPECT_EQ(s["Pots"]["items"][1]["incomeLabel"]["text"], "+25% to income");
+
+  Do("press Pots/items/1/buyButton");
+  EXPECT_EQ(State()["plants"].size(), 1u);
+  Saves::PotStatus::OpenPot(Pot::Type::Pot_1);
+  Do("press Pots/Hide\npress PlantView/OpenPots\npress Pots/items/1/buyButton\nframes 1");
+  s = State();
+  EXPECT_TRUE(s["windows"]["Pots"]) << "the window stays open";
+  EXPECT_TRUE(s["Pots"]["items"][1]["usedPanel"]["active"]);
+  EXPECT_TRUE(s["Pots"]["items"][0]["openedPanel"]["active"]);
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][0]["Plant"]["Pot"], 2);
+  Do("press Pots/Hide");
+  s = State();
+  EXPECT_FALSE(s["windows"]["Pots"]);
+  EXPECT_FALSE(GameWindow::Instance()->_rewardRoot->activeSelf()) << "the plant view still counts";
+}
+
+TEST_F(PlantLoopTest, AZoneCostsFiveHundred) {
+  struct Case {
+    int32_t gold;
+    bool can;
+  };
+  for (Case c : {Case{499, false}, Case{500, true}}) {
+    SCOPED_TRACE(c.gold);
+    Do("debug gold " + std::to_string(c.gold) + "\ntap-world Level/Racks/0/Zones/2");
+    json s = State();
+    ASSERT_TRUE(s["windows"]["BuyZone"]);
+    EXPECT_EQ(s["BuyZone"]["priceLabel"]["text"], "500");
+    EXPECT_EQ(s["BuyZone"]["buyButton"]["interactable"], c.can);
+    EXPECT_EQ(s["BuyZone"]["buyButton"]["shine"], c.can);
+    EXPECT_EQ(s["BuyZone"]["buyButton"]["pulse"], c.can);
+    Do("press BuyZone/buyButton");
+    s = State();
+    EXPECT_EQ(s["windows"]["BuyZone"], !c.can);
+    EXPECT_EQ(s["Saves"]["Gold"], c.can ? 0 : c.gold);
+    EXPECT_EQ(Zone(2)->MyStatus, c.can ? PlantZone::Status::Available : PlantZone::Status::Locked);
+    if (!c.can) Do("press BuyZone/Cancel");
+    EXPECT_FALSE(State()["windows"]["BuyZone"]);
+  }
+}
+
+TEST_F(PlantLoopTest, WhatATapOnTheRoomOpens) {
+  Do("tap-world " + std::string(kZone0));
+  EXPECT_FALSE(State()["windows"]["BuyZone"]) << "an empty bought zone opens nothing";
+  Do("debug place Plant_0 " + std::string(kZone0) + "\npress Plants/showButton\ntap-world " +
+     kZone0 + "/Plant");
+  EXPECT_FALSE(State()["windows"]["PlantView"]) << "not over the plant shop";
+  Do("press Plants/Hide");
+  CameraManager::Instance()->TouchesActive = false;
+  Do(std::string("tap-world ") + kZone0 + "/Plant");
+  EXPECT_FALSE(State()["windows"]["PlantView"]);
+  CameraManager::Instance()->TouchesActive = true;
+
+  // The focus follows the tutorial: none in its first two steps, from step 2 on, and after it.
+  struct Case {
+    int step;
+    bool focus;
+  };
+  for (Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{-1, true}}) {
+    SCOPED_TRACE(c.step);
+    Do("debug tutorial-step " + std::to_string(c.step) + "\ntap-world " + kZone0 +
+       "/Plant\nwait 0.6");
+    json s = State();
+    EXPECT_TRUE(s["windows"]["PlantView"]);
+    EXPECT_FALSE(s["camera"]["TouchesActive"]);
+    EXPECT_EQ(s["camera"]["fieldOfView"] == 9.0, c.focus) << s["camera"].dump();
+    Do("press PlantView/Back\nwait 0.6");
+    s = State();
+    EXPECT_FALSE(s["windows"]["PlantView"]);
+    EXPECT_TRUE(s["camera"]["TouchesActive"]);
+    EXPECT_EQ(s["camera"]["fieldOfView"], 27.0) << "back to the room's zoom";
+  }
+}
+
+TEST_F(PlantLoopTest, UnknownControlsAreScriptErrors) {
+  EXPECT_NE(driver_->RunText("press Plants/nothing"), "");
+  EXPECT_NE(driver_->RunText("press Nowhere/showButton"), "");
+  EXPECT_NE(driver_->RunText("press Plants/items/0/buyButton"), "") << "no list before opening";
+  EXPECT_NE(driver_->RunText("hold-world " + std::string(kZone0) + " soon"), "");
+}
+
+}  // namespace
+}  // namespace leaf::automation
