@@ -113,7 +113,9 @@ TEST_F(PlantLoopTest, TheTallFigKeepsOutOfAZoneThatForbidsItEvenWhenFree) {
   Zone(2)->Unlock(false);
   Zone(2)->_restrictions = {{Plant::Type::Plant_7, -1}};
   Do("debug gold 10000\npress Plants/showButton\nframes 1");
-  Interface::Instance()->Windows().Plants->_scroll->SetVerticalNormalizedPosition(0);
+  leaf::ScrollView* list = Interface::Instance()->Windows().Plants->_scroll.Get();
+  Do("drag 540 1600 540 500 0.3");  // the fig sits below the fold
+  EXPECT_LT(list->verticalNormalizedPosition(), 0.5f) << "the list scrolls by drag";
   Do("press Plants/items/7/buyButton\ntap-world Level/Racks/0/Zones/2");
   EXPECT_TRUE(State()["plants"].empty());
   Do(std::string("tap-world ") + kZone0);
@@ -227,8 +229,8 @@ TEST_F(PlantLoopTest, SellingPaysThreePerLevelAndClosesHalfASecondLater) {
 
 TEST_F(PlantLoopTest, InteractionLockRefusesSellMoveAndPotsButStillReports) {
   std::vector<std::string> pressed;
-  auto token = Velmo::Analytics::Analytics::OnPressButton.Add(
-      [&](const std::string& name, bool refused) {
+  auto token =
+      Velmo::Analytics::Analytics::OnPressButton.Add([&](const std::string& name, bool refused) {
         if (refused) pressed.push_back(name);
       });
   OpenPlantedView(100);

@@ -3,10 +3,14 @@
 #include "content/room.hpp"
 #include "hud/hud.hpp"
 #include "platform/audio.hpp"
+#include "platform/screen.hpp"
+#include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
 #include "support.hpp"
+#include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
+#include "windows/plants_window.hpp"
 #include "world/level.hpp"
 
 namespace {
@@ -85,6 +89,51 @@ TEST_F(WindowsTest, EndWindows) {
   fail->Restart();
   EXPECT_FALSE(fail->Opened);
   EXPECT_EQ(leaf::Haptics::played().back(), leaf::HapticPattern::Light);
+}
+
+TEST_F(WindowsTest, ALockedShopStaysClosedButItsPressIsReported) {
+  std::vector<bool> presses;
+  auto token =
+      Velmo::Analytics::Analytics::OnPressButton.Add([&](const std::string& name, bool refused) {
+        if (name == "Plants") presses.push_back(refused);
+      });
+  PlantsWindow* plants = registry()._windows.Plants.Get();
+  plants->CantOpen = true;
+  plants->Show();
+  EXPECT_FALSE(plants->Opened());
+  plants->CantOpen = false;
+  plants->Show();
+  EXPECT_TRUE(plants->Opened());
+  EXPECT_EQ(presses, (std::vector<bool>{true, false}));
+  plants->CantClose = true;
+  plants->Hide();
+  EXPECT_TRUE(plants->Opened());
+  plants->ForceHide();
+  EXPECT_FALSE(plants->Opened());
+  Velmo::Analytics::Analytics::OnPressButton.Remove(token);
+}
+
+TEST_F(WindowsTest, TheSafeAreaBecomesTheAnchors) {
+  struct Case {
+    leaf::ScreenRect safe;
+    glm::vec2 min, max;
+  };
+  for (const Case& c : {Case{{0, 0, 1170, 2532}, {0, 0}, {1, 1}},
+                        Case{{0, 102, 1170, 2290}, {0, 102.0f / 2532}, {1, 2392.0f / 2532}}}) {
+    leaf::Screen::SetSize(1170, 2532);
+    leaf::Screen::SetSafeArea(c.safe);
+    leaf::GameObject* o = leaf::GameObject::Create("Safe");
+    o->AddComponent<leaf::RectTransform>();
+    auto* area = o->AddComponent<SafeAreaContainer>();
+    auto* rect = area->_rectTransform.Get();
+    ASSERT_TRUE(rect);
+    EXPECT_FLOAT_EQ(rect->anchorMin.x, c.min.x);
+    EXPECT_FLOAT_EQ(rect->anchorMin.y, c.min.y);
+    EXPECT_FLOAT_EQ(rect->anchorMax.x, c.max.x);
+    EXPECT_FLOAT_EQ(rect->anchorMax.y, c.max.y);
+  }
+  leaf::Screen::SetSize(1080, 1920);
+  leaf::Screen::SetSafeArea({0, 0, 1080, 1920});
 }
 
 }  // namespace

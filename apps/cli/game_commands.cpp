@@ -46,8 +46,8 @@ std::string ZonePath(const PlantZone* zone) {
   return "";
 }
 
-// Where a person would touch an object: a widget's centre, or the middle of the object's
-// collider (else its position) as the main camera shows it.
+}  // namespace
+
 std::optional<glm::vec2> ScreenPointOf(GameObject& o) {
   if (auto* rect = o.GetComponent<RectTransform>()) return rect->ScreenCenter();
   Camera* cam = Camera::main();
@@ -58,6 +58,8 @@ std::optional<glm::vec2> ScreenPointOf(GameObject& o) {
   if (s.z <= 0) return std::nullopt;
   return glm::vec2(s.x, s.y);
 }
+
+namespace {
 
 std::string CheckCount(const std::vector<std::string>& a, size_t n, const char* usage) {
   return a.size() == n ? "" : fmt::format("usage: {}", usage);

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "camera/camera_manager.hpp"
+#include "content/room.hpp"
 #include "driver.hpp"
 #include "game_commands.hpp"
 #include "hud/hud.hpp"
@@ -23,8 +24,12 @@ namespace {
 
 using nlohmann::ordered_json;
 
-GameObject* ObjectOf(GameObject* o) { return o; }
-GameObject* ObjectOf(Component* c) { return c ? &c->gameObject() : nullptr; }
+GameObject* ObjectOf(GameObject* o) {
+  return o;
+}
+GameObject* ObjectOf(Component* c) {
+  return c ? &c->gameObject() : nullptr;
+}
 
 // A field of a window or a list item that holds a control, named as scripts name it (the
 // field's name without its underscore).
@@ -51,7 +56,8 @@ struct WindowEntry {
 };
 
 template <class T>
-std::function<Component*(const Interface::WindowsPreset&)> Slot(Ref<T> Interface::WindowsPreset::*slot) {
+std::function<Component*(const Interface::WindowsPreset&)> Slot(
+    Ref<T> Interface::WindowsPreset::*slot) {
   return [slot](const Interface::WindowsPreset& w) -> Component* { return (w.*slot).Get(); };
 }
 
@@ -63,22 +69,23 @@ const std::vector<WindowEntry>& Windows() {
     t.push_back({"Fail", Slot(&P::Fail), {}, nullptr, {}, nullptr});
     t.push_back({"Menu", Slot(&P::Menu), {}, nullptr, {}, nullptr});
     t.push_back({"Building", Slot(&P::Building), {}, nullptr, {}, nullptr});
-    t.push_back({"Plants",
-                 Slot(&P::Plants),
-                 {F("windowRoot", &PlantsWindow::_windowRoot),
-                  F("cancelPlantButton", &PlantsWindow::_cancelPlantButton),
-                  F("showButton", &PlantsWindow::_showButton)},
-                 [](Component& c) { return static_cast<PlantsWindow&>(c)._itemsRoot.Get(); },
-                 {F("titleLabel", &PlantItem::_titleLabel), F("incomeLabel", &PlantItem::_incomeLabel),
-                  F("priceLabel", &PlantItem::_priceLabel), F("iconHolder", &PlantItem::_iconHolder),
-                  F("buyButton", &PlantItem::_buyButton), F("lockedPanel", &PlantItem::_lockedPanel),
-                  F("openedPanel", &PlantItem::_openedPanel)},
-                 [](Component& c, ordered_json& out) {
-                   auto& w = static_cast<PlantsWindow&>(c);
-                   out["PlantQuestionOpen"] = w.PlantQuestionOpen();
-                   out["CantOpen"] = w.CantOpen;
-                   out["CantClose"] = w.CantClose;
-                 }});
+    t.push_back(
+        {"Plants",
+         Slot(&P::Plants),
+         {F("windowRoot", &PlantsWindow::_windowRoot),
+          F("cancelPlantButton", &PlantsWindow::_cancelPlantButton),
+          F("showButton", &PlantsWindow::_showButton)},
+         [](Component& c) { return static_cast<PlantsWindow&>(c)._itemsRoot.Get(); },
+         {F("titleLabel", &PlantItem::_titleLabel), F("incomeLabel", &PlantItem::_incomeLabel),
+          F("priceLabel", &PlantItem::_priceLabel), F("iconHolder", &PlantItem::_iconHolder),
+          F("buyButton", &PlantItem::_buyButton), F("lockedPanel", &PlantItem::_lockedPanel),
+          F("openedPanel", &PlantItem::_openedPanel)},
+         [](Component& c, ordered_json& out) {
+           auto& w = static_cast<PlantsWindow&>(c);
+           out["PlantQuestionOpen"] = w.PlantQuestionOpen();
+           out["CantOpen"] = w.CantOpen;
+           out["CantClose"] = w.CantClose;
+         }});
     t.push_back({"Tasks", Slot(&P::Tasks), {}, nullptr, {}, nullptr});
     t.push_back({"Game", Slot(&P::Game), {}, nullptr, {}, nullptr});
     t.push_back({"PlantView",
@@ -102,13 +109,13 @@ const std::vector<WindowEntry>& Windows() {
                    const Plant* p = w._targetPlant.Get();
                    out["targetPlant"] = p ? ordered_json(p->ID) : ordered_json(nullptr);
                  }});
-    t.push_back({"BuyZone",
-                 Slot(&P::BuyZone),
-                 {F("buyButton", &BuyZoneWindow::_buyButton),
-                  F("priceLabel", &BuyZoneWindow::_priceLabel)},
-                 nullptr,
-                 {},
-                 nullptr});
+    t.push_back(
+        {"BuyZone",
+         Slot(&P::BuyZone),
+         {F("buyButton", &BuyZoneWindow::_buyButton), F("priceLabel", &BuyZoneWindow::_priceLabel)},
+         nullptr,
+         {},
+         nullptr});
     t.push_back({"SunbeamCatcher", Slot(&P::SunbeamCatcher), {}, nullptr, {}, nullptr});
     t.push_back({"CatReward", Slot(&P::CatReward), {}, nullptr, {}, nullptr});
     t.push_back({"Pots",
@@ -117,8 +124,8 @@ const std::vector<WindowEntry>& Windows() {
                  [](Component& c) { return static_cast<PotsWindow&>(c)._itemsRoot.Get(); },
                  {F("titleLabel", &PotItem::_titleLabel), F("incomeLabel", &PotItem::_incomeLabel),
                   F("iconHolder", &PotItem::_iconHolder), F("buyButton", &PotItem::_buyButton),
-                  F("lockedPanel", &PotItem::_lockedPanel), F("openedPanel", &PotItem::_openedPanel),
-                  F("usedPanel", &PotItem::_usedPanel)},
+                  F("lockedPanel", &PotItem::_lockedPanel),
+                  F("openedPanel", &PotItem::_openedPanel), F("usedPanel", &PotItem::_usedPanel)},
                  nullptr});
     t.push_back({"Tutorial", Slot(&P::Tutorial), {}, nullptr, {}, nullptr});
     return t;
@@ -167,8 +174,8 @@ GameObject* FindControl(std::string_view path, std::string* error) {
   const size_t slash = path.find('/');
   const WindowEntry* e = FindWindow(path.substr(0, slash));
   if (!e || slash == std::string_view::npos) {
-    *error = fmt::format("'{}' names no window control (Plants/showButton, PlantView/Back, ...)",
-                         path);
+    *error =
+        fmt::format("'{}' names no window control (Plants/showButton, PlantView/Back, ...)", path);
     return nullptr;
   }
   Component* window = Resolve(*e);
@@ -274,6 +281,25 @@ void AddWindowCommands() {
       return w ? WindowState(*e, *w) : ordered_json(nullptr);
     });
 
+  Driver::AddCommand(
+      {"locate", "locate PATH",
+       "print where a window control (Plants/showButton) or a room object (Level/Racks/0/Zones/0) "
+       "is on the screen, in reference pixels from the top left: {\"x\":..,\"y\":..}",
+       [](const auto& a) -> std::string { return a.size() == 1 ? "" : "usage: locate PATH"; },
+       [](Driver& d, const auto& a) -> std::string {
+         std::string error;
+         GameObject* o = a[0].rfind("Level/", 0) == 0 || a[0].rfind("Game/", 0) == 0
+                             ? content::FindPath(a[0])
+                             : FindControl(a[0], &error);
+         if (!o) return error.empty() ? fmt::format("no object at '{}'", a[0]) : error;
+         auto p = ScreenPointOf(*o);
+         if (!p) return fmt::format("'{}' is not on the screen", a[0]);
+         const glm::vec2 r = Canvas::ScreenToReference(*p);
+         d.Print(ordered_json{{"x", std::round(double{r.x} * 10) / 10},
+                              {"y", std::round(double{r.y} * 10) / 10}}
+                     .dump());
+         return "";
+       }});
   Driver::AddCommand(
       {"press", "press PATH",
        "tap the centre of a window's control as a player would: Plants/showButton, "

@@ -60,6 +60,13 @@ var Leafnook = (function () {
       ctx.lineWidth = s * 0.1; ctx.strokeStyle = ctx.fillStyle;
       ctx.beginPath(); ctx.arc(x, y - s * 0.05, s * 0.2, Math.PI, 0); ctx.stroke();
     },
+    pot: function (x, y, s) {
+      ctx.beginPath();
+      ctx.moveTo(x - s * 0.4, y - s * 0.2); ctx.lineTo(x + s * 0.4, y - s * 0.2);
+      ctx.lineTo(x + s * 0.28, y + s * 0.42); ctx.lineTo(x - s * 0.28, y + s * 0.42);
+      ctx.closePath(); ctx.fill();
+      roundRect(x - s * 0.46, y - s * 0.36, s * 0.92, s * 0.18, s * 0.05); ctx.fill();
+    },
     plus: function (x, y, s) {
       ctx.fillRect(x - s * 0.08, y - s * 0.35, s * 0.16, s * 0.7);
       ctx.fillRect(x - s * 0.35, y - s * 0.08, s * 0.7, s * 0.16);

@@ -4,10 +4,10 @@
 #include "platform/tween.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
+#include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
-#include "windows/buy_zone_window.hpp"
 #include "world/furniture.hpp"
 #include "world/plant.hpp"
 
@@ -27,7 +27,8 @@ void CameraManager::OnCreate() {
     c->OnPick.Add(this, &CameraManager::OnPickItem);
   // The plants ask these while they live; the room outlives no camera.
   Plant::FocusStart = [] {
-    if (CameraManager* m = CameraManager::Instance()) m->Focus(Configuration::CameraPointType::Start);
+    if (CameraManager* m = CameraManager::Instance())
+      m->Focus(Configuration::CameraPointType::Start);
   };
 }
 
@@ -41,8 +42,7 @@ bool CameraManager::CanMove() const {
 }
 
 void CameraManager::Focus(Configuration::CameraPointType focusPoint) {
-  const Configuration::CameraPointPreset preset =
-      Configuration::Data().GetCameraPoint(focusPoint);
+  const Configuration::CameraPointPreset preset = Configuration::Data().GetCameraPoint(focusPoint);
   if (focusPoint == Configuration::CameraPointType::Start) {
     if (!CanMove()) return;
     if (leaf::Camera* cam = leaf::Camera::main()) leaf::DOFieldOfView(*cam, preset.Zoom, kZoomTime);

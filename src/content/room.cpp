@@ -6,6 +6,8 @@
 #include <charconv>
 #include <string>
 
+#include "camera/camera_manager.hpp"
+#include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/physics.hpp"
@@ -14,8 +16,6 @@
 #include "platform/scene.hpp"
 #include "platform/touch_camera.hpp"
 #include "platform/ui.hpp"
-#include "camera/camera_manager.hpp"
-#include "content/ui_kit.hpp"
 #include "services/ads_manager.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
@@ -213,6 +213,7 @@ void BuildCamera() {
   rig->AddComponent<leaf::FocusController>()->focusDistance = 18;
   GameObject* cam = Child(rig, "Camera");
   cam->AddComponent<leaf::Camera>()->SetFieldOfView(27);
+  // Only the zones take picks: a rack's own collider stands in front of its zones.
   controller->pickLayerMask = 1 << CameraManager::kPlantZoneLayer;
   rig->AddComponent<CameraManager>()->_startPoint = start;
   rig->SetActive(true);

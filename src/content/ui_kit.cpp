@@ -26,8 +26,8 @@ leaf::Image* Panel(leaf::GameObject* o, leaf::Color color, float radius, bool bl
 }
 
 leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, const std::string& text,
-                      float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at,
-                      glm::vec2 box, leaf::TextLabel::Align align) {
+                      float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at, glm::vec2 box,
+                      leaf::TextLabel::Align align) {
   leaf::GameObject* o = Rect(parent, name, anchor, at, box);
   auto* label = o->AddComponent<leaf::TextLabel>();
   label->text = text;

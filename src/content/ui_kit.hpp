@@ -29,11 +29,10 @@ leaf::GameObject* Rect(leaf::GameObject* parent, const char* name, glm::vec2 anc
                        glm::vec2 size, glm::vec2 pivot = {0.5f, 0.5f});
 // An object stretched over its parent.
 leaf::GameObject* Fill(leaf::GameObject* parent, const char* name);
-leaf::Image* Panel(leaf::GameObject* o, leaf::Color color, float radius = 0.0f,
-                   bool blocks = true);
+leaf::Image* Panel(leaf::GameObject* o, leaf::Color color, float radius = 0.0f, bool blocks = true);
 leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, const std::string& text,
-                      float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at,
-                      glm::vec2 box, leaf::TextLabel::Align align = leaf::TextLabel::Align::Center);
+                      float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at, glm::vec2 box,
+                      leaf::TextLabel::Align align = leaf::TextLabel::Align::Center);
 // A rounded button with a centred caption.
 leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::string& caption,
                          glm::vec2 anchor, glm::vec2 at, glm::vec2 size, leaf::Color color,

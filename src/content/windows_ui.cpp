@@ -66,8 +66,8 @@ void Card(GameObject& root, leaf::Image** icon, TextLabel** title, TextLabel** l
   *icon = Panel(ic, kGreen, 80);
   (*icon)->sprite = "circle";
   ic->AddComponent<leaf::Button>();
-  *title = Text(card, "Title", "", kText + 4, kInk, kLeft, {460, 36}, {440, 70},
-                TextLabel::Align::Left);
+  *title =
+      Text(card, "Title", "", kText + 4, kInk, kLeft, {460, 36}, {440, 70}, TextLabel::Align::Left);
   *line = Text(card, "Line", "", kSmallText, kSoftInk, kLeft, {460, -40}, {440, 60},
                TextLabel::Align::Left);
 }
@@ -100,7 +100,8 @@ void BuildPlantItem(GameObject& root) {
   Panel(locked, {0.93f, 0.92f, 0.88f, 0.82f}, 40, false);
   GameObject* lock = Rect(locked, "Lock", kRight, {-250, 0}, {70, 70});
   Panel(lock, kSoftInk, 0, false)->sprite = "icon:lock";
-  Text(locked, "Text", "Buy the one above", kSmallText, kSoftInk, kRight, {-110, -70}, {300, 50});
+  Text(locked, "Text", "Locked", kText, kSoftInk, kRight, {-120, 0}, {180, 70},
+       TextLabel::Align::Left);
   item->_lockedPanel = locked;
 }
 
@@ -151,8 +152,8 @@ PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
   w->_showButton = show_button;
 
   GameObject* cancel_area = SafeArea(o);
-  leaf::Button* cancel = MakeButton(cancel_area, "cancelPlantButton", "Cancel", kBottom,
-                                    {0, 180}, {460, kMinTarget}, kRed);
+  leaf::Button* cancel = MakeButton(cancel_area, "cancelPlantButton", "Cancel", kBottom, {0, 180},
+                                    {460, kMinTarget}, kRed);
   cancel->onClick.Add(w, &PlantsWindow::CancelPlant);
   GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {900, 100});
   Panel(hint, {1, 1, 1, 0.9f}, 50, false);
@@ -177,8 +178,8 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
 
   // The upgrade control shows its price, the word "max" or the running timer.
   TextLabel* caption = nullptr;
-  leaf::Button* up = MakeButton(sheet, "upgradeButton", "Upgrade", kTop, {-150, -300},
-                                {640, 190}, kGreen, &caption);
+  leaf::Button* up = MakeButton(sheet, "upgradeButton", "Upgrade", kTop, {-150, -300}, {640, 190},
+                                kGreen, &caption);
   caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -50}, {600, 80});
   up->onClick.Add(w, &PlantViewWindow::Upgrade);
   w->_upgradeButton = up;
@@ -188,26 +189,24 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   GameObject* price = Fill(b, "Price");
   Panel(Rect(price, "Coin", kBottom, {-80, 50}, {56, 56}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
       "icon:coin";
-  w->_upgradePriceLabel =
-      Text(price, "Value", "", kText, {1, 1, 1, 1}, kBottom, {40, 50}, {200, 70},
-           TextLabel::Align::Left);
+  w->_upgradePriceLabel = Text(price, "Value", "", kText, {1, 1, 1, 1}, kBottom, {40, 50},
+                               {200, 70}, TextLabel::Align::Left);
   w->_pricePanel = price;
   GameObject* max = Fill(b, "Max");
   Text(max, "Text", "Top level", kText, {1, 1, 1, 1}, kBottom, {0, 50}, {500, 70});
   w->_maxPanel = max;
   GameObject* timer = Fill(b, "Timer");
-  Panel(Rect(timer, "Clock", kBottom, {-110, 50}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
+  Panel(Rect(timer, "Clock", kBottom, {-140, 50}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:clock";
-  w->_timerValue = Text(timer, "Value", "", kText, {1, 1, 1, 1}, kBottom, {30, 50}, {240, 70},
+  w->_timerValue = Text(timer, "Value", "", kText, {1, 1, 1, 1}, kBottom, {20, 50}, {240, 70},
                         TextLabel::Align::Left);
   w->_timerPanel = timer;
   timer->SetActive(false);
 
   TextLabel* now_caption = nullptr;
-  leaf::Button* now = MakeButton(sheet, "upgradeNowButton", "Finish", kTop, {340, -300},
-                                 {300, 190}, kBlue, &now_caption);
-  now_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kBottom, {0, 50},
-                                                                        {280, 70});
+  leaf::Button* now = MakeButton(sheet, "upgradeNowButton", "Finish", kTop, {340, -300}, {300, 190},
+                                 kBlue, &now_caption);
+  now_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kBottom, {0, 50}, {280, 70});
   Panel(Rect(&now->gameObject(), "Play", kTop, {0, -60}, {70, 70}), {1, 1, 1, 1}, 0, false)
       ->sprite = "icon:play";
   now->onClick.Add(w, &PlantViewWindow::UpgradeNow);
@@ -215,17 +214,15 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   w->_upgradeNowButton = &now->gameObject();
 
   TextLabel* sell_caption = nullptr;
-  leaf::Button* sell = MakeButton(sheet, "Sell", "Sell", kBottom, {-340, 120}, {300, 150}, kRed,
-                                  &sell_caption);
-  sell_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -45},
-                                                                         {280, 70});
-  w->_sellIncomeLabel = Text(&sell->gameObject(), "Value", "", kSmallText, {1, 1, 1, 1}, kBottom,
-                             {0, 40}, {280, 60});
+  leaf::Button* sell =
+      MakeButton(sheet, "Sell", "Sell", kBottom, {-340, 120}, {300, 150}, kRed, &sell_caption);
+  sell_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -45}, {280, 70});
+  w->_sellIncomeLabel =
+      Text(&sell->gameObject(), "Value", "", kSmallText, {1, 1, 1, 1}, kBottom, {0, 40}, {280, 60});
   sell->onClick.Add(w, &PlantViewWindow::Sell);
   MakeButton(sheet, "Move", "Move", kBottom, {0, 120}, {300, 150}, kBlue)
       ->onClick.Add(w, &PlantViewWindow::Move);
-  MakeButton(sheet, "OpenPots", "Pots", kBottom, {340, 120}, {300, 150},
-             {0.78f, 0.5f, 0.36f, 1})
+  MakeButton(sheet, "OpenPots", "Pots", kBottom, {340, 120}, {300, 150}, {0.78f, 0.5f, 0.36f, 1})
       ->onClick.Add(w, &PlantViewWindow::OpenPots);
   return w;
 }
@@ -253,9 +250,8 @@ BuyZoneWindow* BuildBuyZone(GameObject* windows) {
        {800, 70});
   GameObject* price = Rect(box, "Price", kTop, {0, -320}, {400, 110});
   Panel(Rect(price, "Coin", kLeft, {60, 0}, {90, 90}), kGold, 0, false)->sprite = "icon:coin";
-  w->_priceLabel =
-      Text(price, "Value", "500", kTitleText, kInk, kLeft, {250, 0}, {260, 100},
-           TextLabel::Align::Left);
+  w->_priceLabel = Text(price, "Value", "500", kTitleText, kInk, kLeft, {250, 0}, {260, 100},
+                        TextLabel::Align::Left);
   leaf::Button* buy =
       MakeButton(box, "buyButton", "Buy", kBottom, {190, 120}, {360, kMinTarget + 10}, kGreen);
   buy->gameObject().AddComponent<leaf::ShineEffect>();

@@ -341,8 +341,14 @@ void DrawItem(DrawList& list, const UiItem& item) {
       list.Disc(centre, std::min(size.x, size.y) * 0.5f, color);
       return;
     }
-    list.RoundRect(pos, size, radius, color, img->outlineWidth * scale,
-                   Color(glm::vec3(img->outlineColor), img->outlineColor.a * item.alpha));
+    float outline_width = img->outlineWidth * scale;
+    Color outline(glm::vec3(img->outlineColor), img->outlineColor.a * item.alpha);
+    // A shining control wears a bright rim, so the player sees what is worth a tap.
+    if (auto* shine = img->GetComponent<ShineEffect>(); shine && shine->enabled()) {
+      outline_width = std::max(outline_width, 10.0f * scale);
+      outline = Color{1.0f, 0.93f, 0.55f, item.alpha};
+    }
+    list.RoundRect(pos, size, radius, color, outline_width, outline);
     return;
   }
   if (auto* text = dynamic_cast<const TextLabel*>(item.graphic)) {

@@ -88,13 +88,12 @@ void TutorialWindow::Show() {
 }
 
 bool Interface::AnyWindowOpened() const {
-  for (const WindowCore* c :
-       {static_cast<const WindowCore*>(_windows.Building.Get()),
-        static_cast<const WindowCore*>(_windows.BuyZone.Get()),
-        static_cast<const WindowCore*>(_windows.Plants.Get()),
-        static_cast<const WindowCore*>(_windows.PlantView.Get()),
-        static_cast<const WindowCore*>(_windows.Pots.Get()),
-        static_cast<const WindowCore*>(_windows.SunbeamCatcher.Get())})
+  for (const WindowCore* c : {static_cast<const WindowCore*>(_windows.Building.Get()),
+                              static_cast<const WindowCore*>(_windows.BuyZone.Get()),
+                              static_cast<const WindowCore*>(_windows.Plants.Get()),
+                              static_cast<const WindowCore*>(_windows.PlantView.Get()),
+                              static_cast<const WindowCore*>(_windows.Pots.Get()),
+                              static_cast<const WindowCore*>(_windows.SunbeamCatcher.Get())})
     if (c && c->Opened()) return true;
   return false;
 }

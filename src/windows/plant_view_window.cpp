@@ -112,7 +112,8 @@ void PlantViewWindow::Redraw() {
   if (leaf::GameObject* u = _upgradeNowButton.Get()) u->SetActive(false);
   if (leaf::TextLabel* l = _upgradePriceLabel.Get()) l->text = UITools::ToMoneyFormat(price);
   if (leaf::TextLabel* l = _sellIncomeLabel.Get())
-    l->text = "+" + UITools::ToMoneyFormat(Configuration::Formulas::GetPlantSellReward(type, level));
+    l->text =
+        "+" + UITools::ToMoneyFormat(Configuration::Formulas::GetPlantSellReward(type, level));
   if (leaf::TextLabel* l = _levelLabel.Get()) l->text = fmt::format("Lvl.{}", level);
 }
 

@@ -134,8 +134,7 @@ leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
   if (level) level->ShowPlantZones(false);
   if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(false);
   if (setCallback) setCallback();
-  Velmo::Analytics::Analytics::OnPlantBought.Raise(
-      Configuration::Data().GetPlantInfo(plant).Title);
+  Velmo::Analytics::Analytics::OnPlantBought.Raise(Configuration::Data().GetPlantInfo(plant).Title);
   Hide();
 }
 
@@ -171,8 +170,8 @@ void PlantItem::Set(const Configuration::PlantInfoPreset& info, int32_t id) {
   _id = id;
   _info = info;
   _runner = static_cast<leaf::Component*>(this);
-  _titleLabelLocalization =
-      std::make_shared<LocalizaText>(_titleLabel.Get(), _stringTableCollectionName, info.Title, this);
+  _titleLabelLocalization = std::make_shared<LocalizaText>(
+      _titleLabel.Get(), _stringTableCollectionName, info.Title, this);
   Redraw();
 }
 

@@ -1,0 +1,66 @@
+// The plant loop with real touches in a phone browser: open the shop, buy, place, open the plant,
+// upgrade, close. Screenshots of the shop and the plant view are kept for people to look at.
+import assert from "node:assert/strict";
+import {mkdirSync} from "node:fs";
+import {join} from "node:path";
+import {test} from "node:test";
+
+import {firstFrame, outDir, phone, referencePoint, state, useBrowser} from "./harness.mjs";
+
+const env = useBrowser();
+
+test("a player buys a plant, places it, opens it and upgrades it by touch", async () => {
+  const {context, page} = await phone(env.browser);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  const shots = join(outDir, "screenshots");
+  mkdirSync(shots, {recursive: true});
+
+  // Touches what the game says is at a control or an object, once it stands still.
+  const touch = async (path) => {
+    const at = JSON.parse(await page.evaluate((p) => Leafnook.run(`locate ${p}`), path));
+    const p = await referencePoint(page, at.x, at.y);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+  const until = (check) => page.waitForFunction(check, null, {timeout: 10000});
+  const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
+
+  await touch("Plants/showButton");
+  await until(live(".windows.Plants"));
+  await until(live('.Plants.items[0].titleLabel.text === "Fern"'));
+  let s = await state(page);
+  assert.equal(s.Plants.items[1].lockedPanel.active, true);
+  await page.screenshot({path: join(shots, "plant-shop.png")});
+
+  await touch("Plants/items/0/buyButton");
+  await until(live(".Plants.PlantQuestionOpen"));
+  await touch("Level/Racks/0/Zones/0");
+  await until(live(".plants.length === 1"));
+  s = await state(page);
+  assert.equal(s.Saves.Gold, 20);
+  assert.equal(s.windows.Plants, false);
+
+  await touch("Level/Racks/0/Zones/0/Plant");
+  await until(live(".windows.PlantView"));
+  await page.evaluate(() => Leafnook.run("debug gold 100"));
+  // The camera glides to the plant; the view draws again with the new gold on the next upgrade.
+  await page.waitForTimeout(700);
+  s = await state(page);
+  assert.equal(s.PlantView.levelLabel.text, "Lvl.1");
+  assert.equal(s.PlantView.upgradePriceLabel.text, "20");
+
+  await touch("PlantView/upgradeButton");
+  await until(live(".PlantView.timerPanel.active"));
+  s = await state(page);
+  assert.equal(s.Saves.Gold, 80);
+  assert.equal(s.PlantView.upgradeNowButton.active, true);
+  await page.screenshot({path: join(shots, "plant-view.png")});
+
+  await touch("PlantView/Back");
+  await until(live(".windows.PlantView === false"));
+  await until(live(".camera.TouchesActive"));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
