@@ -18,15 +18,29 @@ void LocalizaText::RedrawLocalizedString() {
   c->StartRoutine(LoadStrings(shared_from_this()));
 }
 
-leaf::Routine LocalizaText::LoadStrings(std::shared_ptr<LocalizaText> self) {
-  Log::Info("LocalizaText: вход в LoadStrings()");
-  leaf::TableRequest op = leaf::Localization::GetTableAsync(self->_stringTableCollectionName);
+namespace {
+
+// Requests the collection in the selected locale; on success the table lands in *table, on
+// failure the label's owner is told why in the log and *table stays as it was.
+leaf::Routine RequestTable(std::string collection,
+                           std::shared_ptr<const leaf::StringTable>* table) {
+  leaf::TableRequest op = leaf::Localization::GetTableAsync(collection);
   co_await leaf::WaitFor(op);
   if (op->Status() != leaf::AsyncStatus::Succeeded) {
     Log::Error("Could not load String Table\n{}", op->OperationException());
     co_return;
   }
-  self->_localizationTable = op->Result();
+  *table = op->Result();
+}
+
+}  // namespace
+
+leaf::Routine LocalizaText::LoadStrings(std::shared_ptr<LocalizaText> self) {
+  Log::Info("LocalizaText: вход в LoadStrings()");
+  std::shared_ptr<const leaf::StringTable> table;
+  co_await RequestTable(self->_stringTableCollectionName, &table);
+  if (!table) co_return;
+  self->_localizationTable = table;
   self->UpdateLocalizedText(self->_localizedKey);
 }
 
@@ -103,13 +117,10 @@ void MultilpleStringSwitcher::StartLoad() {
 // Runs on the banner, which owns the switcher: the routine cannot outlive it.
 leaf::Routine MultilpleStringSwitcher::LoadStrings(MultilpleStringSwitcher* self) {
   Log::Info("Запуск корутины LoadStrings");
-  leaf::TableRequest op = leaf::Localization::GetTableAsync(self->_stringTableCollectionName);
-  co_await leaf::WaitFor(op);
-  if (op->Status() != leaf::AsyncStatus::Succeeded) {
-    Log::Error("Could not load String Table\n{}", op->OperationException());
-    co_return;
-  }
-  self->_localizationTable = op->Result();
+  std::shared_ptr<const leaf::StringTable> table;
+  co_await RequestTable(self->_stringTableCollectionName, &table);
+  if (!table) co_return;
+  self->_localizationTable = table;
   if (!self->_localizedKey.empty()) self->UpdateLocalizedText(self->_localizedKey);
 }
 

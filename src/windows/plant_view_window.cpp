@@ -4,16 +4,13 @@
 
 #include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
-#include "platform/camera.hpp"
 #include "platform/effects.hpp"
-#include "platform/input.hpp"
-#include "platform/physics.hpp"
 #include "platform/resources.hpp"
-#include "platform/time.hpp"
 #include "services/ads_manager.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
+#include "windows/zone_tap.hpp"
 #include "world/furniture.hpp"
 #include "world/level.hpp"
 
@@ -22,13 +19,6 @@ using Velmo::UI::Tools::UITools;
 using TimeTools = Corvane::Tools::UI::UITools;
 
 namespace {
-
-constexpr float kTapTime = 0.15f;
-
-Level* CurrentLevel() {
-  Map* map = Map::Instance();
-  return map ? map->CurrentLevel.Get() : nullptr;
-}
 
 void RaisePress(const char* name, bool refused) {
   if (!Velmo::Analytics::Analytics::OnPressButton.empty())
@@ -211,22 +201,12 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
   }
 
   while (!chosen) {
-    co_await leaf::Until([] { return leaf::Input::GetMouseButtonDown(0); });
-    float hold = 0.0f;
-    while (leaf::Input::GetMouseButton(0)) {
-      hold += leaf::Time::deltaTime();
-      co_await leaf::NextFrame();
-    }
-    if (hold >= kTapTime) continue;
+    leaf::Ref<PlantZone> tapped;
+    co_await WaitForZoneTap(&tapped);
     Plant* plant = _targetPlant.Get();
-    leaf::Camera* cam = leaf::Camera::main();
-    leaf::RaycastHit hit;
-    if (!plant || !cam ||
-        !leaf::Physics::Raycast(cam->ScreenPointToRay(leaf::Input::mousePosition()), hit,
-                                leaf::Physics::kInfinity, 1 << 6))
-      continue;
-    PlantZone* zone = hit.collider->GetComponent<PlantZone>();
-    if (zone && zone->GetStatusByPlant(*plant) == PlantZone::Status::Available) chosen = zone;
+    PlantZone* zone = tapped.Get();
+    if (plant && zone && zone->GetStatusByPlant(*plant) == PlantZone::Status::Available)
+      chosen = zone;
   }
 
   Plant* plant = _targetPlant.Get();

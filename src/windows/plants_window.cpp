@@ -3,26 +3,18 @@
 #include <fmt/format.h>
 
 #include "hud/hud.hpp"
-#include "platform/camera.hpp"
-#include "platform/input.hpp"
 #include "platform/log.hpp"
-#include "platform/physics.hpp"
 #include "platform/resources.hpp"
-#include "platform/time.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
+#include "windows/zone_tap.hpp"
 #include "world/furniture.hpp"
 #include "world/level.hpp"
 
 using Velmo::Saves::Saves;
 
 namespace {
-
-Level* CurrentLevel() {
-  Map* map = Map::Instance();
-  return map ? map->CurrentLevel.Get() : nullptr;
-}
 
 PlantZone* FirstZone(Level* level) {
   if (!level || level->Racks.empty()) return nullptr;
@@ -93,24 +85,13 @@ leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
   }
 
   while (!chosen) {
-    co_await leaf::Until([] { return leaf::Input::GetMouseButtonDown(0); });
-    float hold = 0.0f;
-    while (leaf::Input::GetMouseButton(0)) {
-      hold += leaf::Time::deltaTime();
-      co_await leaf::NextFrame();
-    }
-    if (hold >= kTapTime) continue;
-    leaf::Camera* cam = leaf::Camera::main();
-    leaf::RaycastHit hit;
-    if (!cam || !leaf::Physics::Raycast(cam->ScreenPointToRay(leaf::Input::mousePosition()), hit,
-                                        leaf::Physics::kInfinity, 1 << 6))
-      continue;
-    PlantZone* zone = hit.collider->GetComponent<PlantZone>();
+    leaf::Ref<PlantZone> tapped;
+    co_await WaitForZoneTap(&tapped);
+    PlantZone* zone = tapped.Get();
     if (!zone || zone->MyStatus != PlantZone::Status::Available ||
         zone->LastColorStatus != PlantZone::Status::Available)
       continue;
-    level = CurrentLevel();
-    if (Saves::TutorialStep() == 0 && zone != FirstZone(level)) continue;
+    if (Saves::TutorialStep() == 0 && zone != FirstZone(CurrentLevel())) continue;
     chosen = zone;
   }
 

@@ -15,9 +15,6 @@
 // tap on a free zone. Gold is taken only once the plant stands in its zone.
 class PlantsWindow : public WindowCore, public IDailyTaskObservable {
  public:
-  // A press held this long is a pan or a hold, never a tap on a zone.
-  static constexpr float kTapTime = 0.15f;
-
   leaf::Ref<leaf::GameObject> _windowRoot;
   leaf::Ref<leaf::GameObject> _cancelPlantButton;
   leaf::Ref<leaf::GameObject> _showButton;

@@ -1,0 +1,38 @@
+#include "windows/zone_tap.hpp"
+
+#include "platform/camera.hpp"
+#include "platform/input.hpp"
+#include "platform/physics.hpp"
+#include "platform/time.hpp"
+#include "world/furniture.hpp"
+#include "world/level.hpp"
+
+namespace {
+constexpr float kTapTime = 0.15f;
+constexpr int kZoneLayer = 6;
+}  // namespace
+
+Level* CurrentLevel() {
+  Map* map = Map::Instance();
+  return map ? map->CurrentLevel.Get() : nullptr;
+}
+
+leaf::Routine WaitForZoneTap(leaf::Ref<PlantZone>* tapped) {
+  *tapped = nullptr;
+  for (;;) {
+    co_await leaf::Until([] { return leaf::Input::GetMouseButtonDown(0); });
+    float hold = 0.0f;
+    while (leaf::Input::GetMouseButton(0)) {
+      hold += leaf::Time::deltaTime();
+      co_await leaf::NextFrame();
+    }
+    if (hold >= kTapTime) continue;
+    leaf::Camera* cam = leaf::Camera::main();
+    leaf::RaycastHit hit;
+    if (!cam || !leaf::Physics::Raycast(cam->ScreenPointToRay(leaf::Input::mousePosition()), hit,
+                                        leaf::Physics::kInfinity, 1 << kZoneLayer))
+      continue;
+    *tapped = hit.collider->GetComponent<PlantZone>();
+    co_return;
+  }
+}
