@@ -185,7 +185,7 @@ void BuildHud() {
     (gold ? gems->_goldLabel : gems->_likesLabel) = label;
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
   }
-  leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {0, 150}, 200,
+  leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {0, 250}, 200,
                                       ui::kGreen, {1, 1, 1, 1});
   ui::Text(&shop->gameObject(), "Text", "Shop", ui::kText, ui::kInk, {0.5f, 0}, {0, -45},
            {300, 60});

@@ -1,5 +1,6 @@
 // The plant loop with real touches in a phone browser: open the shop, buy, place, open the plant,
-// upgrade, close. Screenshots of the shop and the plant view are kept for people to look at.
+// upgrade, look at the pots, close, and offer a zone. Screenshots of the shop, the plant view, the
+// pots and the zone offer are kept for people to look at.
 import assert from "node:assert/strict";
 import {mkdirSync} from "node:fs";
 import {join} from "node:path";
@@ -58,9 +59,24 @@ test("a player buys a plant, places it, opens it and upgrades it by touch", asyn
   assert.equal(s.PlantView.upgradeNowButton.active, true);
   await page.screenshot({path: join(shots, "plant-view.png")});
 
+  await touch("PlantView/OpenPots");
+  await until(live(".windows.Pots"));
+  await page.screenshot({path: join(shots, "pots.png")});
+  await touch("Pots/Hide");
+  await until(live(".windows.Pots === false"));
+
   await touch("PlantView/Back");
   await until(live(".windows.PlantView === false"));
   await until(live(".camera.TouchesActive"));
+  // The camera is home again: a zone still for sale offers itself.
+  await page.waitForTimeout(600);
+  await touch("Level/Racks/0/Zones/2");
+  await until(live(".windows.BuyZone"));
+  s = await state(page);
+  assert.equal(s.BuyZone.buyButton.interactable, false, "80 gold is not 500");
+  await page.screenshot({path: join(shots, "buy-zone.png")});
+  await touch("BuyZone/Cancel");
+  await until(live(".windows.BuyZone === false"));
   assert.deepEqual(errors, []);
   await context.close();
 });
