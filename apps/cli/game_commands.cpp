@@ -27,11 +27,6 @@ std::vector<std::string>& LogLines() {
   return lines;
 }
 
-Level* CurrentLevel() {
-  Map* map = Map::Instance();
-  return map ? map->CurrentLevel.Get() : nullptr;
-}
-
 // The path of the zone a plant stands in, as scripts name it.
 std::string ZonePath(const PlantZone* zone) {
   Level* level = CurrentLevel();

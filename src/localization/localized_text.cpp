@@ -154,10 +154,6 @@ void PromtHolder::OnDisable() {
   if (_multilpleStringSwitcher) _multilpleStringSwitcher->ManualOnDisable();
 }
 
-void PromtHolder::OnDestroy() {
-  if (_multilpleStringSwitcher) _multilpleStringSwitcher->ManualOnDisable();
-}
-
 void PromtHolder::Redraw(const std::string& localizedKey) {
   if (!_multilpleStringSwitcher) return;
   _multilpleStringSwitcher->_localizedKey = localizedKey;

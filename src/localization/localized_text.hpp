@@ -91,5 +91,4 @@ class PromtHolder : public leaf::Singleton<PromtHolder> {
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnDestroy() override;
 };

@@ -13,17 +13,9 @@
 
 using Velmo::Saves::Saves;
 
-namespace {
-GameWindow* Hud() {
-  if (Interface* i = Interface::Instance())
-    if (GameWindow* g = i->_windows.Game.Get()) return g;
-  return GameWindow::Instance();
-}
-}  // namespace
-
 void WindowCore::Show() {
   gameObject().SetActive(true);
-  if (GameWindow* g = Hud()) g->ShowRewardIcons(false);
+  if (GameWindow* g = Interface::Hud()) g->ShowRewardIcons(false);
 }
 
 void WindowCore::Hide() {
@@ -31,7 +23,7 @@ void WindowCore::Hide() {
   Interface* i = Interface::Instance();
   const bool any = i && i->AnyWindowOpened();
   if (!any && Saves::TutorialStep() != 0)
-    if (GameWindow* g = Hud()) g->ShowRewardIcons(true);
+    if (GameWindow* g = Interface::Hud()) g->ShowRewardIcons(true);
 }
 
 void CompleteWindow::Show() {
@@ -96,6 +88,12 @@ bool Interface::AnyWindowOpened() const {
                               static_cast<const WindowCore*>(_windows.SunbeamCatcher.Get())})
     if (c && c->Opened()) return true;
   return false;
+}
+
+GameWindow* Interface::Hud() {
+  if (Interface* i = Instance())
+    if (GameWindow* g = i->_windows.Game.Get()) return g;
+  return GameWindow::Instance();
 }
 
 void Interface::ShowShopButtons(bool active) {

@@ -82,6 +82,8 @@ class Interface : public leaf::Singleton<Interface> {
   bool AnyWindowOpened() const;
   // The HUD buttons that open the plant shop, the building shop and the tasks.
   static void ShowShopButtons(bool active);
+  // The HUD, whose reward root the windows hide and show.
+  static GameWindow* Hud();
 
  protected:
   void OnCreate() override;

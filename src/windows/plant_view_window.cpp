@@ -18,21 +18,7 @@ using Velmo::Saves::Saves;
 using Velmo::UI::Tools::UITools;
 using TimeTools = Corvane::Tools::UI::UITools;
 
-namespace {
-
-void RaisePress(const char* name, bool refused) {
-  if (!Velmo::Analytics::Analytics::OnPressButton.empty())
-    Velmo::Analytics::Analytics::OnPressButton.Raise(name, refused);
-}
-
-void ShowRewardRoot(bool active) {
-  Interface* ui = Interface::Instance();
-  GameWindow* hud = ui ? ui->Windows().Game.Get() : nullptr;
-  if (!hud) hud = GameWindow::Instance();
-  if (hud) hud->ShowRewardIcons(active);
-}
-
-}  // namespace
+using Velmo::Analytics::Analytics;
 
 // ---- PlantViewWindow ----
 
@@ -168,7 +154,7 @@ void PlantViewWindow::Callback_UpgradeNow() {
 }
 
 void PlantViewWindow::Sell() {
-  RaisePress("Delete", CantInteractWithPlant);
+  Analytics::OnPressButton.Raise("Delete", CantInteractWithPlant);
   if (CantInteractWithPlant) return;
   Plant* plant = _targetPlant.Get();
   if (!plant) return;
@@ -183,7 +169,7 @@ void PlantViewWindow::Callback_Sale() {
 }
 
 void PlantViewWindow::Move() {
-  RaisePress("Move", CantInteractWithPlant);
+  Analytics::OnPressButton.Raise("Move", CantInteractWithPlant);
   if (CantInteractWithPlant) return;
   // The view is about to close: the registry runs the move.
   if (Interface* ui = Interface::Instance()) ui->StartRoutine(Coroutine_MovePlant());
@@ -193,7 +179,7 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
   leaf::Ref<PlantZone> chosen;
   PlantMoving = true;
   Hide();
-  ShowRewardRoot(false);
+  if (GameWindow* hud = Interface::Hud()) hud->ShowRewardIcons(false);
   Interface::ShowShopButtons(false);
   if (Plant* plant = _targetPlant.Get()) {
     plant->ShowOutline(true);
@@ -224,12 +210,12 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
   if (Level* level = CurrentLevel()) level->ShowPlantZones(false);
   PlantMoving = false;
   Interface::ShowShopButtons(true);
-  ShowRewardRoot(true);
+  if (GameWindow* hud = Interface::Hud()) hud->ShowRewardIcons(true);
   Saves::UpdateData();
 }
 
 void PlantViewWindow::OpenPots() {
-  RaisePress("Pots", CantInteractWithPlant);
+  Analytics::OnPressButton.Raise("Pots", CantInteractWithPlant);
   if (CantInteractWithPlant) return;
   if (Interface* ui = Interface::Instance())
     if (PotsWindow* pots = ui->Windows().Pots.Get()) pots->Show(_targetPlant.Get());

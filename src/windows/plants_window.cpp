@@ -14,21 +14,10 @@
 
 using Velmo::Saves::Saves;
 
-namespace {
-
-PlantZone* FirstZone(Level* level) {
-  if (!level || level->Racks.empty()) return nullptr;
-  Rack* r = level->Racks[0].Get();
-  return r && !r->Zones().empty() ? r->Zones()[0] : nullptr;
-}
-
-}  // namespace
-
 // ---- PlantsWindow ----
 
 void PlantsWindow::Show() {
-  if (!Velmo::Analytics::Analytics::OnPressButton.empty())
-    Velmo::Analytics::Analytics::OnPressButton.Raise("Plants", CantOpen);
+  Velmo::Analytics::Analytics::OnPressButton.Raise("Plants", CantOpen);
   if (CantOpen) return;
   if (!_scroll) {
     auto found = gameObject().GetComponentsInChildren<leaf::ScrollView>(true);
@@ -91,7 +80,8 @@ leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
     if (!zone || zone->MyStatus != PlantZone::Status::Available ||
         zone->LastColorStatus != PlantZone::Status::Available)
       continue;
-    if (Saves::TutorialStep() == 0 && zone != FirstZone(CurrentLevel())) continue;
+    if (Saves::TutorialStep() == 0 && (!CurrentLevel() || zone != CurrentLevel()->FirstZone()))
+      continue;
     chosen = zone;
   }
 

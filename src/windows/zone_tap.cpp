@@ -5,17 +5,11 @@
 #include "platform/physics.hpp"
 #include "platform/time.hpp"
 #include "world/furniture.hpp"
-#include "world/level.hpp"
 
 namespace {
 constexpr float kTapTime = 0.15f;
 constexpr int kZoneLayer = 6;
 }  // namespace
-
-Level* CurrentLevel() {
-  Map* map = Map::Instance();
-  return map ? map->CurrentLevel.Get() : nullptr;
-}
 
 leaf::Routine WaitForZoneTap(leaf::Ref<PlantZone>* tapped) {
   *tapped = nullptr;

@@ -1,11 +1,7 @@
 #pragma once
 #include "platform/routine.hpp"
 
-class Level;
 class PlantZone;
-
-// The room's current level, or null while there is none.
-Level* CurrentLevel();
 
 // Waits for the next tap on the room and gives the plant zone it hit, or none. A tap is a press
 // of the primary pointer released within 0.15 s of game time; a longer press is a pan or a hold

@@ -132,10 +132,20 @@ BuildingPoint* Level::GetBuildingPoint(world_enums::BuildingCategory type) const
                                                            : nullptr;
 }
 
+Level* CurrentLevel() {
+  Map* map = Map::Instance();
+  return map ? map->CurrentLevel.Get() : nullptr;
+}
+
+PlantZone* Level::FirstZone() const {
+  if (Racks.empty()) return nullptr;
+  Rack* r = Racks[0].Get();
+  return r && !r->Zones().empty() ? r->Zones()[0] : nullptr;
+}
+
 void Level::ShowPlantZones(bool active) {
   if (Saves::TutorialStep() == 0) {
-    if (!Racks.empty())
-      if (Rack* r = Racks[0].Get(); r && !r->Zones().empty()) r->Zones()[0]->ShowSelection(active);
+    if (PlantZone* z = FirstZone()) z->ShowSelection(active);
     return;
   }
   for (auto& r : Racks)

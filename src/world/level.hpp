@@ -11,6 +11,9 @@
 class Level;
 class LikeReward;
 
+// The room's current level, or null while there is none.
+Level* CurrentLevel();
+
 // The entry to the room: Map::Instance()->CurrentLevel.
 class Map : public leaf::Singleton<Map> {
  public:
@@ -39,6 +42,8 @@ class Level : public leaf::Component {
 
   BuildingPoint* GetBuildingPoint(world_enums::BuildingCategory type) const;
   void ShowPlantZones(bool active);
+  // The first zone of the first rack: the only one the tutorial's first step uses.
+  PlantZone* FirstZone() const;
   void ShowAvailablePlantZones(const Plant& plant);
 
   // Every plant standing in the room, racks first, in zone order.
