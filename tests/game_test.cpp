@@ -2,6 +2,7 @@
 // upgrade timers across restarts, the rack borders and a damaged save.
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,65 @@ TEST_F(GameTest, ADamagedSaveIsKeptAsideAndThePreferencesSurvive) {
   EXPECT_EQ(aside, 1);
   EXPECT_EQ(s["Data"]["Racks"].size(), 0u) << "no backup yet: an empty document";
   EXPECT_EQ(s["plants"].size(), 0u);
+}
+
+TEST_F(GameTest, ADamagedSaveRestoresTheRoomFromItsBackupAndKeepsTheBackupGood) {
+  Do("wait 1.1\ndebug place Plant_2 Level/Racks/0/Zones/0\ndebug place Plant_0 "
+     "Level/Racks/0/Zones/1\nframes 1");
+  Map::Instance()->CurrentLevel->Racks[1]->Unlock(true);
+  Do("debug upgrade Level/Racks/0/Zones/0/Plant\nlifecycle pause\nlifecycle pause");
+  const json before = State();
+  ASSERT_EQ(before["plants"].size(), 2u);
+  std::ofstream(dir_ / "saves", std::ios::trunc) << "{\"Racks\":[{\"Zon";  // torn from outside
+
+  Restart(5);
+  Do("frames 2");
+  json s = State();
+  ASSERT_EQ(s["plants"].size(), 2u) << "the backup's room, not an empty one";
+  EXPECT_EQ(s["plants"][0]["ID"], before["plants"][0]["ID"]);
+  EXPECT_EQ(s["plants"][0]["upgradeEnds"], before["plants"][0]["upgradeEnds"]);
+  EXPECT_EQ(s["plants"][1]["MyType"], "Plant_0");
+  EXPECT_EQ(Map::Instance()->CurrentLevel->Racks[1]->MyStatus, Rack::Status::Available);
+  EXPECT_EQ(s["Data"]["Racks"], before["Data"]["Racks"]);
+
+  // Saves after the repair never put an empty room into the backup.
+  Do("lifecycle pause\nlifecycle pause\nlifecycle pause");
+  std::ifstream backup(dir_ / "saves.backup");
+  const std::string text((std::istreambuf_iterator<char>(backup)), {});
+  auto doc = Velmo::Saves::Saves::Parse(text);
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(doc->Racks[0]->Zones[0]->Plant->Plant, world_enums::PlantType::Plant_2);
+  Do("wait 30");
+  EXPECT_EQ(State()["plants"][0]["Level"], 2) << "the upgrade timer came back with its plant";
+}
+
+TEST_F(GameTest, IdentifiersStayUniqueAcrossPlaysWithTheSameSeed) {
+  const std::string zone = "Level/Racks/0/Zones/";
+  // Play 1: a plant upgraded and sold (its timer key stays behind), another upgrading.
+  Do("debug place Plant_0 " + zone + "0\nframes 1\ndebug upgrade " + zone + "0/Plant");
+  const std::string sold = State()["plants"][0]["ID"];
+  Map::Instance()->CurrentLevel->Racks[0]->Zones()[0]->PlantInside->Callback_Sell();
+  Do("frames 1\ndebug place Plant_0 " + zone + "1\nframes 1\ndebug upgrade " + zone +
+     "1/Plant\nwait 1.1\nlifecycle pause");
+  std::set<std::string> ids{sold, State()["plants"][0]["ID"]};
+  // Plays 2 and 3 start with the same seed and each add a plant with a timer of its own.
+  for (const char* slot : {"3", "4"}) {
+    Restart(1);
+    Do("frames 2\ndebug place Plant_0 " + zone + slot + "\nframes 1\ndebug upgrade " + zone + slot +
+       "/Plant\nlifecycle pause");
+    const json now = State();
+    for (auto& p : now["plants"])
+      ids.insert(p["ID"].get<std::string>());
+    ASSERT_EQ(now["plants"].size(), ids.size() - 1) << now["plants"].dump();
+  }
+  EXPECT_EQ(ids.size(), 4u) << "one sold and three standing plants, all different";
+  json s = State();
+  for (auto& p : s["plants"])
+    EXPECT_EQ(p["Level"], 1);
+  Do("wait 31");
+  s = State();
+  for (auto& p : s["plants"])
+    EXPECT_EQ(p["Level"], 2) << p["ID"] << ": each timer finished on its own plant";
 }
 
 TEST_F(GameTest, AShorterDocumentRestoresWhatItHasAndNullsReadAsDefaults) {

@@ -214,6 +214,83 @@ TEST_F(PlantLoopTest, AVideoFinishesTheTimerOnlyWhenWatchedToTheEnd) {
   Velmo::Analytics::Analytics::OnAdRewardWatched.Remove(token);
 }
 
+TEST_F(PlantLoopTest, AfterAVideoTheViewOffersTheUpgradeOnlyAtThePriceAPressCharges) {
+  OpenPlantedView(200);
+  Do("ads auto off\npress PlantView/upgradeButton\nwait 1");
+  ASSERT_EQ(State()["Saves"]["Gold"], 180);
+  Do("press PlantView/upgradeNowButton\nads finish\nframes 1");
+  // Every frame from the video's end on, the view offers exactly what a press would do.
+  for (int frame = 0; frame < 40; ++frame) {
+    const json s = State();
+    const json& v = s["PlantView"];
+    if (v["upgradeButton"]["interactable"]) {
+      EXPECT_EQ(s["plants"][0]["Level"], 2) << "frame " << frame;
+      EXPECT_EQ(v["levelLabel"]["text"], "Lvl.2");
+      ASSERT_EQ(v["upgradePriceLabel"]["text"], "60");
+      Do("press PlantView/upgradeButton");
+      EXPECT_EQ(State()["Saves"]["Gold"], 120) << "charged the price it showed";
+      return;
+    }
+    Do("frames 1");
+  }
+  FAIL() << "the view never offered the next upgrade";
+}
+
+TEST_F(PlantLoopTest, ASaleStartedTakesNoFurtherPresses) {
+  OpenPlantedView(10);
+  Do("press PlantView/Sell\npress PlantView/Sell\npress PlantView/Sell");
+  json s = State();
+  EXPECT_EQ(s["Saves"]["Gold"], 13) << "one sale pays once";
+  EXPECT_FALSE(s["PlantView"]["upgradeButton"]["interactable"]);
+  Do("press PlantView/Move\npress PlantView/OpenPots\nwait 0.6");
+  s = State();
+  EXPECT_FALSE(s["windows"]["PlantView"]);
+  EXPECT_FALSE(s["windows"]["Pots"]);
+  EXPECT_FALSE(s["PlantView"]["PlantMoving"]);
+  EXPECT_TRUE(s["plants"].empty());
+  // The next plant's view starts afresh (taps on the room come back half a second after closing).
+  Do("wait 0.6");
+  OpenPlantedView(10);
+  Do("press PlantView/Sell");
+  EXPECT_EQ(State()["Saves"]["Gold"], 13);
+}
+
+TEST_F(PlantLoopTest, APotMultipliesTheGoldBubbleRoundedHalfUp) {
+  struct Case {
+    int pot;  // index in the pots list
+    const char* type;
+    int level;
+    int bubble;
+    const char* shown;
+  };
+  // Fern pays 11 a level, Pothos (Plant_4) 15: 11 x 1.5 = 16.5 pays 17, 15 x 1.25 = 18.75 pays 19.
+  const Case cases[] = {{0, "Plant_0", 1, 11, "+11"},
+                        {2, "Plant_0", 1, 17, "+17 (pot +50%)"},
+                        {1, "Plant_4", 1, 19, "+19 (pot +25%)"},
+                        {3, "Plant_0", 2, 44, "+44 (pot +100%)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    Configuration config = Configuration::Data();
+    config.UseUpgradesTimer = false;
+    Configuration::Replace(config);
+    Do(std::string("debug place ") + c.type + " " + kZone0 + "\nframes 1");
+    Plant* plant = Zone(0)->PlantInside.Get();
+    ASSERT_TRUE(plant);
+    plant->Level = c.level;
+    plant->SetPot(Configuration::Data().Pots[static_cast<size_t>(c.pot)].Type);
+    Do(std::string("tap-world ") + kZone0 + "/Plant");
+    EXPECT_EQ(State()["PlantView"]["incomeLabel"]["text"], c.shown);
+    Do("press PlantView/Back\nwait 10.1");
+    const json s = State();
+    int paid = -1;
+    for (auto& r : s["rewards"])
+      if (r["kind"] == "gold") paid = r["value"];
+    EXPECT_EQ(paid, c.bubble);
+    plant->Callback_Sell();
+    Do("wait 1.5");
+  }
+}
+
 TEST_F(PlantLoopTest, SellingPaysThreePerLevelAndClosesHalfASecondLater) {
   OpenPlantedView(10);
   Do("press PlantView/Sell");

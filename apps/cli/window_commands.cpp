@@ -99,7 +99,8 @@ const std::vector<WindowEntry>& Windows() {
                   F("timerPanel", &PlantViewWindow::_timerPanel),
                   F("upgradeNowButton", &PlantViewWindow::_upgradeNowButton),
                   F("backPosition", &PlantViewWindow::_backPosition),
-                  F("sellIncomeLabel", &PlantViewWindow::_sellIncomeLabel)},
+                  F("sellIncomeLabel", &PlantViewWindow::_sellIncomeLabel),
+                  F("incomeLabel", &PlantViewWindow::_incomeLabel)},
                  nullptr,
                  {},
                  [](Component& c, ordered_json& out) {

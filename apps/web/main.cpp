@@ -45,6 +45,12 @@ EM_JS(void, leaf_js_analytics, (const char* line, const char* endpoint), {
 });
 EM_JS(double, leaf_js_now_ms, (), { return Date.now(); });
 EM_JS(int, leaf_js_offset_minutes, (), { return -new Date().getTimezoneOffset(); });
+// 53 bits from the browser's entropy: every play of the page draws other plant identifiers.
+EM_JS(double, leaf_js_entropy, (), {
+  const a = new Uint32Array(2);
+  crypto.getRandomValues(a);
+  return a[0] * 2097152 + (a[1] & 0x1fffff);
+});
 // clang-format on
 
 namespace {
@@ -76,6 +82,7 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
   leaf::automation::DriverOptions options;
   options.make_store = [] { return std::make_unique<leaf::web::WebStore>(); };
   options.clock = Now();
+  options.seed = static_cast<uint64_t>(leaf_js_entropy());
   options.screen_width = w;
   options.screen_height = h;
   options.locale = leaf::Localization::StartupLocale(language);

@@ -1,5 +1,6 @@
 #include "state/configuration.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -134,6 +135,12 @@ Configuration::PlantInfoPreset Configuration::GetPlantInfo(PlantType plant) cons
   return {};
 }
 
+Configuration::PotInfoPreset Configuration::GetPotInfo(PotType pot) const {
+  for (const auto& p : Pots)
+    if (p.Type == pot) return p;
+  return {};
+}
+
 glm::vec4 Configuration::GetZoneColor(ZoneStatus status) const {
   switch (status) {
     case ZoneStatus::Locked:
@@ -173,6 +180,14 @@ int32_t Configuration::Formulas::GetPlantGoldReward(PlantType plant, int32_t lev
   const float m = n >= 1 && n <= 9 ? kMultipliers[n - 1] : 10.0f;
   const float product = m * static_cast<float>(level);
   return static_cast<int32_t>(std::nearbyint(product));  // ties to even, the default mode
+}
+int32_t Configuration::Formulas::GetPlantGoldReward(PlantType plant, int32_t level, PotType pot) {
+  const int32_t base = GetPlantGoldReward(plant, level);
+  const float mult = Data().GetPotInfo(pot).IncomeMult;
+  // A pot that is not in the record (or has no multiplier) pays the plain bubble.
+  if (!(mult > 0.0f) || mult == 1.0f) return base;
+  const double paid = std::floor(static_cast<double>(base) * mult + 0.5);  // 16.5 pays 17
+  return static_cast<int32_t>(std::clamp<double>(paid, 0.0, INT32_MAX));
 }
 float Configuration::Formulas::GetPlantIncomeTime(PlantType) {
   return 10.0f;

@@ -80,6 +80,8 @@ class Configuration {
 
   CameraPointPreset GetCameraPoint(CameraPointType type) const;
   PlantInfoPreset GetPlantInfo(world_enums::PlantType plant) const;
+  // The record of a pot type; an empty one (no multiplier) when the record has none.
+  PotInfoPreset GetPotInfo(world_enums::PotType pot) const;
   glm::vec4 GetZoneColor(world_enums::ZoneStatus status) const;
 
   // An upgrade timer length by the level before the upgrade; 0 outside the table.
@@ -99,6 +101,10 @@ class Configuration {
     static int32_t GetRackLikesReward(int32_t plantsCount);
     static int32_t GetShelfPrice();
     static int32_t GetPlantGoldReward(world_enums::PlantType plant, int32_t level);
+    // The bubble a plant in that pot offers: the plain bubble times the pot's IncomeMult,
+    // rounded half up.
+    static int32_t GetPlantGoldReward(world_enums::PlantType plant, int32_t level,
+                                      world_enums::PotType pot);
     static float GetPlantIncomeTime(world_enums::PlantType plant);
   };
 };

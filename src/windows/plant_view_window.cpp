@@ -38,6 +38,7 @@ bool PlantViewWindow::_maxLevel() const {
 void PlantViewWindow::Show(Plant* plant) {
   if (CantOpen) return;
   _targetPlant = plant;
+  _saleStarted = false;
   Interface::ShowShopButtons(false);
   Redraw();
   WindowCore::Show();
@@ -76,7 +77,8 @@ void PlantViewWindow::Redraw() {
   const int32_t level = plant ? plant->Level : 1;
   const Plant::Type type = plant ? plant->MyType : Plant::Type::None;
   const int32_t price = Configuration::Formulas::GetPlantUpgradePrice(type, level);
-  const bool can = plant && Saves::Gold() >= price && level <= 4 && !plant->IsActiveUpgradeTimer();
+  const bool can =
+      plant && Saves::Gold() >= price && level <= 4 && !plant->IsUpgrading() && !_saleStarted;
   if (leaf::Button* b = _upgradeButton.Get()) {
     b->interactable = can;
     if (auto* a = b->GetComponent<leaf::Animator>()) a->SetEnabled(can);
@@ -91,6 +93,13 @@ void PlantViewWindow::Redraw() {
     l->text =
         "+" + UITools::ToMoneyFormat(Configuration::Formulas::GetPlantSellReward(type, level));
   if (leaf::TextLabel* l = _levelLabel.Get()) l->text = fmt::format("Lvl.{}", level);
+  if (leaf::TextLabel* l = _incomeLabel.Get()) {
+    const Pot* pot = plant ? plant->MyPot.Get() : nullptr;
+    const float mult = pot ? Configuration::Data().GetPotInfo(pot->MyType).IncomeMult : 1.0f;
+    const int32_t bonus = static_cast<int32_t>(std::lround((mult - 1.0f) * 100.0f));
+    l->text = "+" + UITools::ToMoneyFormat(plant ? plant->IncomeReward() : 0) +
+              (bonus > 0 ? fmt::format(" (pot +{}%)", bonus) : std::string());
+  }
 }
 
 void PlantViewWindow::RedrawTimer() {
@@ -121,16 +130,20 @@ leaf::Routine PlantViewWindow::Coroutine_UpdateTimer() {
     co_await leaf::Wait(0.5);
   }
   if (leaf::TextLabel* l = _timerValue.Get()) l->text = TimeTools::ToTimeFormat(int64_t{0}, true);
+  co_await Coroutine_RedrawWhenUpgraded();
+}
+
+leaf::Routine PlantViewWindow::Coroutine_RedrawWhenUpgraded() {
   co_await leaf::Until([this] {
     const Plant* p = _targetPlant.Get();
-    return !p || !p->IsActiveUpgradeTimer();
+    return !p || !p->IsUpgrading();
   });
   Redraw();
 }
 
 void PlantViewWindow::Upgrade() {
   Plant* plant = _targetPlant.Get();
-  if (!plant) return;
+  if (!plant || _saleStarted) return;
   Saves::Gold() -= Configuration::Formulas::GetPlantUpgradePrice(plant->MyType, plant->Level);
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   plant->Upgrade();
@@ -140,7 +153,7 @@ void PlantViewWindow::Upgrade() {
 
 void PlantViewWindow::UpgradeNow() {
   AdsManager* ads = AdsManager::Instance();
-  if (!ads) return;
+  if (!ads || _saleStarted) return;
   leaf::Ref<PlantViewWindow> self = this;
   ads->ShowRewardedAd("PlantUpgrade", [self] {
     if (PlantViewWindow* w = self.Get()) w->Callback_UpgradeNow();
@@ -148,16 +161,29 @@ void PlantViewWindow::UpgradeNow() {
 }
 
 void PlantViewWindow::Callback_UpgradeNow() {
-  if (Plant* plant = _targetPlant.Get()) plant->ForceUpgrade();
+  Plant* plant = _targetPlant.Get();
+  if (plant) plant->ForceUpgrade();
+  if (plant && plant->IsUpgrading()) {
+    // The timer is gone but the level has not risen yet: what the view shows must be what a
+    // press does, so it redraws once the new level and price are there.
+    if (leaf::Button* b = _upgradeButton.Get()) b->interactable = false;
+    if (leaf::GameObject* u = _upgradeNowButton.Get()) u->SetActive(false);
+    StartRoutine(Coroutine_RedrawWhenUpgraded());
+    return;
+  }
   Redraw();
   RedrawTimer();
 }
 
 void PlantViewWindow::Sell() {
+  if (_saleStarted) return;
   Analytics::OnPressButton.Raise("Delete", CantInteractWithPlant);
   if (CantInteractWithPlant) return;
   Plant* plant = _targetPlant.Get();
   if (!plant) return;
+  // The view stays up for half a second while the plant goes: one sale pays once.
+  _saleStarted = true;
+  if (leaf::Button* b = _upgradeButton.Get()) b->interactable = false;
   Saves::AddGold(Configuration::Formulas::GetPlantSellReward(plant->MyType, plant->Level));
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   plant->Sell();
@@ -169,6 +195,7 @@ void PlantViewWindow::Callback_Sale() {
 }
 
 void PlantViewWindow::Move() {
+  if (_saleStarted) return;
   Analytics::OnPressButton.Raise("Move", CantInteractWithPlant);
   if (CantInteractWithPlant) return;
   // The view is about to close: the registry runs the move.
@@ -215,6 +242,7 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
 }
 
 void PlantViewWindow::OpenPots() {
+  if (_saleStarted) return;
   Analytics::OnPressButton.Raise("Pots", CantInteractWithPlant);
   if (CantInteractWithPlant) return;
   if (Interface* ui = Interface::Instance())
@@ -239,6 +267,9 @@ void PotsWindow::Use(Pot::Type pot) {
   if (!plant) return;
   plant->SetPot(pot);
   Saves::UpdateData();
+  if (Interface* ui = Interface::Instance())
+    if (PlantViewWindow* view = ui->Windows().PlantView.Get(); view && view->Opened())
+      view->Redraw();  // the income line shows the new pot's bonus
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
 }
 

@@ -21,9 +21,11 @@ class PlantViewWindow : public WindowCore {
   leaf::Ref<leaf::GameObject> _upgradeNowButton;
   leaf::Ref<leaf::GameObject> _backPosition;
   leaf::Ref<leaf::TextLabel> _sellIncomeLabel;
+  leaf::Ref<leaf::TextLabel> _incomeLabel;  // the gold bubble, with the pot's bonus
   bool PlantMoving = false;
   bool CantInteractWithPlant = false;
   leaf::Ref<Plant> _targetPlant;
+  bool _saleStarted = false;
 
   leaf::GameObject* BackPosition() const { return _backPosition.Get(); }
   bool _maxLevel() const;
@@ -47,6 +49,7 @@ class PlantViewWindow : public WindowCore {
  private:
   using WindowCore::Show;
   leaf::Routine Coroutine_UpdateTimer();
+  leaf::Routine Coroutine_RedrawWhenUpgraded();
   leaf::Routine Coroutine_MovePlant();
 };
 

@@ -38,7 +38,9 @@ void Level::OnCreate() {
     if (Level* l = self.Get()) return l->BuildDocument();
     return nullptr;
   });
-  if (!Saves::Exist()) {
+  // Whether the room starts fresh is decided by what was loaded, not by the file being there
+  // now: a damaged file is moved aside and its backup stands in for it.
+  if (Saves::FirstStart()) {
     tasks = dailyTasks.GenerateDailyTasks();
     return;
   }
@@ -101,7 +103,7 @@ void Level::Restore() {
 void Level::OnStart() {
   leaf::AnalyticsSdk::Initialize();
   StartRoutine(Coroutine_LikesSpawner());
-  if (!Saves::Exist()) StartRoutine(Coroutine_FirstSave());
+  if (Saves::FirstStart()) StartRoutine(Coroutine_FirstSave());
   for (auto source : ObservedOnFirstFrame)
     if (IDailyTaskObservable* o = source()) dailyTasks.Observe(*o);
 }

@@ -11,6 +11,7 @@
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
 #include "platform/resources.hpp"
+#include "platform/scene.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
 #include "windows/interface.hpp"
@@ -63,10 +64,21 @@ void Plant::SetUpgradeEndsTime(int64_t unix_seconds) {
   ends_cache_id_ = ID;
 }
 
+// An identifier names the plant's upgrade timer in the preference store, so it must be new to
+// the room and to every stored timer: a sold plant's timer key outlives it, and a game started
+// again with the same seed draws the same numbers.
+bool Plant::IdInUse(const std::string& id) const {
+  if (leaf::Prefs::HasKey("Upgrades_" + id)) return true;
+  for (const auto& root : leaf::Scene::Current().roots())
+    for (const Plant* p : root->GetComponentsInChildren<Plant>(true))
+      if (p != this && p->ID == id) return true;
+  return false;
+}
+
 void Plant::OnCreate() {
   _myAnimator = GetComponent<leaf::Animator>();
   _outline = GetComponent<leaf::Outline>();
-  if (ID.empty())
+  while (ID.empty() || IdInUse(ID))
     ID = fmt::format("Plant_{}_{}_{}", leaf::Random::Range(0, 99999), leaf::Random::Range(0, 99999),
                      leaf::Random::Range(0, 99999));
   Level = 1;
@@ -188,6 +200,7 @@ void Plant::ForceUpgrade() {
 leaf::Routine Plant::Coroutine_UpgradesRoutine() {
   for (;;) {
     if (UpgradeEndsTime() != 0) {
+      level_pending_ = true;
       if (GameObject* a = _upgradeArrow.Get()) a->SetActive(false);
       // Remaining seconds, read off the wall clock once; the countdown then runs on frame time.
       const int64_t left = UpgradeEndsTime() - UnixSeconds();
@@ -202,6 +215,7 @@ leaf::Routine Plant::Coroutine_UpgradesRoutine() {
         i -= leaf::Time::deltaTime();
       }
       Level = std::min(Level + 1, MAX_LEVELS);
+      level_pending_ = false;
       ForceUpgrade();
       SetGrow(static_cast<float>(Level) / 5.0f, false);
       if (auto* a = _myAnimator.Get()) a->Play("Upgrade");
@@ -225,13 +239,19 @@ leaf::Routine Plant::Coroutine_Income() {
   for (;;) {
     co_await leaf::Until([slot] { return !slot->present(); });
     co_await leaf::Wait(Configuration::Formulas::GetPlantIncomeTime(MyType));
-    const int32_t reward = Configuration::Formulas::GetPlantGoldReward(MyType, Level);
+    const int32_t reward = IncomeReward();
     if (!income_bubble_.present()) {
       const glm::vec3 at =
           _incomeRoot ? _incomeRoot->transform().position() : transform().position();
       if (GameWindow* w = GameWindow::Instance()) income_bubble_ = w->SpawnGoldReward(at, reward);
     }
   }
+}
+
+int32_t Plant::IncomeReward() const {
+  const Pot* pot = MyPot.Get();
+  return Configuration::Formulas::GetPlantGoldReward(MyType, Level,
+                                                     pot ? pot->MyType : Pot::Type::None);
 }
 
 GoldReward* Plant::incomeBubble() const {

@@ -44,6 +44,9 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
   int64_t LeftToUpgradeTime = 0;
 
   bool IsActiveUpgradeTimer() const { return UpgradeEndsTime() != 0; }
+  // From the upgrade's start until its level has risen. A video clears the timer at once, but
+  // the level rises on the plant's next frame: until then the old level and price are stale.
+  bool IsUpgrading() const { return IsActiveUpgradeTimer() || level_pending_; }
   // Unix seconds; kept under "Upgrades_" + ID as decimal text, written at once.
   int64_t UpgradeEndsTime() const;
   void SetUpgradeEndsTime(int64_t unix_seconds);
@@ -64,6 +67,8 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
   float growProgress() const { return _growProgress; }
   leaf::GameObject* model() const { return _plant.Get(); }
   GoldReward* incomeBubble() const;
+  // What the next gold bubble pays: type, level and the pot worn.
+  int32_t IncomeReward() const;
 
   // The plant view and the camera come later in the game's build-up; they plug in here.
   static inline std::function<bool()> PlantMoving;  // the plant view is moving a plant
@@ -75,6 +80,7 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
   void OnUpdate() override;
 
  private:
+  bool IdInUse(const std::string& id) const;
   leaf::Routine Coroutine_UpgradesRoutine();
   leaf::Routine Coroutine_Income();
   std::string Title() const;
@@ -85,6 +91,7 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
   leaf::Ref<leaf::Animator> _myAnimator;
   leaf::Ref<leaf::Outline> _outline;
   leaf::Ref<GoldReward> income_bubble_;
+  bool level_pending_ = false;
   leaf::Tween grow_tween_, pot_tween_;
   // The stored end time, read once per ID: the routine asks twice a second for every plant.
   mutable std::optional<int64_t> ends_cache_;
