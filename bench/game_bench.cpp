@@ -43,7 +43,6 @@ void Measure(benchmark::State& state, leaf::App& app) {
 }
 
 void BM_AuthoredRoomFrame(benchmark::State& state) {
-  Saves::Reset();
   leaf::App app;
   content::BootGame(app);
   Level* level = Map::Instance()->CurrentLevel.Get();
@@ -89,7 +88,6 @@ leaf::GameObject* BigRoom() {
 }
 
 leaf::App* BigRoomApp() {
-  Saves::Reset();
   auto* app = new leaf::App();
   BigRoom();
   Level* level = Map::Instance()->CurrentLevel.Get();

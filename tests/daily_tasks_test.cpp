@@ -103,7 +103,9 @@ TEST_F(DailyTasksTest, ClosedTasksReopenOnALaterLocalDay) {
 }
 
 // The authored economy must let the first play flow as the tutorial walks it.
-TEST(ContentTest, TheAuthoredEconomyFitsTheFirstPlay) {
+class ContentTest : public leaf::test::AppTest {};  // the record is loaded for a run
+
+TEST_F(ContentTest, TheAuthoredEconomyFitsTheFirstPlay) {
   const Configuration& c = Configuration::Data();
   ASSERT_EQ(c.Plants.size(), 9u);
   ASSERT_EQ(c.Pots.size(), 4u);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/event.hpp"
+#include "platform/game_object.hpp"
+#include "support.hpp"
 
 namespace leaf {
 namespace {
@@ -76,6 +78,26 @@ TEST(EventTest, NestedRaiseSeesTheSameList) {
   });
   e.Raise(0);
   EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+}
+
+class EventSubscriberTest : public test::AppTest {};
+
+struct Hearer : Component {
+  int heard = 0;
+  void On(int v) { heard += v; }
+};
+
+TEST_F(EventSubscriberTest, AComponentDestroyedWithoutRemovingItselfIsSkipped) {
+  Event<int> e;
+  GameObject* o = GameObject::Create("Hearer");
+  Hearer* h = o->AddComponent<Hearer>();
+  e.Add(h, &Hearer::On);
+  e.Raise(2);
+  EXPECT_EQ(h->heard, 2);
+  GameObject::Destroy(o);
+  Frames(1);   // gone for good: its memory is freed
+  e.Raise(5);  // the sanitizers' build would report a call into the freed component
+  EXPECT_EQ(e.size(), 1u) << "still registered, just never called";
 }
 
 }  // namespace

@@ -55,7 +55,10 @@ TEST(FormulasTest, LookupsFallBack) {
   EXPECT_EQ(error, "it is not a JSON object");
 }
 
-TEST(MoneyFormatTest, WorkedExamples) {
+// The short forms follow the run's locale.
+class MoneyFormatTest : public leaf::test::AppTest {};
+
+TEST_F(MoneyFormatTest, WorkedExamples) {
   const Culture en;
   const std::pair<int64_t, const char*> cases[] = {
       {0, "0"},

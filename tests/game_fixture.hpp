@@ -28,12 +28,10 @@ class GameTest : public ::testing::Test {
   }
   void TearDown() override {
     driver_.reset();
-    Configuration::Reload();  // a test may have put another balance in place
     fs::remove_all(dir_);
   }
   void Start(WallTime clock) {
     driver_.reset();  // like a killed process: nothing more is written
-    Velmo::Saves::Saves::Reset();
     DriverOptions o;
     o.data_dir = dir_;
     o.clock = clock;

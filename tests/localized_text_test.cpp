@@ -19,7 +19,6 @@ class Row : public leaf::Component, public IcorutineRunner {
 class LocalizedTextTest : public leaf::test::AppTest {
  protected:
   LocalizedTextTest() {
-    leaf::Localization::Reset("en");
     token_ = leaf::Log::AddSink([this](leaf::LogLevel level, std::string_view line) {
       if (level == leaf::LogLevel::Error) errors_.emplace_back(line);
     });

@@ -121,10 +121,7 @@ TEST(SaveDocumentTest, MissingMembersAndNullsReadAsDefaults) {
 
 class SavesTest : public leaf::test::AppTest {
  protected:
-  SavesTest() {
-    Saves::Reset();
-    Reset(std::make_unique<leaf::MemoryStore>());
-  }
+  SavesTest() { Reset(std::make_unique<leaf::MemoryStore>()); }
   // A new run on the same data, as a restarted process.
   void Restart() {
     auto* store = dynamic_cast<leaf::MemoryStore*>(&app().data());

@@ -20,7 +20,6 @@ using Velmo::Saves::Saves;
 class WindowsTest : public leaf::test::AppTest {
  protected:
   WindowsTest() {
-    Saves::Reset();
     content::BootGame(app());
     Frames(1);
   }

@@ -4,12 +4,9 @@
 #include "platform/tween.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
-#include "windows/buy_zone_window.hpp"
-#include "windows/interface.hpp"
-#include "windows/plant_view_window.hpp"
-#include "windows/plants_window.hpp"
 #include "world/furniture.hpp"
-#include "world/plant.hpp"
+#include "world/layers.hpp"
+#include "world/room_hooks.hpp"
 
 using Velmo::Saves::Saves;
 
@@ -26,7 +23,7 @@ void CameraManager::OnCreate() {
   if (leaf::TouchCameraController* c = _touchController.Get())
     c->OnPick.Add(this, &CameraManager::OnPickItem);
   // The plants ask these while they live; the room outlives no camera.
-  Plant::FocusStart = [] {
+  RoomHooks::Current().FocusStart = [] {
     if (CameraManager* m = CameraManager::Instance())
       m->Focus(Configuration::CameraPointType::Start);
   };
@@ -76,31 +73,13 @@ void CameraManager::MoveToPoint(const leaf::GameObject* point, float speed) {
 
 void CameraManager::OnPickItem(const leaf::RaycastHit& hit) {
   if (!TouchesActive || Velmo::UI::Tools::UITools::IsPointerOverUI() || !hit.collider) return;
-  if (hit.gameObject().layer() != kPlantZoneLayer) return;
-  Interface* ui = Interface::Instance();
-  if (!ui) return;
-  const auto& w = ui->Windows();
-  for (const WindowCore* open : {static_cast<const WindowCore*>(w.Building.Get()),
-                                 static_cast<const WindowCore*>(w.PlantView.Get()),
-                                 static_cast<const WindowCore*>(w.Plants.Get())})
-    if (open && open->Opened()) return;
-  if (PlantViewWindow* view = w.PlantView.Get(); view && view->PlantMoving) return;
+  if (hit.gameObject().layer() != Layers::kPlantZones) return;
+  if (PlantZone* zone = hit.gameObject().GetComponentInParent<PlantZone>())
+    OnZonePicked.Raise(*zone);
+}
 
-  PlantZone* zone = hit.gameObject().GetComponentInParent<PlantZone>();
-  if (!zone) return;
-  switch (zone->MyStatus) {
-    case PlantZone::Status::Unavailable:
-      if (Plant* plant = zone->PlantInside.Get()) {
-        if (PlantViewWindow* view = w.PlantView.Get()) view->Show(plant);
-        if (CanMove() || Saves::TutorialStep() >= 2)
-          if (leaf::FocusController* f = _focusController.Get())
-            f->FocusOn(plant->transform().position(), transform().rotation(), kPlantFocusZoom);
-      }
-      break;
-    case PlantZone::Status::Locked:
-      if (BuyZoneWindow* buy = w.BuyZone.Get()) buy->Show(zone);
-      break;
-    case PlantZone::Status::Available:
-      break;
-  }
+void CameraManager::FocusOnPlant(glm::vec3 point) {
+  if (!CanMove() && Saves::TutorialStep() < 2) return;
+  if (leaf::FocusController* f = _focusController.Get())
+    f->FocusOn(point, transform().rotation(), kPlantFocusZoom);
 }

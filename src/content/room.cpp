@@ -20,8 +20,10 @@
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plants_window.hpp"
+#include "world/layers.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
+#include "world/room_hooks.hpp"
 
 using leaf::Color;
 using leaf::GameObject;
@@ -30,7 +32,6 @@ using leaf::Shape;
 namespace content {
 namespace {
 
-constexpr int kZoneLayer = 6, kShelfLayer = 9, kRackLayer = 10, kStandLayer = 11;
 const Color kWood{0.62f, 0.45f, 0.3f, 1}, kHighlight{1.0f, 0.85f, 0.3f, 0.45f};
 
 GameObject* Child(GameObject* parent, const std::string& name, glm::vec3 at = {0, 0, 0}) {
@@ -50,7 +51,7 @@ Shape* Solid(GameObject* o, Shape::Kind kind, glm::vec3 size, Color color, glm::
 
 PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool open) {
   GameObject* z = Child(parent, name, at);
-  z->SetLayer(kZoneLayer);
+  z->SetLayer(Layers::kPlantZones);
   auto* collider = z->AddComponent<leaf::BoxCollider>();
   collider->center = {0, 0.3f, 0};
   collider->size = {0.58f, 0.6f, 0.6f};
@@ -69,7 +70,7 @@ PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool 
 
 void BuildRack(GameObject* racks, int index, float x, bool open) {
   GameObject* r = Child(racks, std::to_string(index), {x, 0, 3.2f});
-  r->SetLayer(kRackLayer);
+  r->SetLayer(Layers::kRacks);
   auto* rack = r->AddComponent<Rack>();
   rack->_openedOnStart = open;
   auto* collider = r->AddComponent<leaf::BoxCollider>();
@@ -93,7 +94,7 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
   const float heights[3] = {0.5f, 1.5f, 2.5f};
   for (int j = 0; j < 3; ++j) {
     GameObject* s = Child(shelves, std::to_string(j), {0, heights[j], 0});
-    s->SetLayer(kShelfLayer);
+    s->SetLayer(Layers::kShelves);
     auto* shelf = s->AddComponent<Shelf>();
     shelf->_openedOnStart = open && j == 0;
     auto* c = s->AddComponent<leaf::BoxCollider>();
@@ -118,7 +119,7 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
 
 void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
   GameObject* s = Child(stands, std::to_string(index), at);
-  s->SetLayer(kStandLayer);
+  s->SetLayer(Layers::kStands);
   auto* stand = s->AddComponent<Stand>();
   stand->_myType = type;
   auto* c = s->AddComponent<leaf::BoxCollider>();
@@ -214,7 +215,7 @@ void BuildCamera() {
   GameObject* cam = Child(rig, "Camera");
   cam->AddComponent<leaf::Camera>()->SetFieldOfView(27);
   // Only the zones take picks: a rack's own collider stands in front of its zones.
-  controller->pickLayerMask = 1 << CameraManager::kPlantZoneLayer;
+  controller->pickLayerMask = 1 << Layers::kPlantZones;
   rig->AddComponent<CameraManager>()->_startPoint = start;
   rig->SetActive(true);
 }
@@ -263,14 +264,10 @@ void BuildRoom() {
 }  // namespace
 
 void BootGame(leaf::App&) {
-  // A previous run's scene went without its hooks: its list items never said goodbye.
-  Actions::OnGemsRedraw.Clear();
   RegisterTemplates();
   RegisterWindowTemplates();
   leaf::Resources::RegisterTemplate("Levels/Level_0", BuildLevel);
-  auto& observed = Level::ObservedOnFirstFrame;
-  if (std::find(observed.begin(), observed.end(), &PlantShop) == observed.end())
-    observed.push_back(&PlantShop);
+  RoomHooks::Current().ObservedOnFirstFrame.push_back(&PlantShop);
   GameObject::Create("Services")->AddComponent<AdsManager>();
   BuildCamera();
   BuildHud();  // the counters exist before the map asks them to redraw

@@ -9,6 +9,7 @@
 #include "platform/render.hpp"
 #include "platform/resources.hpp"
 #include "platform/ui.hpp"
+#include "world/layers.hpp"
 #include "world/plant.hpp"
 
 using leaf::Color;
@@ -205,7 +206,7 @@ void BuildStatusBar(GameObject& root) {
 
 void BuildPlant(GameObject& root) {
   auto* plant = root.AddComponent<Plant>();
-  root.SetLayer(6);
+  root.SetLayer(Layers::kPlantZones);
   root.AddComponent<leaf::Animator>()->states = {"Idle", "Upgrade", "Sell"};
   root.AddComponent<leaf::Outline>()->SetEnabled(false);
   // Taps on the plant reach its zone through the parents.

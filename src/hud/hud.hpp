@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "platform/event.hpp"
+#include "platform/app_event.hpp"
 #include "platform/routine.hpp"
 #include "platform/singleton.hpp"
 #include "platform/ui.hpp"
@@ -15,7 +15,7 @@ class HeartTimer;
 // Raised after every redraw of the currency counters: shop items redraw what they can afford.
 class Actions {
  public:
-  static inline leaf::Event<> OnGemsRedraw;
+  static constexpr leaf::AppEvent<struct GemsRedraw> OnGemsRedraw{};
 };
 
 // The layer over the room: bubbles and heart timers live under its reward root.

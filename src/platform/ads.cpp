@@ -1,5 +1,7 @@
 #include "platform/ads.hpp"
 
+#include "platform/app.hpp"
+
 #include <cmath>
 
 #include "platform/log.hpp"
@@ -7,9 +9,11 @@
 
 namespace leaf {
 namespace {
+struct State {
+  std::unique_ptr<AdsSdk> sdk;
+};
 std::unique_ptr<AdsSdk>& Slot() {
-  static std::unique_ptr<AdsSdk> sdk;
-  return sdk;
+  return Context<State>().sdk;
 }
 }  // namespace
 
@@ -20,10 +24,6 @@ AdsSdk& AdsSdk::Instance() {
 
 void AdsSdk::Install(std::unique_ptr<AdsSdk> sdk) {
   Slot() = std::move(sdk);
-}
-
-void AdsSdk::Reset() {
-  Slot().reset();
 }
 
 std::function<void(bool, const std::string&, int)>& TestAdsProvider::OverlayHook() {

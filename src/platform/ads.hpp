@@ -20,7 +20,6 @@ class AdsSdk {
   // The app's SDK (the test provider unless another is installed).
   static AdsSdk& Instance();
   static void Install(std::unique_ptr<AdsSdk> sdk);
-  static void Reset();
 
   Event<> OnInitializationFinished;
   Event<> OnRewardedVideoFinished;

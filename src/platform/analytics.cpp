@@ -8,9 +8,11 @@
 
 namespace leaf {
 namespace {
+struct State {
+  std::unique_ptr<AnalyticsSdk> sdk;
+};
 std::unique_ptr<AnalyticsSdk>& Slot() {
-  static std::unique_ptr<AnalyticsSdk> sdk;
-  return sdk;
+  return Context<State>().sdk;
 }
 AnalyticsSdk::Writer& CustomWriter() {
   static AnalyticsSdk::Writer writer;
@@ -24,10 +26,6 @@ AnalyticsSdk* AnalyticsSdk::Instance() {
 
 void AnalyticsSdk::Initialize() {
   if (!Slot()) Slot() = std::make_unique<AnalyticsSdk>();
-}
-
-void AnalyticsSdk::Reset() {
-  Slot().reset();
 }
 
 void AnalyticsSdk::SetWriter(Writer writer) {

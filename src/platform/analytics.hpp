@@ -17,7 +17,6 @@ class AnalyticsSdk {
  public:
   static AnalyticsSdk* Instance();
   static void Initialize();
-  static void Reset();
 
   void ReportEvent(std::string_view name, const nlohmann::ordered_json& params);
   int reported() const { return reported_; }

@@ -29,30 +29,35 @@ App::App(AppOptions options)
   current_app = this;
   static uint64_t next_id = 0;
   id_ = ++next_id;
-  Time::Reset(clock_.get());
+  // The services' state is the App's own (Get) and starts fresh; only the choices of this run
+  // are set here.
+  Time::SetClock(clock_.get());
   Random::Seed(options.seed);
   Screen::SetSize(options.screen_width, options.screen_height);
-  Input::Reset();
-  UiSystem::Reset();
-  Tweens::Reset();
-  Localization::Reset(options.locale);
-  AdsSdk::Reset();
-  AnalyticsSdk::Reset();
-  AudioSource::Reset();
-  Haptics::Reset();
-  NavMesh::Reset();
+  Localization::SetStartLocale(options.locale);
   prefs_->Load();
   scheduler_ = std::make_unique<Scheduler>();
   scene_ = std::make_unique<Scene>();
 }
 
 App::~App() {
-  Tweens::Reset();
+  Tweens::KillAll();  // their callbacks point into the scene
   scene_.reset();
   scheduler_.reset();
-  Time::Reset(nullptr);
+  for (size_t k = made_order_.size(); k-- > 0;) {
+    ContextSlot& slot = slots_[made_order_[k]];
+    slot.drop(slot.object);
+    slot = {};
+  }
   current_app = nullptr;
 }
+
+namespace detail {
+size_t NextContextSlot() {
+  static size_t next = 0;
+  return next++;
+}
+}  // namespace detail
 
 App& App::Current() {
   assert(current_app && "no App is running");

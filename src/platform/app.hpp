@@ -30,7 +30,17 @@ struct AppOptions {
   std::string locale = "en";  // a code of Localization::AvailableLocales
 };
 
-// One running game: its scene, routines, time, storage. One App exists at a time.
+namespace detail {
+size_t NextContextSlot();
+template <class T>
+size_t ContextSlot() {
+  static const size_t slot = NextContextSlot();
+  return slot;
+}
+}  // namespace detail
+
+// One running game: its scene, routines, time, storage, and everything else that lives exactly as
+// long as the run (see Get). One App exists at a time.
 //
 // The frame, in this order (Tick):
 //   1. input                      queued pointer reports applied, taps go to the UI, string
@@ -71,6 +81,27 @@ class App {
   int AddFrameHook(FrameStage stage, std::function<void()> fn);
   void RemoveFrameHook(int token);
 
+  // The run's own T, made (default-constructed) on its first use and dropped with the App, after
+  // the scene, in the reverse order of making. This is the one home of state that would
+  // otherwise be process-wide: the engine services' state (input, tweens, localization, ads,
+  // ...) and the game's scalars, save document, configuration and event hubs. A new App starts
+  // with none of it, so nothing needs resetting between two runs in one process.
+  //
+  // What stays process-wide on purpose: the object handle table (handles of a dropped App must
+  // keep reading as absent), the log sinks, the resource catalogue and templates, the settings
+  // and the host's backends (canvas, audio, vibration, analytics writer).
+  template <class T>
+  T& Get() {
+    const size_t i = detail::ContextSlot<T>();
+    if (i < slots_.size() && slots_[i].object) return *static_cast<T*>(slots_[i].object);
+    // Made before it is stored: T's constructor may itself ask for other kinds.
+    auto made = std::make_unique<T>();
+    if (i >= slots_.size()) slots_.resize(i + 1);
+    slots_[i] = {made.get(), [](void* p) { delete static_cast<T*>(p); }};
+    made_order_.push_back(i);
+    return *made.release();
+  }
+
   Scene& scene() { return *scene_; }
   Scheduler& scheduler() { return *scheduler_; }
   PreferenceStore& prefs() { return *prefs_; }
@@ -92,11 +123,24 @@ class App {
   std::unique_ptr<PreferenceStore> prefs_;
   std::unique_ptr<Scheduler> scheduler_;
   std::unique_ptr<Scene> scene_;
+  struct ContextSlot {
+    void* object = nullptr;
+    void (*drop)(void*) = nullptr;
+  };
+  std::vector<ContextSlot> slots_;
+  std::vector<size_t> made_order_;
   std::vector<Hook> hooks_;
   int next_hook_ = 1;
   double physics_accumulator_ = 0.0;
   bool quitting_ = false;
   uint64_t id_ = 0;
 };
+
+// The current App's T (App::Get): how the engine services and the game's façades reach their
+// state.
+template <class T>
+T& Context() {
+  return App::Current().Get<T>();
+}
 
 }  // namespace leaf

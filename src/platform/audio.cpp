@@ -1,5 +1,7 @@
 #include "platform/audio.hpp"
 
+#include "platform/app.hpp"
+
 namespace leaf {
 namespace {
 struct State {
@@ -8,8 +10,7 @@ struct State {
   bool haptics_on = true;
 };
 State& S() {
-  static State s;
-  return s;
+  return Context<State>();
 }
 }  // namespace
 
@@ -29,10 +30,6 @@ std::function<void(const std::string&, float)>& AudioSource::Backend() {
   return backend;
 }
 
-void AudioSource::Reset() {
-  S().sounds.clear();
-}
-
 bool Haptics::enabled() {
   return S().haptics_on;
 }
@@ -50,10 +47,6 @@ const std::vector<HapticPattern>& Haptics::played() {
 std::function<void(HapticPattern)>& Haptics::Backend() {
   static std::function<void(HapticPattern)> backend;
   return backend;
-}
-void Haptics::Reset() {
-  S().haptics.clear();
-  S().haptics_on = true;
 }
 
 }  // namespace leaf

@@ -26,7 +26,6 @@ class AudioSource : public Component {
   };
   static const std::vector<Played>& played();
   static std::function<void(const std::string&, float)>& Backend();
-  static void Reset();
 };
 
 enum class HapticPattern { Success, Failure, Light };
@@ -39,7 +38,6 @@ class Haptics {
   static void Play(HapticPattern pattern);
   static const std::vector<HapticPattern>& played();
   static std::function<void(HapticPattern)>& Backend();
-  static void Reset();
 };
 
 }  // namespace leaf

@@ -1,5 +1,7 @@
 #include "platform/body.hpp"
 
+#include "platform/app.hpp"
+
 #include <functional>
 
 #include "platform/log.hpp"
@@ -20,8 +22,7 @@ struct NavState {
   std::vector<Surface> surfaces;
 };
 NavState& Nav() {
-  static NavState s;
-  return s;
+  return Context<NavState>();
 }
 }  // namespace
 
@@ -63,10 +64,6 @@ bool NavMesh::SamplePosition(glm::vec3 point, glm::vec3& hit, float max_distance
     }
   }
   return found;
-}
-
-void NavMesh::Reset() {
-  Nav() = NavState{};
 }
 
 void OpenURL(const std::string& url) {

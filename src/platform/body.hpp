@@ -30,7 +30,6 @@ class NavMesh {
   static void AddSurface(int area, glm::vec3 center, glm::vec3 size);
   // The point of the areas in area_mask nearest to `point` within max_distance, if any.
   static bool SamplePosition(glm::vec3 point, glm::vec3& hit, float max_distance, int area_mask);
-  static void Reset();
 };
 
 // Opens an address outside the game: a new tab on the web, a log line headless.

@@ -1,5 +1,7 @@
 #include "platform/camera.hpp"
 
+#include "platform/app.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,11 +9,16 @@
 #include "platform/screen.hpp"
 
 namespace leaf {
+namespace {
+struct MainCamera {
+  Ref<Camera> cached;
+};
+}  // namespace
 
 Camera* Camera::main() {
   if (!Scene::HasCurrent()) return nullptr;
   // Asked for every projected point: keep the answer while it still holds.
-  static Ref<Camera> cached;
+  Ref<Camera>& cached = Context<MainCamera>().cached;
   if (Camera* c = cached.Get(); c && c->isMain && c->isActiveAndEnabled()) return c;
   Camera* first = nullptr;
   for (auto& root : Scene::Current().roots())

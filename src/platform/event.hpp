@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/object.hpp"
+
 namespace leaf {
 
 // A multicast callback list. Handlers may add or remove handlers (themselves included) while the
@@ -32,10 +34,18 @@ class Event {
     if (fn) Push(KeyOf(fn), fn);
   }
 
+  // A scene object or component is held by a handle: one destroyed without removing itself is
+  // skipped, never called.
   template <class C>
   void Add(C* target, void (C::*method)(Args...)) {
     if (!target || !method) return;
-    Push(KeyOf(target, method), [target, method](Args... a) { (target->*method)(a...); });
+    if constexpr (std::is_base_of_v<Object, C>) {
+      Push(KeyOf(target, method), [ref = Ref<C>(target), method](Args... a) {
+        if (C* t = ref.Get()) (t->*method)(a...);
+      });
+    } else {
+      Push(KeyOf(target, method), [target, method](Args... a) { (target->*method)(a...); });
+    }
   }
 
   bool Remove(Token token) { return RemoveKey(Key{nullptr, {}, token}); }

@@ -1,5 +1,7 @@
 #include "platform/input.hpp"
 
+#include "platform/app.hpp"
+
 #include <algorithm>
 
 namespace leaf {
@@ -14,8 +16,7 @@ struct State {
 };
 
 State& S() {
-  static State s;
-  return s;
+  return Context<State>();
 }
 
 Touch* Find(int id) {
@@ -28,10 +29,6 @@ Touch* Find(int id) {
 
 void Input::Queue(const PointerEvent& event) {
   S().queue.push_back(event);
-}
-
-void Input::Reset() {
-  S() = State{};
 }
 
 void Input::BeginFrame() {

@@ -35,7 +35,6 @@ class Input {
  public:
   static void Queue(const PointerEvent& event);
   static void BeginFrame();
-  static void Reset();
 
   static bool GetMouseButtonDown(int button = 0);
   static bool GetMouseButton(int button = 0);

@@ -1,5 +1,7 @@
 #include "platform/localization.hpp"
 
+#include "platform/app.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -19,8 +21,7 @@ struct State {
 };
 
 State& S() {
-  static State s;
-  return s;
+  return Context<State>();
 }
 
 std::shared_ptr<StringTable> Load(const std::string& collection, const Locale& locale,
@@ -116,10 +117,7 @@ void Localization::Update() {
   }
 }
 
-void Localization::Reset(std::string_view locale_code) {
-  S().pending.clear();
-  S().changed.Clear();
-  S().selected = 0;
+void Localization::SetStartLocale(std::string_view locale_code) {
   SetSelectedLocale(locale_code);
 }
 

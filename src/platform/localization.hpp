@@ -85,7 +85,8 @@ class Localization {
   static TableRequest GetTableAsync(std::string_view collection);
 
   static void Update();  // the app completes requests at the start of each frame
-  static void Reset(std::string_view locale_code = "en");
+  // The locale a run starts in, chosen before anything asks for a table.
+  static void SetStartLocale(std::string_view locale_code);
 };
 
 }  // namespace leaf

@@ -1,9 +1,13 @@
 #include "platform/random.hpp"
 
+#include "platform/app.hpp"
+
 namespace leaf {
 namespace {
 
-uint64_t state[4] = {1, 2, 3, 4};
+struct State {
+  uint64_t words[4] = {1, 2, 3, 4};
+};
 
 uint64_t SplitMix(uint64_t& x) {
   uint64_t z = (x += 0x9e3779b97f4a7c15ULL);
@@ -19,12 +23,13 @@ uint64_t Rotl(uint64_t x, int k) {
 }  // namespace
 
 void Random::Seed(uint64_t seed) {
-  for (auto& s : state)
+  for (auto& s : Context<State>().words)
     s = SplitMix(seed);
 }
 
 // xoshiro256**
 uint64_t Random::Next() {
+  uint64_t* state = Context<State>().words;
   const uint64_t result = Rotl(state[1] * 5, 7) * 9;
   const uint64_t t = state[1] << 17;
   state[2] ^= state[0];

@@ -1,5 +1,7 @@
 #include "platform/render.hpp"
 
+#include "platform/app.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -126,8 +128,7 @@ uint64_t DrawList::Hash() const {
 namespace {
 
 DrawList& List() {
-  static DrawList list;
-  return list;
+  return Context<DrawList>();
 }
 
 struct Face {
@@ -398,10 +399,6 @@ const DrawList& Renderer::Build() {
 
 const DrawList& Renderer::current() {
   return List();
-}
-
-void Renderer::Reset() {
-  List().Clear();
 }
 
 }  // namespace leaf

@@ -107,7 +107,6 @@ class Renderer {
  public:
   static const DrawList& Build();
   static const DrawList& current();
-  static void Reset();
   // Light comes from above, in front and to the left.
   static constexpr glm::vec3 kLight{-0.35f, 0.8f, -0.5f};
 };

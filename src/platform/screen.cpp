@@ -1,31 +1,38 @@
 #include "platform/screen.hpp"
 
+#include "platform/app.hpp"
+
 namespace leaf {
 namespace {
-int screen_width = 1080;
-int screen_height = 1920;
-bool safe_area_set = false;
-ScreenRect safe_area;
+struct State {
+  int width = 1080;
+  int height = 1920;
+  bool safe_area_set = false;
+  ScreenRect safe_area;
+};
+State& S() {
+  return Context<State>();
+}
 }  // namespace
 
 int Screen::width() {
-  return screen_width;
+  return S().width;
 }
 int Screen::height() {
-  return screen_height;
+  return S().height;
 }
 ScreenRect Screen::safeArea() {
-  return safe_area_set ? safe_area
-                       : ScreenRect{0, 0, static_cast<float>(screen_width),
-                                    static_cast<float>(screen_height)};
+  return S().safe_area_set
+             ? S().safe_area
+             : ScreenRect{0, 0, static_cast<float>(S().width), static_cast<float>(S().height)};
 }
 void Screen::SetSize(int width, int height) {
-  screen_width = width > 0 ? width : 1;
-  screen_height = height > 0 ? height : 1;
+  S().width = width > 0 ? width : 1;
+  S().height = height > 0 ? height : 1;
 }
 void Screen::SetSafeArea(ScreenRect area) {
-  safe_area = area;
-  safe_area_set = true;
+  S().safe_area = area;
+  S().safe_area_set = true;
 }
 
 }  // namespace leaf

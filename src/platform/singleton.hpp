@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/app.hpp"
 #include "platform/game_object.hpp"
 #include "platform/scene.hpp"
 
@@ -8,22 +9,26 @@ namespace leaf {
 // Singleton<T>::OnCreate() first: it records this object as the instance. Instance() returns the
 // recorded one; when none was recorded or it has been destroyed, it looks for an active one in
 // the scene and records that.
+// The recorded instance belongs to the App, so a new run never starts from the last one's.
 template <class T>
 class Singleton : public Component {
  public:
   static T* Instance() {
-    if (T* t = instance_.Get()) return t;
     if (!Scene::HasCurrent()) return nullptr;
+    Ref<T>& instance = Context<Recorded>().instance;
+    if (T* t = instance.Get()) return t;
     T* found = Scene::Current().FindObjectOfType<T>();
-    instance_ = found;
+    instance = found;
     return found;
   }
 
  protected:
-  void OnCreate() override { instance_ = Ref<T>(static_cast<T*>(this)); }
+  void OnCreate() override { Context<Recorded>().instance = Ref<T>(static_cast<T*>(this)); }
 
  private:
-  static inline Ref<T> instance_;
+  struct Recorded {
+    Ref<T> instance;
+  };
 };
 
 }  // namespace leaf

@@ -1,5 +1,7 @@
 #include "platform/time.hpp"
 
+#include "platform/app.hpp"
+
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -21,7 +23,10 @@ struct State {
   int target_fps = -1;
   bool in_fixed = false;
 };
-State state;
+
+State& S() {
+  return Context<State>();
+}
 
 }  // namespace
 
@@ -39,60 +44,61 @@ WallTime ManualClock::Now() const {
 }
 
 float Time::deltaTime() {
-  return static_cast<float>(state.in_fixed ? fixedDeltaTime() : state.delta);
+  return static_cast<float>(S().in_fixed ? fixedDeltaTime() : S().delta);
 }
 float Time::unscaledDeltaTime() {
-  return static_cast<float>(state.unscaled_delta);
+  return static_cast<float>(S().unscaled_delta);
 }
 float Time::time() {
-  return static_cast<float>(state.time);
+  return static_cast<float>(S().time);
 }
 double Time::timeAsDouble() {
-  return state.time;
+  return S().time;
 }
 float Time::realtimeSinceStartup() {
-  return static_cast<float>(state.realtime);
+  return static_cast<float>(S().realtime);
 }
 double Time::realtimeAsDouble() {
-  return state.realtime;
+  return S().realtime;
 }
 float Time::timeScale() {
-  return static_cast<float>(state.scale);
+  return static_cast<float>(S().scale);
 }
 void Time::SetTimeScale(float scale) {
-  state.scale = scale < 0.0f ? 0.0 : scale;
+  S().scale = scale < 0.0f ? 0.0 : scale;
 }
 int Time::frameCount() {
-  return state.frame;
+  return S().frame;
 }
 int Time::targetFrameRate() {
-  return state.target_fps;
+  return S().target_fps;
 }
 void Time::SetTargetFrameRate(int fps) {
-  state.target_fps = fps;
+  S().target_fps = fps;
 }
 
 WallTime Time::Now() {
-  static SystemClock fallback;
-  return state.clock ? state.clock->Now() : fallback.Now();
+  // Outside a run (a tool, a test of the date rules) the wall clock is the system's.
+  if (!App::HasCurrent() || !S().clock) return SystemClock().Now();
+  return S().clock->Now();
 }
 
-void Time::Reset(Clock* clock) {
-  state = State{clock};
+void Time::SetClock(Clock* clock) {
+  S().clock = clock;
 }
 
 void Time::BeginFrame(double real_dt) {
   if (real_dt < 0.0) real_dt = 0.0;
-  ++state.frame;
-  state.unscaled_delta = real_dt;
-  state.delta = real_dt * state.scale;
-  state.time += state.delta;
-  state.realtime += real_dt;
-  if (state.clock) state.clock->Advance(real_dt);
+  ++S().frame;
+  S().unscaled_delta = real_dt;
+  S().delta = real_dt * S().scale;
+  S().time += S().delta;
+  S().realtime += real_dt;
+  if (S().clock) S().clock->Advance(real_dt);
 }
 
 void Time::SetInFixedStep(bool in_step) {
-  state.in_fixed = in_step;
+  S().in_fixed = in_step;
 }
 
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {

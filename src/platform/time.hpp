@@ -63,7 +63,7 @@ class Time {
   static WallTime Now();  // wall clock: UTC instant plus local offset
 
   // The app's side.
-  static void Reset(Clock* clock);
+  static void SetClock(Clock* clock);  // the App's, at its start
   static void BeginFrame(double real_dt);
   static void SetInFixedStep(bool in_step);
 };

@@ -1,5 +1,7 @@
 #include "platform/tween.hpp"
 
+#include "platform/app.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -114,9 +116,11 @@ void TweenCore::Finish() {
 namespace {
 using detail::TweenCore;
 
+struct State {
+  std::vector<std::shared_ptr<TweenCore>> running;
+};
 std::vector<std::shared_ptr<TweenCore>>& Running() {
-  static std::vector<std::shared_ptr<TweenCore>> running;
-  return running;
+  return Context<State>().running;
 }
 
 std::shared_ptr<TweenCore> NewCore() {
@@ -236,7 +240,7 @@ void Tweens::Update(float scaled_dt, float unscaled_dt) {
   });
 }
 
-void Tweens::Reset() {
+void Tweens::KillAll() {
   Running().clear();
 }
 

@@ -78,7 +78,8 @@ class Sequence : public Tween {
 class Tweens {
  public:
   static void Update(float scaled_dt, float unscaled_dt);
-  static void Reset();
+  // Drops every tween without running its callbacks (the App, before its scene goes).
+  static void KillAll();
   // Kills every tween whose target is this object.
   static int Kill(const Object* target, bool complete = false);
   static int ActiveCount();

@@ -1,5 +1,7 @@
 #include "platform/ui.hpp"
 
+#include "platform/app.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -90,8 +92,7 @@ struct PressState {
 };
 
 PressState& Press() {
-  static PressState p;
-  return p;
+  return Context<PressState>();
 }
 
 }  // namespace
@@ -383,10 +384,6 @@ Selectable* UiSystem::TapTarget(glm::vec2 screen) {
 
 float UiSystem::DragThreshold() {
   return 24.0f * Canvas::ScreenScale();
-}
-
-void UiSystem::Reset() {
-  Press() = PressState{};
 }
 
 void UiSystem::Process() {

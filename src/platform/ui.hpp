@@ -231,7 +231,6 @@ struct UiItem {
 class UiSystem {
  public:
   static void Process();  // after the input of the frame is applied
-  static void Reset();
 
   static std::vector<UiItem> Collect();
   static Graphic* RaycastTop(glm::vec2 screen);

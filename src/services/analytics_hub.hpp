@@ -2,26 +2,27 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/event.hpp"
+#include "platform/app_event.hpp"
 
 namespace Velmo::Analytics {
 
 // Where the game says what happened, for the analytics reporter to send. Raising an event that
-// nobody listens to does nothing.
+// nobody listens to does nothing. Each run (App) has its own handlers.
 class Analytics {
  public:
-  static inline leaf::Event<const std::string&> OnPlantBought;
-  static inline leaf::Event<const std::string&, int32_t> OnPlantUpgrade;
-  static inline leaf::Event<const std::string&> OnPlantSold;
-  static inline leaf::Event<const std::string&> OnBuild;
-  static inline leaf::Event<> OnOpenSunbeamCatcher;
-  static inline leaf::Event<const std::string&> OnAdRewardWatched;
-  static inline leaf::Event<int32_t> OnTutorialStep;
-  static inline leaf::Event<> OnTutorialComplete;
-  static inline leaf::Event<> OnTutorialStart;
-  static inline leaf::Event<const std::string&, bool> OnPressButton;
-  static inline leaf::Event<int32_t> OnLikesCollected;
-  static inline leaf::Event<int32_t> OnGoldCollected;
+  static constexpr leaf::AppEvent<struct PlantBought, const std::string&> OnPlantBought{};
+  static constexpr leaf::AppEvent<struct PlantUpgrade, const std::string&, int32_t>
+      OnPlantUpgrade{};
+  static constexpr leaf::AppEvent<struct PlantSold, const std::string&> OnPlantSold{};
+  static constexpr leaf::AppEvent<struct Build, const std::string&> OnBuild{};
+  static constexpr leaf::AppEvent<struct OpenSunbeamCatcher> OnOpenSunbeamCatcher{};
+  static constexpr leaf::AppEvent<struct AdRewardWatched, const std::string&> OnAdRewardWatched{};
+  static constexpr leaf::AppEvent<struct TutorialStep, int32_t> OnTutorialStep{};
+  static constexpr leaf::AppEvent<struct TutorialComplete> OnTutorialComplete{};
+  static constexpr leaf::AppEvent<struct TutorialStart> OnTutorialStart{};
+  static constexpr leaf::AppEvent<struct PressButton, const std::string&, bool> OnPressButton{};
+  static constexpr leaf::AppEvent<struct LikesCollected, int32_t> OnLikesCollected{};
+  static constexpr leaf::AppEvent<struct GoldCollected, int32_t> OnGoldCollected{};
 };
 
 }  // namespace Velmo::Analytics

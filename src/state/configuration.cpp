@@ -15,9 +15,12 @@ namespace {
 using json = nlohmann::ordered_json;
 using namespace world_enums;
 
+// The record is the run's: a balance put in place by Replace ends with its App.
+struct Loaded {
+  std::optional<Configuration> record;
+};
 std::optional<Configuration>& Cache() {
-  static std::optional<Configuration> cache;
-  return cache;
+  return leaf::Context<Loaded>().record;
 }
 
 std::string Text(const json& j, const char* key) {

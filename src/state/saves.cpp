@@ -15,9 +15,9 @@ using json = nlohmann::ordered_json;
 using nlohmann::ordered_json;
 using namespace world_enums;
 
+// The run's state: made with the App, loaded at its first use, dropped with the App.
 struct State {
-  uint64_t app = 0;  // the App this state was loaded for
-  bool loading = false;
+  bool loaded = false;
   bool first_start = false;
   bool helper_created = false;
   int32_t level = 0, location = 0, gold = 50, likes = 50, last_opened_plant = -1;
@@ -45,20 +45,13 @@ constexpr Scalar kScalars[] = {
     {"TutorialStep", &State::tutorial_step, nullptr, 0},
 };
 
-State& Raw() {
-  static State s;
-  return s;
-}
-
 void Load(State& s);
 
 State& S() {
-  State& s = Raw();
-  const uint64_t now = leaf::App::HasCurrent() ? leaf::App::Current().id() : 0;
-  if (s.app != now && !s.loading) {
-    s = State{};
-    s.app = now;
-    if (now) Load(s);
+  State& s = leaf::Context<State>();
+  if (!s.loaded) {
+    s.loaded = true;  // first, so that what Load asks of Saves sees the defaults
+    Load(s);
   }
   return s;
 }
@@ -263,7 +256,6 @@ std::shared_ptr<Saves::DataPreset> LoadDocument(leaf::DataStore& store) {
 }
 
 void Load(State& s) {
-  s.loading = true;
   leaf::DataStore& store = Store();
   leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
   const bool exists = store.Exists(Saves::kFile);
@@ -281,7 +273,6 @@ void Load(State& s) {
   } else {
     s.data = std::make_shared<Saves::DataPreset>();
   }
-  s.loading = false;
   GameStatusHelper::Create();
 }
 
@@ -440,10 +431,6 @@ std::optional<Saves::DataPreset> Saves::Parse(std::string_view text) {
   });
   ReadList(j, "Tasks", *d.Tasks, ReadTask);
   return d;
-}
-
-void Saves::Reset() {
-  Raw() = State{};
 }
 
 bool& GameStatusHelper::Created() {

@@ -91,9 +91,6 @@ class Saves {
 
   static constexpr const char* kFile = "saves";
   static constexpr const char* kBackup = "saves.backup";
-
-  // Forgets this run's state, as a new process would (tests and the driver's restarts).
-  static void Reset();
 };
 
 // Saves when the app leaves the foreground; lives on a hidden object that survives scene changes.

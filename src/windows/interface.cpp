@@ -1,5 +1,6 @@
 #include "windows/interface.hpp"
 
+#include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
 #include "platform/audio.hpp"
 #include "platform/resources.hpp"
@@ -9,7 +10,10 @@
 #include "windows/buy_zone_window.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
+#include "world/furniture.hpp"
 #include "world/level.hpp"
+#include "world/plant.hpp"
+#include "world/room_hooks.hpp"
 
 using Velmo::Saves::Saves;
 
@@ -105,5 +109,34 @@ void Interface::ShowShopButtons(bool active) {
 void Interface::OnCreate() {
   Singleton<Interface>::OnCreate();
   leaf::Time::SetTargetFrameRate(60);
+  CameraManager::OnZonePicked.Add(this, &Interface::OnPickZone);
+  leaf::Ref<Interface> self = this;
+  RoomHooks::Current().AnyWindowOpened = [self] {
+    Interface* i = self.Get();
+    return i && i->AnyWindowOpened();
+  };
   if (TutorialWindow* t = _windows.Tutorial.Get()) t->Show();
+}
+
+void Interface::OnPickZone(PlantZone& zone) {
+  for (const WindowCore* open : {static_cast<const WindowCore*>(_windows.Building.Get()),
+                                 static_cast<const WindowCore*>(_windows.PlantView.Get()),
+                                 static_cast<const WindowCore*>(_windows.Plants.Get())})
+    if (open && open->Opened()) return;
+  PlantViewWindow* view = _windows.PlantView.Get();
+  if (view && view->PlantMoving) return;
+  switch (zone.MyStatus) {
+    case PlantZone::Status::Unavailable:
+      if (Plant* plant = zone.PlantInside.Get()) {
+        if (view) view->Show(plant);
+        if (CameraManager* c = CameraManager::Instance())
+          c->FocusOnPlant(plant->transform().position());
+      }
+      break;
+    case PlantZone::Status::Locked:
+      if (BuyZoneWindow* buy = _windows.BuyZone.Get()) buy->Show(&zone);
+      break;
+    case PlantZone::Status::Available:
+      break;
+  }
 }

@@ -5,6 +5,7 @@
 #include "platform/singleton.hpp"
 #include "platform/ui.hpp"
 
+class PlantZone;
 class GameWindow;
 
 // The base of every window: shown by activating its object, hidden by deactivating it. While a
@@ -84,6 +85,9 @@ class Interface : public leaf::Singleton<Interface> {
   static void ShowShopButtons(bool active);
   // The HUD, whose reward root the windows hide and show.
   static GameWindow* Hud();
+  // What a tap on a zone opens: the plant's view, or the offer of a zone still for sale; nothing
+  // while a shop or the view is up, or a plant is being moved.
+  void OnPickZone(PlantZone& zone);
 
  protected:
   void OnCreate() override;

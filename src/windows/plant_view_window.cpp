@@ -13,6 +13,7 @@
 #include "windows/zone_tap.hpp"
 #include "world/furniture.hpp"
 #include "world/level.hpp"
+#include "world/room_hooks.hpp"
 
 using Velmo::Saves::Saves;
 using Velmo::UI::Tools::UITools;
@@ -24,7 +25,7 @@ using Velmo::Analytics::Analytics;
 
 void PlantViewWindow::OnCreate() {
   leaf::Ref<PlantViewWindow> self = this;
-  Plant::PlantMoving = [self] {
+  RoomHooks::Current().PlantMoving = [self] {
     PlantViewWindow* w = self.Get();
     return w && w->PlantMoving;
   };

@@ -5,10 +5,10 @@
 #include "platform/physics.hpp"
 #include "platform/time.hpp"
 #include "world/furniture.hpp"
+#include "world/layers.hpp"
 
 namespace {
 constexpr float kTapTime = 0.15f;
-constexpr int kZoneLayer = 6;
 }  // namespace
 
 leaf::Routine WaitForZoneTap(leaf::Ref<PlantZone>* tapped) {
@@ -24,7 +24,7 @@ leaf::Routine WaitForZoneTap(leaf::Ref<PlantZone>* tapped) {
     leaf::Camera* cam = leaf::Camera::main();
     leaf::RaycastHit hit;
     if (!cam || !leaf::Physics::Raycast(cam->ScreenPointToRay(leaf::Input::mousePosition()), hit,
-                                        leaf::Physics::kInfinity, 1 << kZoneLayer))
+                                        leaf::Physics::kInfinity, 1 << Layers::kPlantZones))
       continue;
     *tapped = hit.collider->GetComponent<PlantZone>();
     co_return;

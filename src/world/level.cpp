@@ -6,6 +6,7 @@
 #include "platform/resources.hpp"
 #include "state/configuration.hpp"
 #include "world/plant.hpp"
+#include "world/room_hooks.hpp"
 
 using leaf::GameObject;
 using Velmo::Saves::Saves;
@@ -104,8 +105,8 @@ void Level::OnStart() {
   leaf::AnalyticsSdk::Initialize();
   StartRoutine(Coroutine_LikesSpawner());
   if (Saves::FirstStart()) StartRoutine(Coroutine_FirstSave());
-  for (auto source : ObservedOnFirstFrame)
-    if (IDailyTaskObservable* o = source()) dailyTasks.Observe(*o);
+  for (const auto& source : RoomHooks::Current().ObservedOnFirstFrame)
+    if (IDailyTaskObservable* o = source ? source() : nullptr) dailyTasks.Observe(*o);
 }
 
 leaf::Routine Level::Coroutine_FirstSave() {

@@ -51,9 +51,6 @@ class Level : public leaf::Component {
   // The save document of the room as it stands.
   std::shared_ptr<Velmo::Saves::Saves::DataPreset> BuildDocument() const;
 
-  // The shop and the cat window register here once they exist, to count for the daily tasks.
-  static inline std::vector<IDailyTaskObservable* (*)()> ObservedOnFirstFrame;
-
   int CreationOrder() const override { return -200; }
 
  protected:

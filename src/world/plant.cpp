@@ -14,8 +14,8 @@
 #include "platform/scene.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
-#include "windows/interface.hpp"
 #include "world/furniture.hpp"
+#include "world/room_hooks.hpp"
 
 using leaf::GameObject;
 using Velmo::Saves::Saves;
@@ -223,11 +223,12 @@ leaf::Routine Plant::Coroutine_UpgradesRoutine() {
     }
     if (GameObject* a = _upgradeArrow.Get()) {
       const int step = Saves::TutorialStep();
+      const RoomHooks& hooks = RoomHooks::Current();
       const bool show =
           Level < MAX_LEVELS &&
           Saves::Gold() >= Configuration::Formulas::GetPlantUpgradePrice(MyType, Level) &&
-          !(Interface::Instance() && Interface::Instance()->AnyWindowOpened()) && step != 0 &&
-          step != 1 && !(PlantMoving && PlantMoving());
+          !(hooks.AnyWindowOpened && hooks.AnyWindowOpened()) && step != 0 && step != 1 &&
+          !(hooks.PlantMoving && hooks.PlantMoving());
       a->SetActive(show);
     }
     co_await leaf::Wait(0.5);
@@ -267,7 +268,7 @@ void Plant::Callback_Sell() {
   Velmo::Analytics::Analytics::OnPlantSold.Raise(Title());
   PlantZone* zone = RackPlantZone.Get();
   if (zone) zone->ClearPlant();
-  if (FocusStart) FocusStart();
+  if (const auto& focus = RoomHooks::Current().FocusStart) focus();
   // The sold plant is gone from the document even though it is destroyed only at frame end.
   RackPlantZone = nullptr;
   Saves::UpdateData();

@@ -70,10 +70,6 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
   // What the next gold bubble pays: type, level and the pot worn.
   int32_t IncomeReward() const;
 
-  // The plant view and the camera come later in the game's build-up; they plug in here.
-  static inline std::function<bool()> PlantMoving;  // the plant view is moving a plant
-  static inline std::function<void()> FocusStart;   // the camera returns to its start
-
  protected:
   void OnCreate() override;
   void OnStart() override;
