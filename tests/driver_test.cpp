@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 #include <algorithm>
-#include "driver.hpp"
+#include "automation/driver.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "support.hpp"

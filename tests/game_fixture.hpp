@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "driver.hpp"
-#include "game_commands.hpp"
+#include "automation/driver.hpp"
+#include "automation/game_commands.hpp"
 #include "state/configuration.hpp"
 #include "state/saves.hpp"
 #include "support.hpp"

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "content/room.hpp"
-#include "driver.hpp"
-#include "game_commands.hpp"
+#include "automation/driver.hpp"
+#include "automation/game_commands.hpp"
 #include "game_fixture.hpp"
 #include "platform/resources.hpp"
 #include "state/saves.hpp"

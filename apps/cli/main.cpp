@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "driver.hpp"
-#include "game_commands.hpp"
+#include "automation/driver.hpp"
+#include "automation/game_commands.hpp"
 #include "platform/localization.hpp"
 #include "platform/storage.hpp"
 #include "sample/sample_scene.hpp"

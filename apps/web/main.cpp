@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "driver.hpp"
-#include "game_commands.hpp"
+#include "automation/driver.hpp"
+#include "automation/game_commands.hpp"
 #include "platform/ads.hpp"
 #include "platform/analytics.hpp"
 #include "platform/audio.hpp"

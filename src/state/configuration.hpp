@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "tasks/task.hpp"
-#include "world/enums.hpp"
+#include "state/task.hpp"
+#include "state/enums.hpp"
 
 // The balance record, authored in resources/Configuration.json and read everywhere through
 // Configuration::Data().

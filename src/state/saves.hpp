@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/game_object.hpp"
-#include "tasks/task.hpp"
-#include "world/enums.hpp"
+#include "state/task.hpp"
+#include "state/enums.hpp"
 
 namespace Velmo::Saves {
 

@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "platform/event.hpp"
-#include "tasks/task.hpp"
+#include "state/task.hpp"
 
 // Something whose actions count towards a daily task: the plant shop, plants, the cat.
 class IDailyTaskObservable {

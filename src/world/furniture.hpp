@@ -5,7 +5,7 @@
 
 #include "platform/game_object.hpp"
 #include "platform/render.hpp"
-#include "world/enums.hpp"
+#include "state/enums.hpp"
 
 class Plant;
 class Rack;

@@ -11,7 +11,7 @@
 #include "platform/ui.hpp"
 #include "state/saves.hpp"
 #include "tasks/daily_tasks.hpp"
-#include "world/enums.hpp"
+#include "state/enums.hpp"
 
 class PlantZone;
 class GoldReward;

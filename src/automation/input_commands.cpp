@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "driver.hpp"
+#include "automation/driver.hpp"
 #include "platform/ads.hpp"
 #include "platform/localization.hpp"
 #include "platform/render.hpp"

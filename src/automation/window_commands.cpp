@@ -9,8 +9,8 @@
 
 #include "camera/camera_manager.hpp"
 #include "content/room.hpp"
-#include "driver.hpp"
-#include "game_commands.hpp"
+#include "automation/driver.hpp"
+#include "automation/game_commands.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"

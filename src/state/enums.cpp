@@ -1,4 +1,4 @@
-#include "world/enums.hpp"
+#include "state/enums.hpp"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "driver.hpp"
+#include "automation/driver.hpp"
 
 #include <cctype>
 #include <cerrno>

@@ -1,12 +1,12 @@
 // Script commands and state fields of the game itself.
-#include "game_commands.hpp"
+#include "automation/game_commands.hpp"
 
 #include <algorithm>
 
 #include <fmt/format.h>
 
 #include "content/room.hpp"
-#include "driver.hpp"
+#include "automation/driver.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
