@@ -94,6 +94,16 @@ TEST_F(PlantLoopTest, APurchasePaysOnlyOnceThePlantStandsAndOpensTheNextItem) {
   EXPECT_EQ(s["Saves"]["Gold"], 0) << "exactly the price is enough";
 }
 
+TEST_F(PlantLoopTest, APlacementThatCanNoLongerBePaidPlacesNothing) {
+  Do("press Plants/showButton\npress Plants/items/0/buyButton\ndebug gold 10");
+  Do(std::string("tap-world ") + kZone0);
+  const json s = State();
+  EXPECT_TRUE(s["plants"].empty());
+  EXPECT_EQ(s["Saves"]["Gold"], 10);
+  EXPECT_FALSE(s["Plants"]["PlantQuestionOpen"]);
+  EXPECT_TRUE(s["Plants"]["windowRoot"]["active"]) << "back to the list";
+}
+
 TEST_F(PlantLoopTest, CancellingPlacementChangesNothing) {
   Do("press Plants/showButton\npress Plants/items/0/buyButton\npress Plants/cancelPlantButton");
   json s = State();

@@ -131,6 +131,25 @@ class SavesTest : public leaf::test::AppTest {
   leaf::LogCapture log_;
 };
 
+TEST_F(SavesTest, SpendingRefusesWhatTheBalanceCannotCover) {
+  struct Case {
+    int32_t balance, price;
+    bool paid;
+    int32_t left;
+  };
+  const Case cases[] = {{50, 30, true, 20},  {50, 50, true, 0}, {50, 51, false, 50},
+                        {50, -5, false, 50}, {0, 0, true, 0},   {INT32_MAX, INT32_MAX, true, 0},
+                        {-10, 1, false, -10}};
+  for (const Case& c : cases) {
+    Saves::Gold() = c.balance;
+    Saves::Likes() = c.balance;
+    EXPECT_EQ(Saves::SpendGold(c.price), c.paid) << c.balance << " - " << c.price;
+    EXPECT_EQ(Saves::Gold(), c.left);
+    EXPECT_EQ(Saves::SpendLikes(c.price), c.paid);
+    EXPECT_EQ(Saves::Likes(), c.left);
+  }
+}
+
 TEST_F(SavesTest, FirstStartWipesPreferencesAndTakesDefaults) {
   app().prefs().SetInt("Gold", 999);
   app().prefs().SetInt("Upgrades_x", 5);

@@ -313,6 +313,24 @@ void Saves::AddLikes(int32_t amount) {
   Likes() = Saturated(int64_t{Likes()} + amount);
 }
 
+namespace {
+bool Spend(int32_t& balance, int32_t amount, const char* what) {
+  if (amount < 0 || amount > balance) {
+    leaf::Log::Warning("A purchase of {} {} was refused: the balance is {}", amount, what, balance);
+    return false;
+  }
+  balance -= amount;  // 0 <= amount <= balance: no wrap
+  return true;
+}
+}  // namespace
+
+bool Saves::SpendGold(int32_t amount) {
+  return Spend(Gold(), amount, "gold");
+}
+bool Saves::SpendLikes(int32_t amount) {
+  return Spend(Likes(), amount, "likes");
+}
+
 bool Saves::Exist() {
   S();
   return Store().Exists(kFile);

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/game_object.hpp"
-#include "state/task.hpp"
 #include "state/enums.hpp"
+#include "state/task.hpp"
 
 namespace Velmo::Saves {
 
@@ -67,6 +67,11 @@ class Saves {
   // Adds to a balance, holding at the int limits instead of wrapping.
   static void AddGold(int32_t amount);
   static void AddLikes(int32_t amount);
+  // Every shop pays through these. A price the balance cannot cover (or a negative one) is
+  // refused: nothing is taken, false comes back and the purchase does not complete. Shops only
+  // offer what is affordable, so a refusal means a stale control, and it is logged.
+  static bool SpendGold(int32_t amount);
+  static bool SpendLikes(int32_t amount);
 
   static bool Exist();  // the save file is there now
   // True when the save file was missing at this run's first use: the room starts fresh.

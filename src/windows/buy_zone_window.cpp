@@ -26,7 +26,7 @@ void BuyZoneWindow::Show(PlantZone* zone) {
 }
 
 void BuyZoneWindow::Buy() {
-  Saves::Gold() -= kZonePrice;
+  if (!Saves::SpendGold(kZonePrice)) return;
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   if (PlantZone* z = _targetZone.Get()) z->Unlock(true);
   Hide();

@@ -145,7 +145,8 @@ leaf::Routine PlantViewWindow::Coroutine_RedrawWhenUpgraded() {
 void PlantViewWindow::Upgrade() {
   Plant* plant = _targetPlant.Get();
   if (!plant || _saleStarted) return;
-  Saves::Gold() -= Configuration::Formulas::GetPlantUpgradePrice(plant->MyType, plant->Level);
+  if (!Saves::SpendGold(Configuration::Formulas::GetPlantUpgradePrice(plant->MyType, plant->Level)))
+    return;
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   plant->Upgrade();
   Redraw();

@@ -91,7 +91,13 @@ leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
   Plant* placed = o ? o->GetComponent<Plant>() : nullptr;
   if (!placed) {
     leaf::Log::Error("The plant template \"Prefabs/Plant\" is missing; nothing was bought");
-    CancelPlant();
+    EndPlacement();
+    co_return;
+  }
+  // Paid in the frame the plant stands; a refused payment (a stale control) places nothing.
+  if (!Saves::SpendGold(Configuration::Data().GetPlantInfo(plant).Price)) {
+    leaf::GameObject::Destroy(o);
+    EndPlacement();
     co_return;
   }
   o->transform().SetLocalPosition({0, 0, 0});
@@ -112,6 +118,12 @@ leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
 void PlantsWindow::CancelPlant() {
   if (Saves::TutorialStep() == 0) return;
   if (_setPlantWorker) StopRoutine(_setPlantWorker);
+  EndPlacement();
+}
+
+// Back to the list with nothing placed. The placement routine itself ends this way too, so this
+// never stops it.
+void PlantsWindow::EndPlacement() {
   _setPlantWorker = {};
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(true);
   if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(false);
@@ -172,7 +184,6 @@ void PlantItem::Buy() {
 }
 
 void PlantItem::Callback_Buy() {
-  Saves::Gold() -= _info.Price;
   if (Saves::LastOpenedPlant() < _id) Saves::LastOpenedPlant() = _id;
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   Saves::UpdateData();

@@ -30,6 +30,9 @@ class PlantsWindow : public WindowCore, public IDailyTaskObservable {
   void SetPlantToRack(Plant::Type plant, std::function<void()> setCallback);
   leaf::Routine Coroutine_SetPlant(Plant::Type plant, std::function<void()> setCallback);
   void CancelPlant();
+
+ private:
+  void EndPlacement();
 };
 
 class PlantItem : public leaf::Component, public IcorutineRunner {
