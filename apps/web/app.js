@@ -9,6 +9,32 @@ var Module = {
 };
 
 var Leafnook = (function () {
+  // The numbers the core and the page trade. They are kept here, inside the page's scope, because
+  // the Emscripten output shares the global one.
+
+  // Draw list opcodes: DrawList::Op in src/platform/render.hpp, where each command's fields are
+  // laid out.
+  var Op = Object.freeze({
+    POLYGON: 1,
+    DISC: 2,
+    RING: 3,
+    ROUND_RECT: 4,
+    ICON: 5,
+    TEXT: 6,
+    CLIP_PUSH: 7,
+    CLIP_POP: 8,
+  });
+
+  // A Text command's align field, as Align() in src/platform/render.cpp writes it.
+  var TextAlign = Object.freeze({LEFT: 0, CENTRE: 1, RIGHT: 2});
+
+  // What leaf_lifecycle in apps/web/main.cpp is told about the page.
+  var Lifecycle = Object.freeze({HIDDEN: 0, VISIBLE: 1, BLUR: 2, FOCUS: 3, PAGE_HIDE: 4});
+
+  // leaf::HapticPattern in src/platform/audio.hpp, passed through as its underlying int: the
+  // values follow the enumerators' order there.
+  var Haptic = Object.freeze({SUCCESS: 0, FAILURE: 1, LIGHT: 2});
+
   var canvas = document.getElementById("game");
   var ctx = canvas.getContext("2d", {alpha: false});
   var decoder = new TextDecoder("utf-8");
@@ -127,7 +153,7 @@ var Leafnook = (function () {
     while (i + 1 < n) {
       var op = d[i], count = d[i + 1], a = i + 2;
       switch (op) {
-        case 1: {  // polygon
+        case Op.POLYGON: {
           var pts = d[a];
           ctx.beginPath();
           for (var p = 0; p < pts; p++) {
@@ -146,7 +172,7 @@ var Leafnook = (function () {
           }
           break;
         }
-        case 2: {  // disc
+        case Op.DISC: {
           ctx.fillStyle = rgba(d, a + 3);
           ctx.beginPath();
           if (d[a + 7] >= 1) {
@@ -159,7 +185,7 @@ var Leafnook = (function () {
           ctx.fill();
           break;
         }
-        case 3: {  // ring
+        case Op.RING: {
           if (d[a + 8] <= 0) break;
           ctx.strokeStyle = rgba(d, a + 4);
           ctx.lineWidth = d[a + 3];
@@ -170,7 +196,7 @@ var Leafnook = (function () {
           ctx.stroke();
           break;
         }
-        case 4: {  // rounded rectangle
+        case Op.ROUND_RECT: {
           roundRect(d[a], d[a + 1], d[a + 2], d[a + 3], d[a + 4]);
           ctx.fillStyle = rgba(d, a + 5);
           ctx.fill();
@@ -179,17 +205,18 @@ var Leafnook = (function () {
           }
           break;
         }
-        case 5: {  // icon
+        case Op.ICON: {
           var icon = icons[strings[d[a]]];
           ctx.fillStyle = rgba(d, a + 4);
           if (icon) icon(d[a + 1], d[a + 2], d[a + 3]);
           break;
         }
-        case 6: {  // text
+        case Op.TEXT: {
           var text = strings[d[a]], family = strings[d[a + 1]] || "sans-serif";
           var size = d[a + 4];
           ctx.font = "600 " + size.toFixed(1) + "px " + family;
-          ctx.textAlign = d[a + 5] === 0 ? "left" : d[a + 5] === 2 ? "right" : "center";
+          ctx.textAlign = d[a + 5] === TextAlign.LEFT ? "left"
+                      : d[a + 5] === TextAlign.RIGHT ? "right" : "center";
           ctx.textBaseline = "middle";
           if (d[a + 10] > 0) {
             ctx.lineWidth = d[a + 10] * 2; ctx.lineJoin = "round";
@@ -200,13 +227,13 @@ var Leafnook = (function () {
           ctx.fillText(text, d[a + 2], d[a + 3]);
           break;
         }
-        case 7:  // clip push
+        case Op.CLIP_PUSH:
           ctx.save();
           ctx.beginPath();
           ctx.rect(d[a], d[a + 1], d[a + 2], d[a + 3]);
           ctx.clip();
           break;
-        case 8:  // clip pop
+        case Op.CLIP_POP:
           ctx.restore();
           break;
       }
@@ -277,11 +304,14 @@ var Leafnook = (function () {
     window.addEventListener("orientationchange", resize);
     if (window.visualViewport) window.visualViewport.addEventListener("resize", resize);
     document.addEventListener("visibilitychange", function () {
-      Module._leaf_lifecycle(document.visibilityState === "hidden" ? 0 : 1);
+      Module._leaf_lifecycle(document.visibilityState === "hidden" ? Lifecycle.HIDDEN
+                                                                   : Lifecycle.VISIBLE);
     });
-    window.addEventListener("pagehide", function () { Module._leaf_lifecycle(4); });
-    window.addEventListener("blur", function () { Module._leaf_lifecycle(2); });
-    window.addEventListener("focus", function () { Module._leaf_lifecycle(3); });
+    window.addEventListener("pagehide", function () {
+      Module._leaf_lifecycle(Lifecycle.PAGE_HIDE);
+    });
+    window.addEventListener("blur", function () { Module._leaf_lifecycle(Lifecycle.BLUR); });
+    window.addEventListener("focus", function () { Module._leaf_lifecycle(Lifecycle.FOCUS); });
     document.getElementById("ads-close").addEventListener("click", function () {
       Module._leaf_ads_close();
     });
@@ -319,7 +349,9 @@ var Leafnook = (function () {
     },
     vibrate: function (pattern) {
       if (!navigator.vibrate) return;
-      navigator.vibrate(pattern === 0 ? [30, 40, 30] : pattern === 1 ? [80, 60, 80] : 15);
+      // Anything else, Light included, is one short tap.
+      navigator.vibrate(pattern === Haptic.SUCCESS ? [30, 40, 30]
+                        : pattern === Haptic.FAILURE ? [80, 60, 80] : 15);
     },
     sound: function (clip, volume) {
       if (!audio) return;

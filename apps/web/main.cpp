@@ -150,7 +150,7 @@ EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float
   if (driver) Draw();
 }
 
-// 0 hidden, 1 visible, 2 blur, 3 focus, 4 page hide (quit).
+// 0 hidden, 1 visible, 2 blur, 3 focus, 4 page hide (quit): Lifecycle in apps/web/app.js.
 EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
   if (!driver || driver->ended()) return;
   switch (what) {

@@ -28,6 +28,7 @@ class AudioSource : public Component {
   static std::function<void(const std::string&, float)>& Backend();
 };
 
+// The page gets each pattern as its int (Haptic in apps/web/app.js), so new ones go at the end.
 enum class HapticPattern { Success, Failure, Light };
 
 // Phone vibration: the browser's vibration API on the web, a list headless.

@@ -291,6 +291,7 @@ void DrawWorld(DrawList& list) {
     }
 }
 
+// TextAlign in apps/web/app.js reads these.
 int Align(TextLabel::Align a) {
   return a == TextLabel::Align::Left ? 0 : a == TextLabel::Align::Right ? 2 : 1;
 }

@@ -29,6 +29,7 @@ namespace leaf {
 // Strings (texts, icon names, font families) are kept once per frame in strings().
 class DrawList {
  public:
+  // The page matches these by value (Op in apps/web/app.js): change both together.
   enum Op : int {
     kPolygon = 1,
     kDisc = 2,
