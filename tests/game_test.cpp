@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "content/room.hpp"
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
+#include "content/room.hpp"
 #include "game_fixture.hpp"
 #include "platform/resources.hpp"
 #include "state/saves.hpp"
@@ -226,6 +226,27 @@ TEST_F(GameTest, IdentifiersStayUniqueAcrossPlaysWithTheSameSeed) {
   s = State();
   for (auto& p : s["plants"])
     EXPECT_EQ(p["Level"], 2) << p["ID"] << ": each timer finished on its own plant";
+}
+
+TEST_F(GameTest, TheSameScriptGivesTheSameGameTwice) {
+  const std::string script =
+      "press Plants/showButton\npress Plants/items/0/buyButton\ntap-world Level/Racks/0/Zones/0\n"
+      "wait 10.5\ntap-world Game/rewards/0\ntap-world Level/Racks/0/Zones/0/Plant\n"
+      "press PlantView/upgradeButton\nwait 3\nlifecycle pause\ndraw";
+  auto play = [&] {
+    out_.clear();
+    Do(script);
+    json s = State();
+    s.erase("log");  // names the data folder, which differs
+    return std::pair{s.dump(), out_};
+  };
+  const auto first = play();
+  fs::remove_all(dir_);
+  Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
+  const auto second = play();
+  EXPECT_EQ(first.first, second.first) << "the state";
+  EXPECT_EQ(first.second, second.second) << "the draw list's hash and texts";
+  EXPECT_NE(first.second.find("\"hash\""), std::string::npos);
 }
 
 TEST_F(GameTest, AShorterDocumentRestoresWhatItHasAndNullsReadAsDefaults) {

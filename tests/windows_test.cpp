@@ -3,6 +3,7 @@
 #include "content/room.hpp"
 #include "hud/hud.hpp"
 #include "platform/audio.hpp"
+#include "platform/log.hpp"
 #include "platform/screen.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
@@ -61,6 +62,23 @@ TEST_F(WindowsTest, TheRewardRootComesBackOnlyWhenNoCountedWindowIsLeftAndTheTut
   cat->Show();
   cat->Hide();
   EXPECT_TRUE(RewardsShown());
+}
+
+TEST_F(WindowsTest, EveryControlOfTheTablesIsBuiltAndAMissingOneIsNamed) {
+  const Interface::WindowsPreset& w = Interface::Instance()->Windows();
+  EXPECT_TRUE(CheckControls(*w.Plants, PlantsWindow::Controls(), "plant shop"));
+  EXPECT_TRUE(CheckControls(*w.PlantView, PlantViewWindow::Controls(), "plant view"));
+  EXPECT_TRUE(CheckControls(*w.BuyZone, BuyZoneWindow::Controls(), "zone offer"));
+  std::vector<std::string> errors;
+  const auto token = leaf::Log::AddSink([&](leaf::LogLevel level, std::string_view line) {
+    if (level == leaf::LogLevel::Error) errors.emplace_back(line);
+  });
+  w.PlantView->_incomeLabel = nullptr;
+  EXPECT_FALSE(CheckControls(*w.PlantView, PlantViewWindow::Controls(), "plant view"));
+  leaf::Log::RemoveSink(token);
+  EXPECT_EQ(errors,
+            std::vector<std::string>{
+                "The plant view has no control 'incomeLabel': its builder did not fill it"});
 }
 
 TEST_F(WindowsTest, EndWindows) {

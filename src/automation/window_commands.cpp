@@ -7,10 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "camera/camera_manager.hpp"
-#include "content/room.hpp"
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
+#include "camera/camera_manager.hpp"
+#include "content/room.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
@@ -24,34 +24,13 @@ namespace {
 
 using nlohmann::ordered_json;
 
-GameObject* ObjectOf(GameObject* o) {
-  return o;
-}
-GameObject* ObjectOf(Component* c) {
-  return c ? &c->gameObject() : nullptr;
-}
-
-// A field of a window or a list item that holds a control, named as scripts name it (the
-// field's name without its underscore).
-struct Field {
-  std::string name;
-  std::function<GameObject*(Component&)> get;
-};
-
-template <class W, class T>
-Field F(const char* name, Ref<T> W::*member) {
-  return {name, [member](Component& c) -> GameObject* {
-            auto* w = dynamic_cast<W*>(&c);
-            return w ? ObjectOf((w->*member).Get()) : nullptr;
-          }};
-}
-
+// A window of the registry as scripts see it: its controls and its list items' controls come
+// from the window's own tables.
 struct WindowEntry {
   std::string name;
   std::function<Component*(const Interface::WindowsPreset&)> get;
-  std::vector<Field> fields;
-  std::function<GameObject*(Component&)> items;  // the list's parent, when it has one
-  std::vector<Field> item_fields;
+  const ControlTable* fields = nullptr;
+  const ControlTable* item_fields = nullptr;  // the items under its "itemsRoot", when it lists
   std::function<void(Component&, ordered_json&)> extra;
 };
 
@@ -65,44 +44,20 @@ const std::vector<WindowEntry>& Windows() {
   using P = Interface::WindowsPreset;
   static const std::vector<WindowEntry> table = [] {
     std::vector<WindowEntry> t;
-    t.push_back({"Complete", Slot(&P::Complete), {}, nullptr, {}, nullptr});
-    t.push_back({"Fail", Slot(&P::Fail), {}, nullptr, {}, nullptr});
-    t.push_back({"Menu", Slot(&P::Menu), {}, nullptr, {}, nullptr});
-    t.push_back({"Building", Slot(&P::Building), {}, nullptr, {}, nullptr});
-    t.push_back(
-        {"Plants",
-         Slot(&P::Plants),
-         {F("windowRoot", &PlantsWindow::_windowRoot),
-          F("cancelPlantButton", &PlantsWindow::_cancelPlantButton),
-          F("showButton", &PlantsWindow::_showButton)},
-         [](Component& c) { return static_cast<PlantsWindow&>(c)._itemsRoot.Get(); },
-         {F("titleLabel", &PlantItem::_titleLabel), F("incomeLabel", &PlantItem::_incomeLabel),
-          F("priceLabel", &PlantItem::_priceLabel), F("iconHolder", &PlantItem::_iconHolder),
-          F("buyButton", &PlantItem::_buyButton), F("lockedPanel", &PlantItem::_lockedPanel),
-          F("openedPanel", &PlantItem::_openedPanel)},
-         [](Component& c, ordered_json& out) {
-           auto& w = static_cast<PlantsWindow&>(c);
-           out["PlantQuestionOpen"] = w.PlantQuestionOpen();
-           out["CantOpen"] = w.CantOpen;
-           out["CantClose"] = w.CantClose;
-         }});
-    t.push_back({"Tasks", Slot(&P::Tasks), {}, nullptr, {}, nullptr});
-    t.push_back({"Game", Slot(&P::Game), {}, nullptr, {}, nullptr});
-    t.push_back({"PlantView",
-                 Slot(&P::PlantView),
-                 {F("upgradeButton", &PlantViewWindow::_upgradeButton),
-                  F("upgradePriceLabel", &PlantViewWindow::_upgradePriceLabel),
-                  F("maxPanel", &PlantViewWindow::_maxPanel),
-                  F("pricePanel", &PlantViewWindow::_pricePanel),
-                  F("levelLabel", &PlantViewWindow::_levelLabel),
-                  F("timerValue", &PlantViewWindow::_timerValue),
-                  F("timerPanel", &PlantViewWindow::_timerPanel),
-                  F("upgradeNowButton", &PlantViewWindow::_upgradeNowButton),
-                  F("backPosition", &PlantViewWindow::_backPosition),
-                  F("sellIncomeLabel", &PlantViewWindow::_sellIncomeLabel),
-                  F("incomeLabel", &PlantViewWindow::_incomeLabel)},
-                 nullptr,
-                 {},
+    t.push_back({"Complete", Slot(&P::Complete), nullptr, nullptr, nullptr});
+    t.push_back({"Fail", Slot(&P::Fail), nullptr, nullptr, nullptr});
+    t.push_back({"Menu", Slot(&P::Menu), nullptr, nullptr, nullptr});
+    t.push_back({"Building", Slot(&P::Building), nullptr, nullptr, nullptr});
+    t.push_back({"Plants", Slot(&P::Plants), &PlantsWindow::Controls(), &PlantItem::Controls(),
+                 [](Component& c, ordered_json& out) {
+                   auto& w = static_cast<PlantsWindow&>(c);
+                   out["PlantQuestionOpen"] = w.PlantQuestionOpen();
+                   out["CantOpen"] = w.CantOpen;
+                   out["CantClose"] = w.CantClose;
+                 }});
+    t.push_back({"Tasks", Slot(&P::Tasks), nullptr, nullptr, nullptr});
+    t.push_back({"Game", Slot(&P::Game), nullptr, nullptr, nullptr});
+    t.push_back({"PlantView", Slot(&P::PlantView), &PlantViewWindow::Controls(), nullptr,
                  [](Component& c, ordered_json& out) {
                    auto& w = static_cast<PlantViewWindow&>(c);
                    out["PlantMoving"] = w.PlantMoving;
@@ -110,28 +65,20 @@ const std::vector<WindowEntry>& Windows() {
                    const Plant* p = w._targetPlant.Get();
                    out["targetPlant"] = p ? ordered_json(p->ID) : ordered_json(nullptr);
                  }});
-    t.push_back(
-        {"BuyZone",
-         Slot(&P::BuyZone),
-         {F("buyButton", &BuyZoneWindow::_buyButton), F("priceLabel", &BuyZoneWindow::_priceLabel)},
-         nullptr,
-         {},
-         nullptr});
-    t.push_back({"SunbeamCatcher", Slot(&P::SunbeamCatcher), {}, nullptr, {}, nullptr});
-    t.push_back({"CatReward", Slot(&P::CatReward), {}, nullptr, {}, nullptr});
-    t.push_back({"Pots",
-                 Slot(&P::Pots),
-                 {},
-                 [](Component& c) { return static_cast<PotsWindow&>(c)._itemsRoot.Get(); },
-                 {F("titleLabel", &PotItem::_titleLabel), F("incomeLabel", &PotItem::_incomeLabel),
-                  F("iconHolder", &PotItem::_iconHolder), F("buyButton", &PotItem::_buyButton),
-                  F("lockedPanel", &PotItem::_lockedPanel),
-                  F("openedPanel", &PotItem::_openedPanel), F("usedPanel", &PotItem::_usedPanel)},
-                 nullptr});
-    t.push_back({"Tutorial", Slot(&P::Tutorial), {}, nullptr, {}, nullptr});
+    t.push_back({"BuyZone", Slot(&P::BuyZone), &BuyZoneWindow::Controls(), nullptr, nullptr});
+    t.push_back({"SunbeamCatcher", Slot(&P::SunbeamCatcher), nullptr, nullptr, nullptr});
+    t.push_back({"CatReward", Slot(&P::CatReward), nullptr, nullptr, nullptr});
+    t.push_back({"Pots", Slot(&P::Pots), &PotsWindow::Controls(), &PotItem::Controls(), nullptr});
+    t.push_back({"Tutorial", Slot(&P::Tutorial), nullptr, nullptr, nullptr});
     return t;
   }();
   return table;
+}
+
+const ControlTable kNoControls;
+
+const ControlTable& FieldsOf(const WindowEntry& e) {
+  return e.fields ? *e.fields : kNoControls;
 }
 
 const WindowEntry* FindWindow(std::string_view name) {
@@ -145,19 +92,19 @@ Component* Resolve(const WindowEntry& e) {
   return ui ? e.get(ui->Windows()) : nullptr;
 }
 
-// The list items in order, leaving out those on their way out.
-std::vector<GameObject*> Items(const WindowEntry& e, Component& window) {
-  std::vector<GameObject*> out;
-  GameObject* root = e.items ? e.items(window) : nullptr;
-  for (size_t i = 0; root && i < root->childCount(); ++i)
-    if (!root->child(i)->destroying()) out.push_back(root->child(i));
-  return out;
-}
-
-GameObject* FindField(const std::vector<Field>& fields, Component& c, std::string_view name) {
+GameObject* FindField(const ControlTable& fields, Component& c, std::string_view name) {
   for (const auto& f : fields)
     if (f.name == name) return f.get(c);
   return nullptr;
+}
+
+// The list items in order, leaving out those on their way out.
+std::vector<GameObject*> Items(const WindowEntry& e, Component& window) {
+  std::vector<GameObject*> out;
+  GameObject* root = e.item_fields ? FindField(FieldsOf(e), window, "itemsRoot") : nullptr;
+  for (size_t i = 0; root && i < root->childCount(); ++i)
+    if (!root->child(i)->destroying()) out.push_back(root->child(i));
+  return out;
 }
 
 // A control bound to a method without a field is named after the method.
@@ -181,11 +128,11 @@ GameObject* FindControl(std::string_view path, std::string* error) {
   }
   Component* window = Resolve(*e);
   if (!window) {
-    *error = fmt::format("the {} window is not in this game yet", e->name);
+    *error = fmt::format("this game has no {} window", e->name);
     return nullptr;
   }
   std::string_view rest = path.substr(slash + 1);
-  if (rest.rfind("items/", 0) == 0) {
+  if (e->item_fields && rest.rfind("items/", 0) == 0) {
     rest.remove_prefix(6);
     const size_t cut = rest.find('/');
     auto k = ParseInteger(rest.substr(0, cut));
@@ -202,12 +149,12 @@ GameObject* FindControl(std::string_view path, std::string* error) {
     GameObject* item = items[static_cast<size_t>(*k)];
     const std::string_view field = rest.substr(cut + 1);
     for (const auto& c : item->components())
-      if (GameObject* o = FindField(e->item_fields, *c, field)) return o;
+      if (GameObject* o = FindField(*e->item_fields, *c, field)) return o;
     if (GameObject* o = FindNamed(*item, field)) return o;
     *error = fmt::format("'{}': a list item has no control '{}'", path, field);
     return nullptr;
   }
-  if (GameObject* o = FindField(e->fields, *window, rest)) return o;
+  if (GameObject* o = FindField(FieldsOf(*e), *window, rest)) return o;
   if (GameObject* o = FindNamed(window->gameObject(), rest)) return o;
   *error = fmt::format("'{}': the {} window has no control '{}'", path, e->name, rest);
   return nullptr;
@@ -232,13 +179,13 @@ bool IsOpen(Component* c) {
 ordered_json WindowState(const WindowEntry& e, Component& window) {
   ordered_json out{{"open", IsOpen(&window)}};
   if (e.extra) e.extra(window, out);
-  for (const auto& f : e.fields)
+  for (const auto& f : FieldsOf(e))
     out[f.name] = Describe(f.get(window));
-  if (e.items) {
+  if (e.item_fields) {
     ordered_json items = ordered_json::array();
     for (GameObject* item : Items(e, window)) {
       ordered_json one = ordered_json::object();
-      for (const auto& f : e.item_fields)
+      for (const auto& f : *e.item_fields)
         for (const auto& c : item->components())
           if (GameObject* o = f.get(*c)) {
             one[f.name] = Describe(o);

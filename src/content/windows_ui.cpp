@@ -103,6 +103,7 @@ void BuildPlantItem(GameObject& root) {
   Text(locked, "Text", "Locked", kText, kSoftInk, kRight, {-120, 0}, {180, 70},
        TextLabel::Align::Left);
   item->_lockedPanel = locked;
+  CheckControls(*item, PlantItem::Controls(), "plant shop item");
 }
 
 void BuildPotItem(GameObject& root) {
@@ -135,6 +136,7 @@ void BuildPotItem(GameObject& root) {
   item->_openedPanel = opened;
   item->_usedPanel = used;
   item->_lockedPanel = locked;
+  CheckControls(*item, PotItem::Controls(), "pots item");
 }
 
 PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
@@ -313,6 +315,10 @@ Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_bu
   slots.Menu = menu;
   slots.Game = &hud;
   slots.Tutorial = t;
+  CheckControls(*slots.Plants, PlantsWindow::Controls(), "plant shop");
+  CheckControls(*slots.PlantView, PlantViewWindow::Controls(), "plant view");
+  CheckControls(*slots.Pots, PotsWindow::Controls(), "pots window");
+  CheckControls(*slots.BuyZone, BuyZoneWindow::Controls(), "zone offer");
 
   // The prompt banner the tutorial writes to, hidden until it has something to say.
   GameObject* banner = Rect(SafeArea(windows), "Promt", kTop, {0, -300}, {980, 150});

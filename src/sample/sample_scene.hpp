@@ -5,7 +5,7 @@
 
 namespace leaf::sample {
 
-// The engine's own sample room, shown until the game's scene exists: a few lit shapes that a tap
+// The engine's own sample room (`--scene sample`, `?scene=sample`): a few lit shapes that a tap
 // picks (the picked one is outlined), one that bobs on a tween, and a button that counts taps into
 // a label. The count is kept in the preference store under kTapsKey.
 void Boot(App& app);

@@ -46,3 +46,9 @@ void SafeAreaContainer::UpdateArea() {
   rect->anchorMin = {safe.x / w, safe.y / h};
   rect->anchorMax = {(safe.x + safe.width) / w, (safe.y + safe.height) / h};
 }
+
+const ControlTable& BuyZoneWindow::Controls() {
+  static const ControlTable table = {Control("buyButton", &BuyZoneWindow::_buyButton),
+                                     Control("priceLabel", &BuyZoneWindow::_priceLabel)};
+  return table;
+}

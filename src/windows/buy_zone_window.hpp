@@ -2,6 +2,7 @@
 #include "platform/effects.hpp"
 #include "platform/ui.hpp"
 #include "windows/interface.hpp"
+#include "windows/window_controls.hpp"
 
 class PlantZone;
 
@@ -19,6 +20,7 @@ class BuyZoneWindow : public WindowCore {
   void Show(PlantZone* zone);
   void Buy();
   void Cancel() { Hide(); }
+  static const ControlTable& Controls();
 
  private:
   using WindowCore::Show;

@@ -3,6 +3,7 @@
 #include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
 #include "platform/audio.hpp"
+#include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "platform/routine.hpp"
 #include "platform/time.hpp"
@@ -10,6 +11,7 @@
 #include "windows/buy_zone_window.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
+#include "windows/window_controls.hpp"
 #include "world/furniture.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
@@ -139,4 +141,15 @@ void Interface::OnPickZone(PlantZone& zone) {
     case PlantZone::Status::Available:
       break;
   }
+}
+
+bool CheckControls(leaf::Component& owner, const ControlTable& table, const char* owner_name) {
+  bool whole = true;
+  for (const ControlField& f : table)
+    if (!f.get(owner)) {
+      leaf::Log::Error("The {} has no control '{}': its builder did not fill it", owner_name,
+                       f.name);
+      whole = false;
+    }
+  return whole;
 }

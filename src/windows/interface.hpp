@@ -40,8 +40,9 @@ class FailWindow : public WindowCore {
 
 class MenuWindow : public WindowCore {};
 
-// Stands in for the tutorial until it is written. So that the room can be played meanwhile, a
-// game whose tutorial has not run yet starts past it.
+// The tutorial window has no stages: at start-up it moves a game whose tutorial has not run
+// (step 0 to 5) to finished (-1), so no window keeps the first step's rules and the room plays
+// unguided. Tests set the step they need with `debug tutorial-step`.
 class TutorialWindow : public WindowCore {
  public:
   // Where the tutorial last pointed the camera; the plant view returns there while it runs.
@@ -59,7 +60,7 @@ class Interface : public leaf::Singleton<Interface> {
  public:
   enum class StatusOfGame : int32_t { Menu = 0, Game = 1, End = 2 };
 
-  // Windows of later parts of the game are registered as their base until they exist.
+  // A slot whose window has no type of its own holds a plain WindowCore.
   struct WindowsPreset {
     leaf::Ref<CompleteWindow> Complete;
     leaf::Ref<FailWindow> Fail;

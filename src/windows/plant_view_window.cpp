@@ -324,3 +324,35 @@ void PotItem::Use() {
     if (PotsWindow* pots = ui->Windows().Pots.Get()) pots->Use(_info.Type);
   Redraw();
 }
+
+const ControlTable& PlantViewWindow::Controls() {
+  static const ControlTable table = {
+      Control("upgradeButton", &PlantViewWindow::_upgradeButton),
+      Control("upgradePriceLabel", &PlantViewWindow::_upgradePriceLabel),
+      Control("maxPanel", &PlantViewWindow::_maxPanel),
+      Control("pricePanel", &PlantViewWindow::_pricePanel),
+      Control("levelLabel", &PlantViewWindow::_levelLabel),
+      Control("timerValue", &PlantViewWindow::_timerValue),
+      Control("timerPanel", &PlantViewWindow::_timerPanel),
+      Control("upgradeNowButton", &PlantViewWindow::_upgradeNowButton),
+      Control("backPosition", &PlantViewWindow::_backPosition),
+      Control("sellIncomeLabel", &PlantViewWindow::_sellIncomeLabel),
+      Control("incomeLabel", &PlantViewWindow::_incomeLabel)};
+  return table;
+}
+
+const ControlTable& PotsWindow::Controls() {
+  static const ControlTable table = {Control("itemsRoot", &PotsWindow::_itemsRoot)};
+  return table;
+}
+
+const ControlTable& PotItem::Controls() {
+  static const ControlTable table = {Control("titleLabel", &PotItem::_titleLabel),
+                                     Control("incomeLabel", &PotItem::_incomeLabel),
+                                     Control("iconHolder", &PotItem::_iconHolder),
+                                     Control("buyButton", &PotItem::_buyButton),
+                                     Control("lockedPanel", &PotItem::_lockedPanel),
+                                     Control("openedPanel", &PotItem::_openedPanel),
+                                     Control("usedPanel", &PotItem::_usedPanel)};
+  return table;
+}

@@ -5,6 +5,7 @@
 #include "platform/ui.hpp"
 #include "state/configuration.hpp"
 #include "windows/interface.hpp"
+#include "windows/window_controls.hpp"
 #include "world/plant.hpp"
 
 // What a tap on a planted zone opens: the plant's level, upgrade price and timer, what selling
@@ -42,6 +43,7 @@ class PlantViewWindow : public WindowCore {
   void Callback_Sale();
   void Move();
   void OpenPots();
+  static const ControlTable& Controls();
 
  protected:
   void OnCreate() override;
@@ -60,6 +62,7 @@ class PotsWindow : public WindowCore {
 
   void Show(Plant* plant);
   void Use(Pot::Type pot);
+  static const ControlTable& Controls();
 
  private:
   using WindowCore::Show;
@@ -82,6 +85,7 @@ class PotItem : public leaf::Component {
   void Set(const Configuration::PotInfoPreset& info, int32_t id);
   void Redraw();
   void Use();
+  static const ControlTable& Controls();
 
  protected:
   void OnCreate() override;

@@ -188,3 +188,23 @@ void PlantItem::Callback_Buy() {
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   Saves::UpdateData();
 }
+
+const ControlTable& PlantsWindow::Controls() {
+  static const ControlTable table = {
+      Control("windowRoot", &PlantsWindow::_windowRoot),
+      Control("cancelPlantButton", &PlantsWindow::_cancelPlantButton),
+      Control("showButton", &PlantsWindow::_showButton),
+      Control("itemsRoot", &PlantsWindow::_itemsRoot)};
+  return table;
+}
+
+const ControlTable& PlantItem::Controls() {
+  static const ControlTable table = {Control("titleLabel", &PlantItem::_titleLabel),
+                                     Control("incomeLabel", &PlantItem::_incomeLabel),
+                                     Control("priceLabel", &PlantItem::_priceLabel),
+                                     Control("iconHolder", &PlantItem::_iconHolder),
+                                     Control("buyButton", &PlantItem::_buyButton),
+                                     Control("lockedPanel", &PlantItem::_lockedPanel),
+                                     Control("openedPanel", &PlantItem::_openedPanel)};
+  return table;
+}

@@ -9,6 +9,7 @@
 #include "state/configuration.hpp"
 #include "tasks/daily_tasks.hpp"
 #include "windows/interface.hpp"
+#include "windows/window_controls.hpp"
 #include "world/plant.hpp"
 
 // The plant shop: the list of plants, and placement mode, in which the bought plant waits for a
@@ -30,6 +31,7 @@ class PlantsWindow : public WindowCore, public IDailyTaskObservable {
   void SetPlantToRack(Plant::Type plant, std::function<void()> setCallback);
   leaf::Routine Coroutine_SetPlant(Plant::Type plant, std::function<void()> setCallback);
   void CancelPlant();
+  static const ControlTable& Controls();
 
  private:
   void EndPlacement();
@@ -52,6 +54,7 @@ class PlantItem : public leaf::Component, public IcorutineRunner {
 
   leaf::Component* Runner() const override { return _runner.Get(); }
   leaf::Button* BuyButton() const { return _buyButton.Get(); }
+  static const ControlTable& Controls();
   bool _opened() const;
 
   void Set(const Configuration::PlantInfoPreset& info, int32_t id);
