@@ -173,9 +173,9 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   w->_levelLabel = Text(sheet, "Level", "Lvl.1", kTitleText, kInk, {0, 1}, {250, -90}, {420, 100},
                         TextLabel::Align::Left);
   w->_levelLabel->gameObject().GetComponent<leaf::RectTransform>()->anchoredPosition = {260, -90};
-  w->_incomeLabel = Text(sheet, "Income", "", kSmallText, kSoftInk, {0, 1}, {260, -165}, {420, 60},
+  w->_incomeLabel = Text(sheet, "Income", "", kSmallText, kSoftInk, {0, 1}, {320, -165}, {420, 60},
                          TextLabel::Align::Left);
-  Panel(Rect(&w->_incomeLabel->gameObject(), "Coin", kLeft, {-40, 0}, {50, 50}), kGold, 0, false)
+  Panel(Rect(&w->_incomeLabel->gameObject(), "Coin", kLeft, {-30, 0}, {50, 50}), kGold, 0, false)
       ->sprite = "icon:coin";
   leaf::Button* back = IconButton(sheet, "Back", "close", kTop, {410, -90}, kMinTarget,
                                   {0.9f, 0.88f, 0.82f, 1}, kInk);
