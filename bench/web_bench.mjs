@@ -1,6 +1,8 @@
-// The web bundle's weight and how soon the page draws: each file raw and gzip, the whole first
-// load, and the time from navigation to the first drawn frame in headless Chromium (median of
-// five loads). Run after building the web preset:  node bench/web_bench.mjs
+// The web bundle's weight and how fast the page is: each file raw and gzip, the whole first load,
+// the time from navigation to the first drawn frame in headless Chromium (median of five loads),
+// and what a frame costs in the room as it opens and with all 16 authored zones planted: the wasm
+// frame call (the game and its draw list) and the canvas drawing, per frame, each the median of
+// three loads. Run after building the web preset:  node bench/web_bench.mjs
 import {readdirSync, readFileSync, statSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
@@ -8,6 +10,16 @@ import {gzipSync} from "node:zlib";
 import {firstFrame, launch, phone, serve, site} from "../tests/web/harness.mjs";
 
 const GOAL_KB = 150, GOAL_MS = 300;
+// A frame at 60 Hz, wasm and canvas together.
+const FRAME_BUDGET_MS = 16.7;
+// Frames summed into one figure, after the page has had a second to settle (compiled code tiered
+// up, the opening layout done).
+const MEASURED_FRAMES = 180;
+// Both racks' six zones and the four stands' zones.
+const ZONES = [
+  ...[0, 1].flatMap((r) => [0, 1, 2, 3, 4, 5].map((z) => `Level/Racks/${r}/Zones/${z}`)),
+  ...[0, 1, 2, 3].map((s) => `Level/Stands/${s}/Zone`),
+];
 
 let raw = 0, gz = 0;
 console.log("file                      raw bytes   gzip bytes");
@@ -33,8 +45,53 @@ for (let i = 0; i < 5; i++) {
   times.push(await page.evaluate(() => window.leafnookFirstFrameAt));
   await context.close();
 }
-await browser.close();
-server.close();
 times.sort((a, b) => a - b);
 console.log(`navigation to first frame: median ${times[2].toFixed(0)} ms ` +
             `(runs: ${times.map((t) => t.toFixed(0)).join(", ")}; goal under ${GOAL_MS} ms)`);
+
+// The page's own frames over the next MEASURED_FRAMES: ms a frame in wasm and on the canvas.
+async function frameCost(page) {
+  const before = await page.evaluate(() => ({...window.leafnookFrameTimes}));
+  await page.waitForFunction((n) => window.leafnookFrameTimes.frames >= n,
+                             before.frames + MEASURED_FRAMES, {timeout: 120000, polling: 250});
+  const after = await page.evaluate(() => ({...window.leafnookFrameTimes}));
+  const frames = after.frames - before.frames;
+  return {wasm: (after.wasmMs - before.wasmMs) / frames,
+          canvas: (after.canvasMs - before.canvasMs) / frames};
+}
+
+const opening = [], planted = [];
+for (let i = 0; i < 3; i++) {
+  const {context, page} = await phone(browser);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(url);
+  await firstFrame(page);
+  await page.waitForTimeout(1000);
+  opening.push(await frameCost(page));
+
+  for (const [k, zone] of ZONES.entries()) {
+    const out = await page.evaluate((l) => Leafnook.run(l), `debug place Plant_${k % 9} ${zone}`);
+    if (out !== "") throw new Error(`placing a plant in ${zone}: ${out}`);
+  }
+  // Every plant's gold bubble comes up within seconds, on the page's real clock; after that the
+  // room stands still.
+  await page.waitForFunction(
+      (n) => JSON.parse(Leafnook.run("state")).rewards.filter((r) => r.kind === "gold").length >= n,
+      ZONES.length, {timeout: 60000, polling: 500});
+  await page.waitForTimeout(1000);
+  planted.push(await frameCost(page));
+  if (errors.length) throw new Error(`the page failed: ${errors.join("; ")}`);
+  await context.close();
+}
+await browser.close();
+server.close();
+
+const median = (runs, key) => runs.map((r) => r[key]).sort((a, b) => a - b)[1];
+console.log(`ms a frame (median of 3 loads, ${MEASURED_FRAMES} frames each)     wasm   canvas`);
+for (const [name, runs] of [["room as it opens", opening], ["16 zones planted", planted]]) {
+  const wasm = median(runs, "wasm"), canvas = median(runs, "canvas");
+  const spread = runs.map((r) => `${r.wasm.toFixed(2)}+${r.canvas.toFixed(2)}`).join(", ");
+  console.log(`${name.padEnd(48)} ${wasm.toFixed(2).padStart(6)} ${canvas.toFixed(2).padStart(8)}` +
+              `   (runs: ${spread}; together under ${FRAME_BUDGET_MS} ms for 60 fps)`);
+}

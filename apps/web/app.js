@@ -42,6 +42,10 @@ var Leafnook = (function () {
   var started = false;
   var frames = 0;
   var audio = null;
+  // What the page's frames cost, summed since the page started, for the web benchmark: the wasm
+  // frame call without the canvas drawing it calls back into, and that drawing alone.
+  var frameTimes = window.leafnookFrameTimes = {frames: 0, wasmMs: 0, canvasMs: 0};
+  var drawMs = 0;  // spent in draw() during the current frame call
 
   function rgba(d, i) {
     return "rgba(" + Math.round(d[i] * 255) + "," + Math.round(d[i + 1] * 255) + "," +
@@ -146,6 +150,7 @@ var Leafnook = (function () {
   };
 
   function draw(d, strings) {
+    var began = performance.now();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.fillStyle = "#e9efe2";
     ctx.fillRect(0, 0, canvas.width, canvas.height);
@@ -239,6 +244,7 @@ var Leafnook = (function () {
       }
       i = a + count;
     }
+    drawMs += performance.now() - began;
     frames++;
     if (frames === 1) {
       window.leafnookFirstFrameAt = performance.now();
@@ -320,7 +326,13 @@ var Leafnook = (function () {
     function frame(t) {
       var dt = Math.max(0, (t - last) / 1000);
       last = t;
+      drawMs = 0;
+      var begin = performance.now();
       Module._leaf_frame(dt);
+      var spent = performance.now() - begin;
+      frameTimes.frames++;
+      frameTimes.wasmMs += spent - drawMs;
+      frameTimes.canvasMs += drawMs;
       requestAnimationFrame(frame);
     }
     requestAnimationFrame(frame);

@@ -21,6 +21,11 @@ struct Later {
 
 }  // namespace
 
+void Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
+  auto& p = h.promise();
+  if (p.continuation && !p.starting) p.continuation.resume();
+}
+
 void Wait::await_suspend(Routine::Handle h) {
   h.promise().scheduler->SuspendTimer(h.promise().root, h, seconds);
 }

@@ -30,10 +30,10 @@ class Routine {
     // from here, and must not touch its own frame afterwards (the caller may destroy it).
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      void await_suspend(Handle h) noexcept {
-        auto& p = h.promise();
-        if (p.continuation && !p.starting) p.continuation.resume();
-      }
+      // Never inlined, not even across files at link time: inlined into the routine, the resume
+      // just before its final suspend point is lowered to the same tail call as symmetric
+      // transfer, and the web build fails to link.
+      [[gnu::noinline]] void await_suspend(Handle h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
