@@ -2,7 +2,8 @@
 // the time from navigation to the first drawn frame in headless Chromium (median of five loads),
 // and what a frame costs in the room as it opens and with all 16 authored zones planted: the wasm
 // frame call (the game and its draw list) and the canvas drawing, per frame, each the median of
-// three loads. Run after building the web preset:  node bench/web_bench.mjs
+// three loads. The canvas figure is the page's drawing calls; Chromium rasterises them later, off
+// that clock. Run after building the web preset:  node bench/web_bench.mjs
 import {readdirSync, readFileSync, statSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
@@ -88,10 +89,11 @@ await browser.close();
 server.close();
 
 const median = (runs, key) => runs.map((r) => r[key]).sort((a, b) => a - b)[1];
-console.log(`ms a frame (median of 3 loads, ${MEASURED_FRAMES} frames each)     wasm   canvas`);
+console.log(`ms a frame, median of 3 loads of ${MEASURED_FRAMES} frames ` +
+            `(a 60 Hz frame has ${FRAME_BUDGET_MS} ms for both and the browser's own work)`);
+console.log(`${"".padEnd(20)} ${"wasm".padStart(7)} ${"canvas".padStart(7)}   runs (wasm+canvas)`);
 for (const [name, runs] of [["room as it opens", opening], ["16 zones planted", planted]]) {
-  const wasm = median(runs, "wasm"), canvas = median(runs, "canvas");
   const spread = runs.map((r) => `${r.wasm.toFixed(2)}+${r.canvas.toFixed(2)}`).join(", ");
-  console.log(`${name.padEnd(48)} ${wasm.toFixed(2).padStart(6)} ${canvas.toFixed(2).padStart(8)}` +
-              `   (runs: ${spread}; together under ${FRAME_BUDGET_MS} ms for 60 fps)`);
+  console.log(`${name.padEnd(20)} ${median(runs, "wasm").toFixed(2).padStart(7)} ` +
+              `${median(runs, "canvas").toFixed(2).padStart(7)}   ${spread}`);
 }
