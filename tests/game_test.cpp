@@ -139,6 +139,7 @@ TEST_F(GameTest, UpperZonesTurnTheBordersToGlassOnceTheTutorialAllows) {
     Rack* rack = Map::Instance()->CurrentLevel->Racks[0].Get();
     return rack->_rackBordersToHide[0]->material;
   };
+  Map::Instance()->CurrentLevel->Racks[0]->Shelves()[1]->Unlock(false);  // the upper zones' shelf
   Do("debug tutorial-step 0\nframes 1");
   EXPECT_EQ(material(), Resources::LoadMaterial(Rack::kBorderNormal));
   Do("debug place Plant_0 Level/Racks/0/Zones/1");  // upper, but the tutorial is at step 0
@@ -171,7 +172,7 @@ TEST_F(GameTest, ADamagedSaveIsKeptAsideAndThePreferencesSurvive) {
 
 TEST_F(GameTest, ADamagedSaveRestoresTheRoomFromItsBackupAndKeepsTheBackupGood) {
   Do("wait 1.1\ndebug place Plant_2 Level/Racks/0/Zones/0\ndebug place Plant_0 "
-     "Level/Racks/0/Zones/1\nframes 1");
+     "Level/Racks/0/Zones/2\nframes 1");
   Map::Instance()->CurrentLevel->Racks[1]->Unlock(true);
   Do("debug upgrade Level/Racks/0/Zones/0/Plant\nlifecycle pause\nlifecycle pause");
   const json before = State();
@@ -205,11 +206,11 @@ TEST_F(GameTest, IdentifiersStayUniqueAcrossPlaysWithTheSameSeed) {
   Do("debug place Plant_0 " + zone + "0\nframes 1\ndebug upgrade " + zone + "0/Plant");
   const std::string sold = State()["plants"][0]["ID"];
   Map::Instance()->CurrentLevel->Racks[0]->Zones()[0]->PlantInside->Callback_Sell();
-  Do("frames 1\ndebug place Plant_0 " + zone + "1\nframes 1\ndebug upgrade " + zone +
-     "1/Plant\nwait 1.1\nlifecycle pause");
+  Do("frames 1\ndebug place Plant_0 " + zone + "2\nframes 1\ndebug upgrade " + zone +
+     "2/Plant\nwait 1.1\nlifecycle pause");
   std::set<std::string> ids{sold, State()["plants"][0]["ID"]};
   // Plays 2 and 3 start with the same seed and each add a plant with a timer of its own.
-  for (const char* slot : {"3", "4"}) {
+  for (const char* slot : {"4", "0"}) {
     Restart(1);
     Do("frames 2\ndebug place Plant_0 " + zone + slot + "\nframes 1\ndebug upgrade " + zone + slot +
        "/Plant\nlifecycle pause");
@@ -264,7 +265,7 @@ TEST_F(GameTest, AShorterDocumentRestoresWhatItHasAndNullsReadAsDefaults) {
   EXPECT_EQ(s["plants"][0]["Level"], 3);
   Level* level = Map::Instance()->CurrentLevel.Get();
   EXPECT_EQ(level->Racks[0]->Zones()[1]->MyStatus, PlantZone::Status::Available);
-  EXPECT_EQ(level->Racks[0]->Zones()[2]->MyStatus, PlantZone::Status::Locked) << "authored";
+  EXPECT_EQ(level->Racks[0]->Zones()[4]->MyStatus, PlantZone::Status::Locked) << "authored";
   EXPECT_EQ(level->Racks[1]->MyStatus, Rack::Status::Locked);
   EXPECT_EQ(level->tasks->size(), 3u) << "no saved tasks: a fresh set";
   Velmo::Saves::Saves::UpdateData();

@@ -62,7 +62,7 @@ TEST_F(PlantLoopTest, APurchasePaysOnlyOnceThePlantStandsAndOpensTheNextItem) {
   EXPECT_TRUE(Zone(0)->selectionShown());
   Do(std::string("hold-world ") + kZone0 + " 0.15");
   EXPECT_TRUE(State()["plants"].empty()) << "a hold is a pan, not a tap";
-  Do("tap-world Level/Racks/0/Zones/2");
+  Do("tap-world Level/Racks/0/Zones/4");
   EXPECT_TRUE(State()["plants"].empty()) << "a zone still for sale takes no plant";
   EXPECT_EQ(State()["Saves"]["Gold"], 50);
 
@@ -353,10 +353,10 @@ TEST_F(PlantLoopTest, MovingTakesOwnAndForSaleZonesButNotAnOccupiedOne) {
   EXPECT_EQ(s["plants"][0]["MyType"], "Plant_0");
 
   Do(std::string("tap-world ") + kZone0 + "/Plant\npress PlantView/Move\nwait 0.6\n" +
-     "tap-world Level/Racks/0/Zones/1");
+     "tap-world Level/Racks/0/Zones/4");
   s = State();
-  EXPECT_EQ(s["plants"][0]["zone"], "Level/Racks/0/Zones/1") << "a zone still for sale";
-  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][1]["Status"], 2);
+  EXPECT_EQ(s["plants"][1]["zone"], "Level/Racks/0/Zones/4") << "a zone still for sale";
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][4]["Status"], 2);
   EXPECT_EQ(Zone(0)->MyStatus, PlantZone::Status::Available);
 }
 
@@ -395,7 +395,7 @@ TEST_F(PlantLoopTest, AZoneCostsFiveHundred) {
   };
   for (Case c : {Case{499, false}, Case{500, true}}) {
     SCOPED_TRACE(c.gold);
-    Do("debug gold " + std::to_string(c.gold) + "\ntap-world Level/Racks/0/Zones/2");
+    Do("debug gold " + std::to_string(c.gold) + "\ntap-world Level/Racks/0/Zones/4");
     json s = State();
     ASSERT_TRUE(s["windows"]["BuyZone"]);
     EXPECT_EQ(s["BuyZone"]["priceLabel"]["text"], "500");
@@ -406,7 +406,7 @@ TEST_F(PlantLoopTest, AZoneCostsFiveHundred) {
     s = State();
     EXPECT_EQ(s["windows"]["BuyZone"], !c.can);
     EXPECT_EQ(s["Saves"]["Gold"], c.can ? 0 : c.gold);
-    EXPECT_EQ(Zone(2)->MyStatus, c.can ? PlantZone::Status::Available : PlantZone::Status::Locked);
+    EXPECT_EQ(Zone(4)->MyStatus, c.can ? PlantZone::Status::Available : PlantZone::Status::Locked);
     if (!c.can) Do("press BuyZone/Cancel");
     EXPECT_FALSE(State()["windows"]["BuyZone"]);
   }

@@ -92,11 +92,15 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
 
   GameObject* shelves = Child(r, "Shelves");
   const float heights[3] = {0.5f, 1.5f, 2.5f};
+  Shelf* made[3] = {};
   for (int j = 0; j < 3; ++j) {
     GameObject* s = Child(shelves, std::to_string(j), {0, heights[j], 0});
     s->SetLayer(Layers::kShelves);
     auto* shelf = s->AddComponent<Shelf>();
-    shelf->_openedOnStart = open && j == 0;
+    // The lowest shelf comes with its rack: a rack bought is a rack that takes plants.
+    shelf->_openedOnStart = j == 0;
+    shelf->_ownerRack = rack;
+    made[j] = shelf;
     auto* c = s->AddComponent<leaf::BoxCollider>();
     c->size = {1.9f, 0.12f, 0.6f};
     GameObject* plank = Child(s, "Plank");
@@ -108,11 +112,15 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
     shelf->_selectionObject = sel;
   }
   // Six zones: positions 0, 2, 4 on the lower shelf, 1, 3, 5 (the upper ones) on the middle one.
+  // On the first rack 0 and 2 are free from the start, the rest for sale.
   GameObject* zones = Child(r, "Zones");
   for (int j = 0; j < 6; ++j) {
     const float zx = -0.62f + 0.62f * static_cast<float>(j / 2);
     const float zy = (j % 2 ? heights[1] : heights[0]) + 0.04f;
-    PlantZone* z = Zone(zones, std::to_string(j), {zx, zy, 0}, open && j == 0);
+    PlantZone* z = Zone(zones, std::to_string(j), {zx, zy, 0}, open && (j == 0 || j == 2));
+    Shelf* under = made[j % 2];
+    z->_ownerShelf = under;
+    under->_zones.push_back(z);
     if (j % 2) z->_restrictions.push_back({world_enums::PlantType::Plant_7, 2});  // tall fig
   }
 }
@@ -141,7 +149,7 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
   Solid(locked, Shape::Kind::Box, {0.8f, 0.9f, 0.8f}, kHighlight);
   locked->SetActive(false);
   stand->_lockedObject = locked;
-  Zone(s, "Zone", {0, type == Stand::Type::Stand ? 0.73f : 0.05f, 0}, false);
+  Zone(s, "Zone", {0, type == Stand::Type::Stand ? 0.73f : 0.05f, 0}, false)->_ownerStand = stand;
 }
 
 }  // namespace

@@ -26,6 +26,16 @@ void PlantZone::OnCreate() {
   OwnerRack = GetComponentInParent<Rack>();
 }
 
+bool PlantZone::PieceBuilt() const {
+  if (const Stand* s = _ownerStand.Get()) return s->MyStatus == Stand::Status::Available;
+  if (const Shelf* s = _ownerShelf.Get()) return s->Built();
+  return true;  // a zone on no piece stands on its own
+}
+
+void PlantZone::RedrawPresence() {
+  gameObject().SetActive(PieceBuilt());
+}
+
 void PlantZone::OnStart() {
   if (_openedOnStart && MyStatus == Status::Locked) Unlock(false);
   if (MyStatus == Status::Available) Unlock(false);
@@ -103,7 +113,11 @@ bool PlantZone::selectionShown() const {
 // ---- Shelf ----
 
 void Shelf::OnCreate() {
-  if (_openedOnStart) Unlock(false);
+  created_ = true;
+  if (_openedOnStart)
+    Unlock(false);
+  else
+    Redraw();
 }
 
 void Shelf::Unlock(bool saveAfterUpdate) {
@@ -112,13 +126,31 @@ void Shelf::Unlock(bool saveAfterUpdate) {
   if (saveAfterUpdate) Saves::UpdateData();
 }
 
+bool Shelf::Built() const {
+  const Rack* r = _ownerRack.Get();
+  return MyStatus == Status::Available && (!r || r->MyStatus == Rack::Status::Available);
+}
+
 void Shelf::Redraw() {
   Show(_selectionObject, false);
-  Show(_availableObject, MyStatus == Status::Available);
+  Show(_availableObject, Built());
+  // Before its creation the shelf's own status is not settled yet (it may be opened on start):
+  // its zones wait, rather than leave the room for a moment with their plants.
+  if (!created_) return;
+  for (auto& z : _zones)
+    if (PlantZone* zone = z.Get()) zone->RedrawPresence();
 }
 
 void Shelf::ShowSelection(bool active) {
-  Show(_selectionObject, active && MyStatus != Status::Available);
+  // Only a shelf of a built rack can be built.
+  const Rack* r = _ownerRack.Get();
+  const bool on_built_rack = !r || r->MyStatus == Rack::Status::Available;
+  Show(_selectionObject, active && MyStatus != Status::Available && on_built_rack);
+}
+
+bool Shelf::selectionShown() const {
+  const GameObject* s = _selectionObject.Get();
+  return s && s->activeSelf();
 }
 
 // ---- Rack ----
@@ -161,10 +193,17 @@ void Rack::Redraw() {
       for (auto& r : level->Racks)
         if (Rack* rack = r.Get()) rack->RedrawBorders();
   Show(_availableObject, MyStatus == Status::Available);
+  for (Shelf* s : Shelves())
+    s->Redraw();  // shelves and their zones show only on a built rack
 }
 
 void Rack::ShowSelection(bool active) {
   Show(_lockedObject, active && MyStatus == Status::Locked);
+}
+
+bool Rack::selectionShown() const {
+  const GameObject* s = _lockedObject.Get();
+  return s && s->activeSelf();
 }
 
 void Rack::ShowPlantZones(bool active) {
@@ -181,7 +220,7 @@ void Rack::ShowAvailablePlantZones(const Plant& plant) {
 void Rack::ShowShelvesZones(bool active) {
   const auto& shelves = Shelves();
   if (Saves::TutorialStep() == 1) {
-    if (shelves.size() > 1) shelves[1]->ShowSelection(true);
+    if (shelves.size() > 1) shelves[1]->ShowSelection(active);
     return;
   }
   for (Shelf* s : shelves)
@@ -250,10 +289,16 @@ void Stand::Unlock(bool saveAfter) {
 
 void Stand::Redraw() {
   Show(_availableObject, MyStatus == Status::Available);
+  if (PlantZone* z = GetPlantZone()) z->RedrawPresence();
 }
 
 void Stand::ShowSelection(bool active) {
   Show(_lockedObject, active && MyStatus == Status::Locked);
+}
+
+bool Stand::selectionShown() const {
+  const GameObject* s = _lockedObject.Get();
+  return s && s->activeSelf();
 }
 
 void Stand::ShowPlantZone(bool active) {

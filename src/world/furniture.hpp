@@ -9,6 +9,8 @@
 
 class Plant;
 class Rack;
+class Shelf;
+class Stand;
 class HeartTimer;
 class LikeReward;
 
@@ -31,10 +33,20 @@ class PlantZone : public leaf::Component {
   leaf::Ref<leaf::GameObject> _priceRoot;
   leaf::Ref<leaf::GameObject> _priceValueLabel;
 
+  // The piece the zone stands on: a shelf of a rack, or a stand. Until that piece (and the
+  // shelf's rack) is built the zone is not in the room: hidden, it cannot be tapped, offered,
+  // bought or planted.
+  leaf::Ref<Shelf> _ownerShelf;
+  leaf::Ref<Stand> _ownerStand;
+
   Status LastColorStatus = Status::Locked;
   Status MyStatus = Status::Locked;
   leaf::Ref<Rack> OwnerRack;
   leaf::Ref<Plant> PlantInside;
+
+  bool PieceBuilt() const;
+  // Shows or hides the zone by whether its piece is built.
+  void RedrawPresence();
 
   leaf::GameObject* PlantRoot() const { return _plantRoot.Get(); }
   void SetPlant(Plant* plant);
@@ -62,6 +74,8 @@ class Shelf : public leaf::Component {
  public:
   using Status = world_enums::PieceStatus;
   bool _openedOnStart = false;
+  leaf::Ref<Rack> _ownerRack;  // a shelf shows only on a built rack
+  std::vector<leaf::Ref<PlantZone>> _zones;  // the zones standing on it
   leaf::Ref<leaf::GameObject> _selectionObject;
   leaf::Ref<leaf::GameObject> _availableObject;
   Status MyStatus = Status::Locked;
@@ -69,11 +83,16 @@ class Shelf : public leaf::Component {
   void Unlock(bool saveAfterUpdate);
   void Redraw();
   void ShowSelection(bool active);
+  bool selectionShown() const;
+  bool Built() const;  // available, on a built rack
   int CreationOrder() const override { return kFurnitureOrder; }
 
  protected:
   void OnCreate() override;
   void OnStart() override { Redraw(); }
+
+ private:
+  bool created_ = false;
 };
 
 class Rack : public leaf::Component {
@@ -95,6 +114,7 @@ class Rack : public leaf::Component {
   void ShowPlantZones(bool active);
   void ShowAvailablePlantZones(const Plant& plant);
   void ShowShelvesZones(bool active);
+  bool selectionShown() const;
   int32_t GetPlantsCount();
   void RedrawBorders();
   int CreationOrder() const override { return kFurnitureOrder; }
@@ -129,6 +149,7 @@ class Stand : public leaf::Component {
   void Unlock(bool saveAfter);
   void Redraw();
   void ShowSelection(bool active);
+  bool selectionShown() const;
   void ShowPlantZone(bool active);
   void ShowAvailablePlantZones(const Plant& plant);
   int CreationOrder() const override { return kFurnitureOrder; }

@@ -99,6 +99,11 @@ void Level::Restore() {
         if (b->PointId == point->ID() && b->Type != world_enums::BuildingType::None)
           point->Set(b->Type);
   tasks = dailyTasks.LoadDailyTasks(doc.Tasks);
+  // Statuses were set piece by piece: draw every piece, and which zones stand in the room, anew.
+  for (auto& r : Racks)
+    if (Rack* rack = r.Get()) rack->Redraw();
+  for (auto& s : Stands)
+    if (Stand* stand = s.Get()) stand->Redraw();
 }
 
 void Level::OnStart() {
