@@ -147,6 +147,93 @@ var Leafnook = (function () {
       }
       ctx.closePath(); ctx.fill();
     },
+    shelf: function (x, y, s) {
+      icons.pot(x + s * 0.16, y - s * 0.17, s * 0.34);
+      ctx.fillRect(x - s * 0.34, y - s * 0.38, s * 0.1, s * 0.36);
+      ctx.fillRect(x - s * 0.2, y - s * 0.32, s * 0.1, s * 0.3);
+      roundRect(x - s * 0.45, y - s * 0.02, s * 0.9, s * 0.12, s * 0.04); ctx.fill();
+      ctx.beginPath();
+      for (var i = -1; i <= 1; i += 2) {
+        ctx.moveTo(x + i * s * 0.34, y + s * 0.1); ctx.lineTo(x + i * s * 0.18, y + s * 0.1);
+        ctx.lineTo(x + i * s * 0.34, y + s * 0.3); ctx.closePath();
+      }
+      ctx.fill();
+    },
+    rack: function (x, y, s) {
+      // Inside the frame's openings the even-odd rule fills again, so the books stand in them.
+      ctx.beginPath();
+      ctx.rect(x - s * 0.34, y - s * 0.44, s * 0.68, s * 0.8);
+      for (var i = 0; i < 3; i++) {
+        ctx.rect(x - s * 0.26, y - s * 0.37 + i * s * 0.245, s * 0.52, s * 0.175);
+      }
+      ctx.rect(x - s * 0.22, y - s * 0.34, s * 0.07, s * 0.145);
+      ctx.rect(x - s * 0.13, y - s * 0.31, s * 0.07, s * 0.115);
+      ctx.rect(x - s * 0.04, y - s * 0.33, s * 0.07, s * 0.135);
+      ctx.rect(x + s * 0.06, y + s * 0.15, s * 0.07, s * 0.135);
+      ctx.rect(x + s * 0.15, y + s * 0.13, s * 0.07, s * 0.155);
+      ctx.rect(x - s * 0.34, y + s * 0.36, s * 0.09, s * 0.08);
+      ctx.rect(x + s * 0.25, y + s * 0.36, s * 0.09, s * 0.08);
+      ctx.fill("evenodd");
+    },
+    stand: function (x, y, s) {
+      // Two offset ellipses joined by a band give the round top its thickness.
+      ctx.beginPath(); ctx.ellipse(x, y - s * 0.27, s * 0.44, s * 0.11, 0, 0, 7); ctx.fill();
+      ctx.fillRect(x - s * 0.44, y - s * 0.27, s * 0.88, s * 0.07);
+      ctx.beginPath(); ctx.ellipse(x, y - s * 0.2, s * 0.44, s * 0.11, 0, 0, 7); ctx.fill();
+      ctx.fillRect(x - s * 0.06, y - s * 0.2, s * 0.12, s * 0.56);
+      ctx.beginPath();
+      ctx.moveTo(x - s * 0.3, y + s * 0.42);
+      ctx.quadraticCurveTo(x, y + s * 0.2, x + s * 0.3, y + s * 0.42);
+      ctx.fill();
+    },
+    pendant: function (x, y, s) {
+      ctx.lineWidth = s * 0.06; ctx.lineCap = "round"; ctx.lineJoin = "round";
+      ctx.strokeStyle = ctx.fillStyle;
+      ctx.beginPath();
+      ctx.arc(x, y - s * 0.39, s * 0.05, 0, 7);
+      ctx.moveTo(x - s * 0.3, y); ctx.lineTo(x, y - s * 0.33); ctx.lineTo(x + s * 0.3, y);
+      ctx.stroke();
+      ctx.beginPath(); ctx.arc(x, y, s * 0.36, 0, Math.PI); ctx.fill();
+      roundRect(x - s * 0.42, y - s * 0.04, s * 0.84, s * 0.1, s * 0.04); ctx.fill();
+    },
+    sunbeam: function (x, y, s) {
+      ctx.beginPath(); ctx.arc(x, y, s * 0.22, 0, 7); ctx.fill();
+      ctx.lineWidth = s * 0.09; ctx.lineCap = "round"; ctx.strokeStyle = ctx.fillStyle;
+      ctx.beginPath();
+      for (var i = 0; i < 8; i++) {
+        var c = Math.cos(i * Math.PI / 4), n = Math.sin(i * Math.PI / 4);
+        ctx.moveTo(x + c * s * 0.32, y + n * s * 0.32);
+        ctx.lineTo(x + c * s * 0.42, y + n * s * 0.42);
+      }
+      ctx.stroke();
+    },
+    chest: function (x, y, s) {
+      ctx.beginPath();
+      ctx.moveTo(x - s * 0.42, y - s * 0.09); ctx.lineTo(x - s * 0.42, y - s * 0.2);
+      ctx.bezierCurveTo(x - s * 0.42, y - s * 0.42, x + s * 0.42, y - s * 0.42,
+                        x + s * 0.42, y - s * 0.2);
+      ctx.lineTo(x + s * 0.42, y - s * 0.09); ctx.closePath();
+      ctx.rect(x - s * 0.42, y - s * 0.04, s * 0.84, s * 0.42);
+      // The clasp's surround is cut from the lid and the box apart, so the gap between them stays
+      // open around the clasp that bridges it.
+      ctx.rect(x - s * 0.12, y - s * 0.2, s * 0.24, s * 0.11);
+      ctx.rect(x - s * 0.12, y - s * 0.04, s * 0.24, s * 0.15);
+      ctx.rect(x - s * 0.07, y - s * 0.15, s * 0.14, s * 0.21);
+      ctx.fill("evenodd");
+    },
+    build: function (x, y, s) {
+      // Drawn upright in units of s, then leant so the head sits top right.
+      ctx.save();
+      ctx.translate(x - s * 0.05, y); ctx.rotate(Math.PI / 4); ctx.scale(s, s);
+      roundRect(-0.065, -0.22, 0.13, 0.68, 0.065); ctx.fill();
+      ctx.beginPath();
+      ctx.moveTo(0.26, -0.42); ctx.lineTo(0.26, -0.14);
+      ctx.lineTo(0.08, -0.14); ctx.lineTo(0.08, -0.18); ctx.lineTo(-0.1, -0.18);
+      ctx.quadraticCurveTo(-0.22, -0.2, -0.32, -0.12);
+      ctx.quadraticCurveTo(-0.28, -0.36, -0.1, -0.36);
+      ctx.lineTo(0.08, -0.36); ctx.lineTo(0.08, -0.42); ctx.closePath(); ctx.fill();
+      ctx.restore();
+    },
   };
 
   function draw(d, strings) {

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "content/room.hpp"
 #include "automation/driver.hpp"
+#include "content/room.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/log.hpp"

@@ -14,6 +14,7 @@
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
+#include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
@@ -40,6 +41,8 @@ std::function<Component*(const Interface::WindowsPreset&)> Slot(
   return [slot](const Interface::WindowsPreset& w) -> Component* { return (w.*slot).Get(); };
 }
 
+ordered_json Describe(GameObject* o);
+
 const std::vector<WindowEntry>& Windows() {
   using P = Interface::WindowsPreset;
   static const std::vector<WindowEntry> table = [] {
@@ -47,7 +50,24 @@ const std::vector<WindowEntry>& Windows() {
     t.push_back({"Complete", Slot(&P::Complete), nullptr, nullptr, nullptr});
     t.push_back({"Fail", Slot(&P::Fail), nullptr, nullptr, nullptr});
     t.push_back({"Menu", Slot(&P::Menu), nullptr, nullptr, nullptr});
-    t.push_back({"Building", Slot(&P::Building), nullptr, nullptr, nullptr});
+    t.push_back({"Building", Slot(&P::Building), &BuildingWindow::Controls(),
+                 &BuildingItem::Controls(), [](Component& c, ordered_json& out) {
+                   auto& w = static_cast<BuildingWindow&>(c);
+                   const GameObject* root = w._windowRoot.Get();
+                   out["mode"] = !w.Opened()                  ? "closed"
+                                 : w.QuestionOpen()           ? "question"
+                                 : w.CancelButtonActive()     ? "build"
+                                 : root && root->activeSelf() ? "list"
+                                                              : "idle";
+                   out["category"] = world_enums::Name(w._currentCategory);
+                   out["type"] = world_enums::Name(w._currentType);
+                   out["CantOpen"] = w.CantOpen;
+                   out["CantClose"] = w.CantClose;
+                   ordered_json tabs = ordered_json::array();
+                   for (auto& t : w._tabs)
+                     tabs.push_back(Describe(t ? &t->gameObject() : nullptr));
+                   out["tabs"] = tabs;
+                 }});
     t.push_back({"Plants", Slot(&P::Plants), &PlantsWindow::Controls(), &PlantItem::Controls(),
                  [](Component& c, ordered_json& out) {
                    auto& w = static_cast<PlantsWindow&>(c);
@@ -132,6 +152,19 @@ GameObject* FindControl(std::string_view path, std::string* error) {
     return nullptr;
   }
   std::string_view rest = path.substr(slash + 1);
+  if (rest.rfind("tabs/", 0) == 0)
+    if (auto* building = dynamic_cast<BuildingWindow*>(window)) {
+      auto k = ParseInteger(rest.substr(5));
+      if (!k || *k < 0 || *k >= static_cast<int64_t>(building->_tabs.size())) {
+        *error = fmt::format(
+            "'{}': the building shop has tabs 0 (Rack), 1 (Stand) and 2 "
+            "(Decoration); they are found when it first opens",
+            path);
+        return nullptr;
+      }
+      Toggle* tab = building->_tabs[static_cast<size_t>(*k)].Get();
+      return tab ? &tab->gameObject() : nullptr;
+    }
   if (e->item_fields && rest.rfind("items/", 0) == 0) {
     rest.remove_prefix(6);
     const size_t cut = rest.find('/');
@@ -222,7 +255,7 @@ void AddWindowCommands() {
     out["CanMove"] = m->CanMove();
     return out;
   });
-  for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone"})
+  for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone", "Building"})
     Driver::AddStateField(name, [name]() -> ordered_json {
       const WindowEntry* e = FindWindow(name);
       Component* w = Resolve(*e);

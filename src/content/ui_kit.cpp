@@ -70,4 +70,58 @@ leaf::GameObject* WindowRoot(leaf::GameObject* parent, const char* name) {
   return o;
 }
 
+namespace {
+constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f};
+constexpr glm::vec2 kLeft{0.0f, 0.5f};
+}  // namespace
+
+leaf::GameObject* SafeArea(leaf::GameObject* parent) {
+  leaf::GameObject* o = Fill(parent, "Safe");
+  o->AddComponent<SafeAreaContainer>();
+  return o;
+}
+
+// A sheet that rises from the bottom of the safe area.
+leaf::GameObject* Sheet(leaf::GameObject* parent, float height) {
+  leaf::GameObject* s = Rect(parent, "Sheet", kBottom, {0, 24}, {1040, height}, {0.5f, 0.0f});
+  Panel(s, kPaper, 56);
+  return s;
+}
+
+// A vertical list in a masked, draggable viewport; returns the content that holds the items.
+leaf::GameObject* List(leaf::GameObject* parent, glm::vec2 at, glm::vec2 size) {
+  leaf::GameObject* view = Rect(parent, "Scroll", kTop, at, size, {0.5f, 1.0f});
+  Panel(view, leaf::colors::kClear);  // takes the drags between items
+  view->AddComponent<leaf::RectMask>();
+  auto* scroll = view->AddComponent<leaf::ScrollView>();
+  leaf::GameObject* content = leaf::GameObject::Create("Content", view);
+  auto* rect = content->AddComponent<leaf::RectTransform>();
+  rect->anchorMin = {0, 1};
+  rect->anchorMax = {1, 1};
+  rect->pivot = {0.5f, 1};
+  rect->sizeDelta = {0, 0};
+  auto* layout = content->AddComponent<leaf::VerticalLayoutGroup>();
+  layout->padding = 10;
+  layout->spacing = 20;
+  scroll->content = rect;
+  return content;
+}
+
+// A card of a list: icon on the left, title and a second line beside it.
+void Card(leaf::GameObject& root, leaf::Image** icon, leaf::TextLabel** title,
+          leaf::TextLabel** line) {
+  leaf::GameObject* card = &root;
+  card->AddComponent<leaf::RectTransform>()->sizeDelta = {980, 220};
+  Panel(card, kCard, 40);
+  card->AddComponent<leaf::Button>();  // the card itself reads as enabled or not
+  leaf::GameObject* ic = Rect(card, "Icon", kLeft, {120, 0}, {160, 160});
+  *icon = Panel(ic, kGreen, 80);
+  (*icon)->sprite = "circle";
+  ic->AddComponent<leaf::Button>();
+  *title = Text(card, "Title", "", kText + 4, kInk, kLeft, {460, 36}, {440, 70},
+                leaf::TextLabel::Align::Left);
+  *line = Text(card, "Line", "", kSmallText, kSoftInk, kLeft, {460, -40}, {440, 60},
+               leaf::TextLabel::Align::Left);
+}
+
 }  // namespace content::ui

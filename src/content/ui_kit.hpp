@@ -41,6 +41,15 @@ leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::
 leaf::Button* IconButton(leaf::GameObject* parent, const char* name, const char* icon,
                          glm::vec2 anchor, glm::vec2 at, float size, leaf::Color color,
                          leaf::Color icon_color);
+// A child stretched over its parent and kept inside the screen's safe area.
+leaf::GameObject* SafeArea(leaf::GameObject* parent);
+// A sheet that rises from the bottom of the safe area.
+leaf::GameObject* Sheet(leaf::GameObject* parent, float height);
+// A vertical list in a masked, draggable viewport; returns the content that holds the items.
+leaf::GameObject* List(leaf::GameObject* parent, glm::vec2 at, glm::vec2 size);
+// A card of a list: icon on the left, title and a second line beside it.
+void Card(leaf::GameObject& root, leaf::Image** icon, leaf::TextLabel** title,
+          leaf::TextLabel** line);
 // A window's root: stretched over the screen, kept inside the safe area, inactive.
 leaf::GameObject* WindowRoot(leaf::GameObject* parent, const char* name);
 

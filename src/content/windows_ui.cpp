@@ -24,54 +24,6 @@ using namespace ui;
 constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
 constexpr glm::vec2 kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
 
-GameObject* SafeArea(GameObject* parent) {
-  GameObject* o = Fill(parent, "Safe");
-  o->AddComponent<SafeAreaContainer>();
-  return o;
-}
-
-// A sheet that rises from the bottom of the safe area.
-GameObject* Sheet(GameObject* parent, float height) {
-  GameObject* s = Rect(parent, "Sheet", kBottom, {0, 24}, {1040, height}, {0.5f, 0.0f});
-  Panel(s, kPaper, 56);
-  return s;
-}
-
-// A vertical list in a masked, draggable viewport; returns the content that holds the items.
-GameObject* List(GameObject* parent, glm::vec2 at, glm::vec2 size) {
-  GameObject* view = Rect(parent, "Scroll", kTop, at, size, {0.5f, 1.0f});
-  Panel(view, leaf::colors::kClear);  // takes the drags between items
-  view->AddComponent<leaf::RectMask>();
-  auto* scroll = view->AddComponent<leaf::ScrollView>();
-  GameObject* content = GameObject::Create("Content", view);
-  auto* rect = content->AddComponent<leaf::RectTransform>();
-  rect->anchorMin = {0, 1};
-  rect->anchorMax = {1, 1};
-  rect->pivot = {0.5f, 1};
-  rect->sizeDelta = {0, 0};
-  auto* layout = content->AddComponent<leaf::VerticalLayoutGroup>();
-  layout->padding = 10;
-  layout->spacing = 20;
-  scroll->content = rect;
-  return content;
-}
-
-// A card of a list: icon on the left, title and a second line beside it.
-void Card(GameObject& root, leaf::Image** icon, TextLabel** title, TextLabel** line) {
-  GameObject* card = &root;
-  card->AddComponent<leaf::RectTransform>()->sizeDelta = {980, 220};
-  Panel(card, kCard, 40);
-  card->AddComponent<leaf::Button>();  // the card itself reads as enabled or not
-  GameObject* ic = Rect(card, "Icon", kLeft, {120, 0}, {160, 160});
-  *icon = Panel(ic, kGreen, 80);
-  (*icon)->sprite = "circle";
-  ic->AddComponent<leaf::Button>();
-  *title =
-      Text(card, "Title", "", kText + 4, kInk, kLeft, {460, 36}, {440, 70}, TextLabel::Align::Left);
-  *line = Text(card, "Line", "", kSmallText, kSoftInk, kLeft, {460, -40}, {440, 60},
-               TextLabel::Align::Left);
-}
-
 void BuildPlantItem(GameObject& root) {
   leaf::Image* icon;
   TextLabel *title, *income;

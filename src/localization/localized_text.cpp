@@ -172,3 +172,9 @@ leaf::RoutineHandle PromtHolder::Run(leaf::Routine routine) {
 void PromtHolder::Stop(leaf::RoutineHandle routine) {
   if (routine) StopRoutine(routine);
 }
+
+void LocalizedLabel::OnEnable() {
+  if (!binder_)
+    binder_ = std::make_shared<LocalizaText>(GetComponent<leaf::TextLabel>(), table, key, this);
+  binder_->RedrawLocalizedString();
+}

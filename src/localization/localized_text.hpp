@@ -40,6 +40,21 @@ class LocalizaText : public std::enable_shared_from_this<LocalizaText> {
   leaf::Ref<leaf::Component> runner_ref_;  // the same runner, as a handle that sees it die
 };
 
+// A fixed text of a window (a title, a tab, a question), filled from a string table each time it
+// shows, so it follows the language chosen meanwhile.
+class LocalizedLabel : public leaf::Component, public IcorutineRunner {
+ public:
+  std::string table;
+  std::string key;
+  leaf::Component* Runner() const override { return const_cast<LocalizedLabel*>(this); }
+
+ protected:
+  void OnEnable() override;
+
+ private:
+  std::shared_ptr<LocalizaText> binder_;
+};
+
 class PromtHolder;
 
 // The prompt banner's text: follows the selected locale, switching the label between its own

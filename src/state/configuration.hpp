@@ -6,8 +6,8 @@
 
 #include <glm/glm.hpp>
 
-#include "state/task.hpp"
 #include "state/enums.hpp"
+#include "state/task.hpp"
 
 // The balance record, authored in resources/Configuration.json and read everywhere through
 // Configuration::Data().

@@ -10,6 +10,7 @@ constexpr std::array<std::string_view, 10> kPlants = {"None",    "Plant_0", "Pla
 constexpr std::array<std::string_view, 5> kPots = {"None", "Pot_0", "Pot_1", "Pot_2", "Pot_3"};
 constexpr std::array<std::string_view, 6> kBuildings = {"None",  "Shelf",   "Rack",
                                                         "Stand", "Pendant", "SunbeamCatcher"};
+constexpr std::array<std::string_view, 4> kCategories = {"None", "Rack", "Stand", "Decoration"};
 
 template <size_t N>
 std::string_view Lookup(const std::array<std::string_view, N>& names, int32_t v) {
@@ -25,6 +26,9 @@ std::string_view Name(PotType t) {
 }
 std::string_view Name(BuildingType t) {
   return Lookup(kBuildings, static_cast<int32_t>(t));
+}
+std::string_view Name(BuildingCategory c) {
+  return Lookup(kCategories, static_cast<int32_t>(c));
 }
 
 bool Parse(std::string_view name, PlantType& out) {

@@ -43,6 +43,7 @@ enum class BuildingType : int32_t {
 std::string_view Name(PlantType t);
 std::string_view Name(PotType t);
 std::string_view Name(BuildingType t);
+std::string_view Name(BuildingCategory c);
 // The enumerator named so, if any.
 bool Parse(std::string_view name, PlantType& out);
 

@@ -8,6 +8,7 @@
 #include "platform/routine.hpp"
 #include "platform/time.hpp"
 #include "state/saves.hpp"
+#include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
@@ -106,6 +107,7 @@ void Interface::ShowShopButtons(bool active) {
   Interface* i = Instance();
   if (!i) return;
   if (PlantsWindow* p = i->_windows.Plants.Get()) p->ShowButton(active);
+  if (BuildingWindow* b = i->_windows.Building.Get()) b->ShowButton(active);
 }
 
 void Interface::OnCreate() {

@@ -50,6 +50,7 @@ class TutorialWindow : public WindowCore {
   void Show() override;
 };
 
+class BuildingWindow;
 class PlantsWindow;
 class PlantViewWindow;
 class PotsWindow;
@@ -65,7 +66,7 @@ class Interface : public leaf::Singleton<Interface> {
     leaf::Ref<CompleteWindow> Complete;
     leaf::Ref<FailWindow> Fail;
     leaf::Ref<MenuWindow> Menu;
-    leaf::Ref<WindowCore> Building;
+    leaf::Ref<BuildingWindow> Building;
     leaf::Ref<PlantsWindow> Plants;
     leaf::Ref<WindowCore> Tasks;
     leaf::Ref<GameWindow> Game;

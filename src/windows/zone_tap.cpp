@@ -11,8 +11,8 @@ namespace {
 constexpr float kTapTime = 0.15f;
 }  // namespace
 
-leaf::Routine WaitForZoneTap(leaf::Ref<PlantZone>* tapped) {
-  *tapped = nullptr;
+leaf::Routine WaitForTapOnLayer(int layer, leaf::Ref<leaf::GameObject>* hit_object) {
+  *hit_object = nullptr;
   for (;;) {
     co_await leaf::Until([] { return leaf::Input::GetMouseButtonDown(0); });
     float hold = 0.0f;
@@ -24,9 +24,16 @@ leaf::Routine WaitForZoneTap(leaf::Ref<PlantZone>* tapped) {
     leaf::Camera* cam = leaf::Camera::main();
     leaf::RaycastHit hit;
     if (!cam || !leaf::Physics::Raycast(cam->ScreenPointToRay(leaf::Input::mousePosition()), hit,
-                                        leaf::Physics::kInfinity, 1 << Layers::kPlantZones))
+                                        leaf::Physics::kInfinity, 1 << layer))
       continue;
-    *tapped = hit.collider->GetComponent<PlantZone>();
+    *hit_object = &hit.collider->gameObject();
     co_return;
   }
+}
+
+leaf::Routine WaitForZoneTap(leaf::Ref<PlantZone>* tapped) {
+  *tapped = nullptr;
+  leaf::Ref<leaf::GameObject> hit;
+  co_await WaitForTapOnLayer(Layers::kPlantZones, &hit);
+  if (leaf::GameObject* o = hit.Get()) *tapped = o->GetComponent<PlantZone>();
 }

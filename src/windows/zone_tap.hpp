@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/game_object.hpp"
 #include "platform/routine.hpp"
 
 class PlantZone;
@@ -7,3 +8,6 @@ class PlantZone;
 // of the primary pointer released within 0.15 s of game time; a longer press is a pan or a hold
 // and is passed over. Only the zones' physics layer is cast against.
 leaf::Routine WaitForZoneTap(leaf::Ref<PlantZone>* tapped);
+
+// The same tap rule against any one physics layer: gives the object whose collider was hit.
+leaf::Routine WaitForTapOnLayer(int layer, leaf::Ref<leaf::GameObject>* hit_object);

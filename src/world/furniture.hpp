@@ -74,7 +74,7 @@ class Shelf : public leaf::Component {
  public:
   using Status = world_enums::PieceStatus;
   bool _openedOnStart = false;
-  leaf::Ref<Rack> _ownerRack;  // a shelf shows only on a built rack
+  leaf::Ref<Rack> _ownerRack;                // a shelf shows only on a built rack
   std::vector<leaf::Ref<PlantZone>> _zones;  // the zones standing on it
   leaf::Ref<leaf::GameObject> _selectionObject;
   leaf::Ref<leaf::GameObject> _availableObject;

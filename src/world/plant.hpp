@@ -9,9 +9,9 @@
 #include "platform/render.hpp"
 #include "platform/routine.hpp"
 #include "platform/ui.hpp"
+#include "state/enums.hpp"
 #include "state/saves.hpp"
 #include "tasks/daily_tasks.hpp"
-#include "state/enums.hpp"
 
 class PlantZone;
 class GoldReward;
