@@ -7,6 +7,7 @@
 #include <string>
 
 #include "camera/camera_manager.hpp"
+#include "content/building_ui.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
@@ -17,6 +18,7 @@
 #include "platform/touch_camera.hpp"
 #include "platform/ui.hpp"
 #include "services/ads_manager.hpp"
+#include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plants_window.hpp"
@@ -83,6 +85,9 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
   }
   GameObject* back = Child(body, "Back", {0, 1.5f, 0.32f});
   Solid(back, Shape::Kind::Box, {2.1f, 3.0f, 0.04f}, {0.85f, 0.78f, 0.66f, 1});
+  // The top board is the rack's own: only the shelves that carry zones are built one by one.
+  Solid(Child(body, "Top", {0, 2.5f, 0}), Shape::Kind::Box, {1.9f, 0.08f, 0.6f},
+        {0.74f, 0.56f, 0.38f, 1});
   rack->_availableObject = body;
   GameObject* locked = Child(r, "Locked", {0, 1.5f, 0});
   Solid(locked, Shape::Kind::Box, {2.2f, 3.1f, 0.7f}, kHighlight);
@@ -91,9 +96,9 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
   rack->_likesPoint = Child(r, "LikesPoint", {0, 3.4f, 0});
 
   GameObject* shelves = Child(r, "Shelves");
-  const float heights[3] = {0.5f, 1.5f, 2.5f};
-  Shelf* made[3] = {};
-  for (int j = 0; j < 3; ++j) {
+  const float heights[2] = {0.5f, 1.5f};
+  Shelf* made[2] = {};
+  for (int j = 0; j < 2; ++j) {
     GameObject* s = Child(shelves, std::to_string(j), {0, heights[j], 0});
     s->SetLayer(Layers::kShelves);
     auto* shelf = s->AddComponent<Shelf>();
@@ -194,12 +199,23 @@ void BuildHud() {
     (gold ? gems->_goldLabel : gems->_likesLabel) = label;
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
   }
-  leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {0, 250}, 200,
+  leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {-140, 250}, 200,
                                       ui::kGreen, {1, 1, 1, 1});
   ui::Text(&shop->gameObject(), "Text", "Shop", ui::kText, ui::kInk, {0.5f, 0}, {0, -45},
            {300, 60});
-  Interface* registry = BuildWindows(*game, *window, &shop->gameObject());
+  leaf::Button* build = ui::IconButton(safe, "BuildingButton", "build", {0.5f, 0}, {140, 250}, 200,
+                                       {0.78f, 0.5f, 0.36f, 1}, {1, 1, 1, 1});
+  LocalizedText(&build->gameObject(), "Text", "Building", "building_button", ui::kText, ui::kInk,
+                {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
+  // The button that hovers over a sunbeam catcher with a chest ready.
+  leaf::Button* chest =
+      ui::IconButton(game, "getChestButton", "chest", {0, 0}, {0, 0}, 150, ui::kGold, {1, 1, 1, 1});
+  chest->gameObject().SetActive(false);
+  window->_getChestButton = &chest->gameObject();
+  Interface* registry = BuildWindows(*game, *window, &shop->gameObject(), &build->gameObject());
   shop->onClick.Add(static_cast<WindowCore*>(registry->_windows.Plants.Get()), &WindowCore::Show);
+  build->onClick.Add(static_cast<WindowCore*>(registry->_windows.Building.Get()),
+                     &WindowCore::Show);
   game->SetActive(true);
 }
 
@@ -274,6 +290,7 @@ void BuildRoom() {
 void BootGame(leaf::App&) {
   RegisterTemplates();
   RegisterWindowTemplates();
+  RegisterBuildingTemplates();
   leaf::Resources::RegisterTemplate("Levels/Level_0", BuildLevel);
   RoomHooks::Current().ObservedOnFirstFrame.push_back(&PlantShop);
   GameObject::Create("Services")->AddComponent<AdsManager>();

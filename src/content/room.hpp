@@ -17,7 +17,8 @@ void RegisterTemplates();
 // The windows' list items ("Prefabs/Interface/PlantItem", ".../PotItem").
 void RegisterWindowTemplates();
 // Every window, the registry and the prompt banner, under the HUD's canvas.
-Interface* BuildWindows(leaf::GameObject& game, GameWindow& hud, leaf::GameObject* plants_button);
+Interface* BuildWindows(leaf::GameObject& game, GameWindow& hud, leaf::GameObject* plants_button,
+                        leaf::GameObject* building_button);
 
 // The HUD alone: counters and the layer the bubbles live on.
 void BuildHud();

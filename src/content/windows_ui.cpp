@@ -2,12 +2,14 @@
 // pots, the zone purchase and the end windows, all inside the screen's safe area.
 #include <string>
 
+#include "content/building_ui.hpp"
 #include "content/room.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/effects.hpp"
 #include "platform/resources.hpp"
+#include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
@@ -243,11 +245,13 @@ void RegisterWindowTemplates() {
   leaf::Resources::RegisterTemplate("Prefabs/Interface/PotItem", BuildPotItem);
 }
 
-Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_button) {
+Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_button,
+                        GameObject* building_button) {
   GameObject* windows = Fill(&game, "Windows");
   auto* registry = game.AddComponent<Interface>();
   auto& slots = registry->_windows;
   slots.Plants = BuildPlantsWindow(windows, plants_button);
+  slots.Building = BuildBuildingWindow(windows, building_button);
   slots.PlantView = BuildPlantView(windows);
   slots.Pots = BuildPots(windows);
   slots.BuyZone = BuildBuyZone(windows);

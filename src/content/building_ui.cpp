@@ -1,0 +1,146 @@
+// The building shop over the room: its tabs, its list items, build mode's cancel control and the
+// question that follows placing the sunbeam catcher.
+#include "content/building_ui.hpp"
+
+#include "content/ui_kit.hpp"
+#include "localization/localized_text.hpp"
+#include "platform/resources.hpp"
+#include "windows/building_window.hpp"
+
+using leaf::GameObject;
+using leaf::TextLabel;
+
+namespace content {
+namespace {
+
+using namespace ui;
+
+constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
+constexpr glm::vec2 kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
+const leaf::Color kPink{0.93f, 0.4f, 0.55f, 1};
+
+}  // namespace
+
+TextLabel* LocalizedText(GameObject* parent, const char* name, const char* table, const char* key,
+                         float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at,
+                         glm::vec2 box, TextLabel::Align align) {
+  TextLabel* label = Text(parent, name, "", size, color, anchor, at, box, align);
+  auto* bound = label->gameObject().AddComponent<LocalizedLabel>();
+  bound->table = table;
+  bound->key = key;
+  return label;
+}
+
+namespace {
+
+void BuildBuildingItem(GameObject& root) {
+  leaf::Image* icon;
+  TextLabel *title, *desc;
+  Card(root, &icon, &title, &desc);
+  auto* item = root.AddComponent<BuildingItem>();
+  icon->color = {0.78f, 0.6f, 0.42f, 1};
+  item->_iconHolder = icon;
+  item->_titleLabel = title;
+  item->_descLabel = desc;
+
+  GameObject* opened = Fill(&root, "Opened");
+  TextLabel* price = nullptr;
+  leaf::Button* buy =
+      MakeButton(opened, "buyButton", "", kRight, {-170, 0}, {290, kMinTarget}, kPink, &price);
+  buy->onClick.Add(item, &BuildingItem::Buy);
+  price->gameObject().GetComponent<leaf::RectTransform>()->Place(kCentre, {28, 0}, {200, 100});
+  GameObject* heart = Rect(&buy->gameObject(), "Heart", kLeft, {52, 0}, {60, 60});
+  Panel(heart, {1, 1, 1, 1}, 0, false)->sprite = "icon:heart";
+  item->_buyButton = buy;
+  item->_priceLabel = price;
+  item->_openedPanel = opened;
+
+  GameObject* locked = Fill(&root, "Locked");
+  Panel(locked, {0.93f, 0.92f, 0.88f, 0.82f}, 40, false);
+  Panel(Rect(locked, "Lock", kRight, {-250, 0}, {70, 70}), kSoftInk, 0, false)->sprite =
+      "icon:lock";
+  LocalizedText(locked, "Text", "Building", "building_all_built", kSmallText, kSoftInk, kRight,
+                {-120, 0}, {200, 100}, TextLabel::Align::Left);
+  item->_lockedPanel = locked;
+  CheckControls(*item, BuildingItem::Controls(), "building shop item");
+}
+
+}  // namespace
+
+void RegisterBuildingTemplates() {
+  leaf::Resources::RegisterTemplate("Prefabs/Interface/BuildingItem", BuildBuildingItem);
+}
+
+BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button) {
+  GameObject* o = WindowRoot(windows, "Building");
+  auto* w = o->AddComponent<BuildingWindow>();
+  GameObject* root = Fill(o, "Root");
+  Panel(root, kDim);
+  GameObject* sheet = Sheet(SafeArea(root), 1560);
+  LocalizedText(sheet, "Title", "Building", "building_shop_title", kTitleText, kInk, kTop,
+                {-60, -90}, {700, 100}, TextLabel::Align::Center);
+  IconButton(sheet, "Hide", "close", kTop, {410, -90}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk)
+      ->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
+
+  // Three tabs, in category order; the one on is filled.
+  const char* tab_keys[3] = {"building_tab_rack", "building_tab_stand", "building_tab_decoration"};
+  for (int k = 0; k < 3; ++k) {
+    GameObject* tab = Rect(sheet, "Tab", kTop, {-330.0f + 330.0f * k, -230}, {310, kMinTarget});
+    Panel(tab, {0.9f, 0.88f, 0.82f, 1}, kMinTarget * 0.5f);
+    auto* toggle = tab->AddComponent<leaf::Toggle>();
+    GameObject* on = Fill(tab, "On");
+    Panel(on, kGreen, kMinTarget * 0.5f, false);
+    toggle->graphic = on;
+    LocalizedText(tab, "Text", "Building", tab_keys[k], kSmallText, kInk, kCentre, {0, 0},
+                  {290, 90}, TextLabel::Align::Center);
+    const int category = k + 1;  // Rack, Stand, Decoration
+    toggle->onValueChanged.Add([w, category](bool) { w->ChangeType(category); });
+    w->_tabs.push_back(toggle);
+  }
+  w->_itemsRoot = List(sheet, {0, -330}, {1000, 1200});
+  w->_windowRoot = root;
+  w->_showButton = show_button;
+
+  // Build mode: a hint over the room and a way back to the list.
+  GameObject* cancel_area = SafeArea(o);
+  leaf::Button* cancel =
+      MakeButton(cancel_area, "cancelButton", "", kBottom, {0, 180}, {460, kMinTarget}, kRed);
+  if (GameObject* caption = cancel->gameObject().Find("Text")) {
+    auto* bound = caption->AddComponent<LocalizedLabel>();
+    bound->table = "Building";
+    bound->key = "building_cancel";
+  }
+  cancel->onClick.Add(w, &BuildingWindow::CancelBuild);
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {940, 110});
+  Panel(hint, {1, 1, 1, 0.9f}, 55, false);
+  LocalizedText(hint, "Text", "Building", "building_hint", kSmallText, kInk, kCentre, {0, 0},
+                {900, 100}, TextLabel::Align::Center);
+  cancel->gameObject().SetActive(false);
+  w->_cancelButton = &cancel->gameObject();
+
+  // The question once the sunbeam catcher stands at its spot.
+  GameObject* popup = Fill(o, "Question");
+  GameObject* box = Rect(SafeArea(popup), "Panel", kBottom, {0, 60}, {940, 520}, {0.5f, 0.0f});
+  Panel(box, kPaper, 56);
+  LocalizedText(box, "Title", "Building", "building_question_title", kTitleText, kInk, kTop,
+                {0, -90}, {860, 100}, TextLabel::Align::Center);
+  LocalizedText(box, "Text", "Building", "building_question_text", kSmallText, kSoftInk, kTop,
+                {0, -190}, {860, 90}, TextLabel::Align::Center);
+  for (bool yes : {true, false}) {
+    leaf::Button* b =
+        MakeButton(box, yes ? "popupYes" : "popupNo", "", kBottom, {yes ? 210.0f : -210.0f, 110},
+                   {380, kMinTarget + 10}, yes ? kGreen : leaf::Color{0.62f, 0.6f, 0.55f, 1});
+    if (GameObject* caption = b->gameObject().Find("Text")) {
+      auto* bound = caption->AddComponent<LocalizedLabel>();
+      bound->table = "Building";
+      bound->key = yes ? "building_question_yes" : "building_question_no";
+    }
+    b->onClick.Add(w, yes ? &BuildingWindow::PopupYes : &BuildingWindow::PopupNo);
+  }
+  popup->SetActive(false);
+  w->_buildQuestionPopup = popup;
+  CheckControls(*w, BuildingWindow::Controls(), "building shop");
+  return w;
+}
+
+}  // namespace content
