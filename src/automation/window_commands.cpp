@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "attractions/sunbeam_catcher.hpp"
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
 #include "camera/camera_manager.hpp"
@@ -86,7 +87,8 @@ const std::vector<WindowEntry>& Windows() {
                    out["targetPlant"] = p ? ordered_json(p->ID) : ordered_json(nullptr);
                  }});
     t.push_back({"BuyZone", Slot(&P::BuyZone), &BuyZoneWindow::Controls(), nullptr, nullptr});
-    t.push_back({"SunbeamCatcher", Slot(&P::SunbeamCatcher), nullptr, nullptr, nullptr});
+    t.push_back({"SunbeamCatcher", Slot(&P::SunbeamCatcher), &SunbeamCatcherWindow::Controls(),
+                 nullptr, nullptr});
     t.push_back({"CatReward", Slot(&P::CatReward), nullptr, nullptr, nullptr});
     t.push_back({"Pots", Slot(&P::Pots), &PotsWindow::Controls(), &PotItem::Controls(), nullptr});
     t.push_back({"Tutorial", Slot(&P::Tutorial), nullptr, nullptr, nullptr});
@@ -140,6 +142,17 @@ GameObject* FindNamed(GameObject& root, std::string_view name) {
 // Window/field, Window/Method or Window/items/K/field.
 GameObject* FindControl(std::string_view path, std::string* error) {
   const size_t slash = path.find('/');
+  // The catcher's timer panel stands in the room, not in a window.
+  if (path.substr(0, slash) == "Sunbeam") {
+    SunbeamCatcher* c = SunbeamCatcher::Current();
+    if (!c) {
+      *error = "no sunbeam catcher stands in the room";
+      return nullptr;
+    }
+    if (path.substr(slash + 1) == "adButton") return c->_adButton.Get();
+    *error = fmt::format("'{}': the sunbeam catcher has one control, Sunbeam/adButton", path);
+    return nullptr;
+  }
   const WindowEntry* e = FindWindow(path.substr(0, slash));
   if (!e || slash == std::string_view::npos) {
     *error =
@@ -255,7 +268,28 @@ void AddWindowCommands() {
     out["CanMove"] = m->CanMove();
     return out;
   });
-  for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone", "Building"})
+  Driver::AddStateField("sunbeam", [] {
+    SunbeamCatcher* c = SunbeamCatcher::Current();
+    const char* phase = "none";
+    if (c) switch (c->phase()) {
+        case SunbeamCatcher::Phase::Waiting:
+          phase = "waiting";
+          break;
+        case SunbeamCatcher::Phase::Counting:
+          phase = "counting";
+          break;
+        case SunbeamCatcher::Phase::Ready:
+          phase = "ready";
+          break;
+        case SunbeamCatcher::Phase::Claimed:
+          phase = "claimed";
+          break;
+      }
+    return ordered_json{{"phase", phase},
+                        {"left", c ? std::round(c->secondsLeft() * 100.0) / 100.0 : 0.0},
+                        {"LastChestReward", SunbeamCatcherWindow::_lastChestReward()}};
+  });
+  for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone", "Building", "SunbeamCatcher"})
     Driver::AddStateField(name, [name]() -> ordered_json {
       const WindowEntry* e = FindWindow(name);
       Component* w = Resolve(*e);

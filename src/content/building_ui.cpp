@@ -2,6 +2,7 @@
 // question that follows placing the sunbeam catcher.
 #include "content/building_ui.hpp"
 
+#include "attractions/sunbeam_catcher.hpp"
 #include "content/ui_kit.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/resources.hpp"
@@ -140,6 +141,62 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
   popup->SetActive(false);
   w->_buildQuestionPopup = popup;
   CheckControls(*w, BuildingWindow::Controls(), "building shop");
+  return w;
+}
+
+SunbeamCatcherWindow* BuildSunbeamCatcherWindow(GameObject* windows) {
+  GameObject* o = WindowRoot(windows, "SunbeamCatcher");
+  Panel(o, kDim);
+  auto* w = o->AddComponent<SunbeamCatcherWindow>();
+  GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {900, 1000});
+  Panel(box, kPaper, 56);
+  LocalizedText(box, "Title", "Chest", "chest_title", kTitleText, kInk, kTop, {-40, -100},
+                {700, 100}, TextLabel::Align::Center);
+  IconButton(box, "Hide", "close", kTop, {370, -100}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk)
+      ->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
+  GameObject* chest = Rect(box, "Chest", kCentre, {0, 70}, {380, 380});
+  Panel(chest, kGold, 0, false)->sprite = "icon:chest";
+  w->_chestAnimator = chest->AddComponent<leaf::Animator>();
+  w->_chestAnimator->states = {"Idle", "Open"};
+
+  leaf::Button* open =
+      MakeButton(box, "openButton", "", kBottom, {0, 120}, {460, kMinTarget + 10}, kGreen);
+  if (GameObject* caption = open->gameObject().Find("Text")) {
+    auto* bound = caption->AddComponent<LocalizedLabel>();
+    bound->table = "Chest";
+    bound->key = "chest_open";
+  }
+  open->onClick.Add(w, &SunbeamCatcherWindow::OpenChest);
+  w->_openButton = &open->gameObject();
+
+  GameObject* holder = Rect(box, "Reward", kBottom, {0, 150}, {800, 150});
+  Panel(holder, {1, 1, 1, 1}, 75, false);
+  GameObject* icon = Rect(holder, "Icon", kLeft, {110, 0}, {110, 110});
+  w->_rewardIcon = Panel(icon, kGold, 0, false);
+  w->_rewardIcon->sprite = "icon:coin";
+  w->_rewardTitleLabel = Text(holder, "Title", "", kTitleText, kInk, kLeft, {430, 0}, {540, 110},
+                              TextLabel::Align::Left);
+  holder->SetActive(false);
+  w->_rewardHolder = holder;
+
+  // The chests' rewards, in the order they are paid; then the base reward for ever.
+  GameObject* rewards = GameObject::Create("Rewards", o);
+  auto gold = [&](const char* name, int32_t value) {
+    auto* r = GameObject::Create(name, rewards)->AddComponent<Gold_ChestReward>();
+    r->_rewardValue = value;
+    r->_rewardIcon = "icon:coin";
+    return r;
+  };
+  auto pot = [&](const char* name, world_enums::PotType type) {
+    auto* r = GameObject::Create(name, rewards)->AddComponent<Pot_ChestReward>();
+    r->_pot = type;
+    return r;
+  };
+  w->_chestRewards = {gold("Gold100", 100), pot("CeramicPot", world_enums::PotType::Pot_1),
+                      gold("Gold250", 250), pot("WovenBasket", world_enums::PotType::Pot_2),
+                      gold("Gold500", 500), pot("GoldenPot", world_enums::PotType::Pot_3)};
+  w->_baseChestReward = gold("Gold150", 150);
+  CheckControls(*w, SunbeamCatcherWindow::Controls(), "chest window");
   return w;
 }
 

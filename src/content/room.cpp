@@ -6,6 +6,7 @@
 #include <charconv>
 #include <string>
 
+#include "attractions/sunbeam_catcher.hpp"
 #include "camera/camera_manager.hpp"
 #include "content/building_ui.hpp"
 #include "content/ui_kit.hpp"
@@ -211,6 +212,9 @@ void BuildHud() {
   leaf::Button* chest =
       ui::IconButton(game, "getChestButton", "chest", {0, 0}, {0, 0}, 150, ui::kGold, {1, 1, 1, 1});
   chest->gameObject().SetActive(false);
+  chest->onClick.Add([] {
+    if (SunbeamCatcher* c = SunbeamCatcher::Current()) c->Collect();
+  });
   window->_getChestButton = &chest->gameObject();
   Interface* registry = BuildWindows(*game, *window, &shop->gameObject(), &build->gameObject());
   shop->onClick.Add(static_cast<WindowCore*>(registry->_windows.Plants.Get()), &WindowCore::Show);
@@ -266,7 +270,7 @@ void BuildLevel(GameObject& root) {
   auto* point = p->AddComponent<BuildingPoint>();
   point->_id = 1;
   point->_cameraPoint = Child(p, "CameraPoint", {0, 1, -6});
-  point->_objectPoint = Child(p, "ObjectPoint");
+  // The catcher stands on the point itself.
   level->_buildingPoints.SunbeamCatcher = point;
 }
 

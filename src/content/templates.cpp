@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "attractions/sunbeam_catcher.hpp"
 #include "content/room.hpp"
 #include "hud/hud.hpp"
 #include "platform/effects.hpp"
@@ -253,10 +254,47 @@ void BuildPot(GameObject& root, int index) {
 }
 
 void BuildSunbeamCatcher(GameObject& root) {
+  auto* catcher = root.AddComponent<SunbeamCatcher>();
+  root.SetLayer(Layers::kDecoration);
+  auto* hit = root.AddComponent<leaf::BoxCollider>();
+  hit->center = {0, 0.9f, 0};
+  hit->size = {0.6f, 1.8f, 0.6f};
   AddShape(root, Shape::Kind::Cylinder, {0.1f, 1.4f, 0.1f}, {0.6f, 0.55f, 0.5f, 1}, {0, 0.7f, 0});
   AddShape(*Child(root, "Gem", {0, 1.55f, 0}), Shape::Kind::Sphere, {0.36f, 0.36f, 0.36f},
            {1.0f, 0.85f, 0.35f, 1});
-  root.AddComponent<leaf::ParticleEffect>()->playOnEnable = true;
+  catcher->_shineEffect = root.AddComponent<leaf::ParticleEffect>();
+  catcher->_getButtonPoint = Child(root, "ButtonPoint", {0, 2.3f, 0});
+
+  // The countdown on a small world canvas above the gem, with the video that ends it.
+  GameObject* panel = Child(root, "Timer", {0, 2.15f, 0});
+  panel->transform().SetLocalScale(glm::vec3(0.003f));
+  auto* rt = panel->AddComponent<leaf::RectTransform>();
+  rt->sizeDelta = {420, 150};
+  panel->AddComponent<leaf::Canvas>()->renderMode = leaf::Canvas::RenderMode::WorldSpace;
+  auto* back = panel->AddComponent<leaf::Image>();
+  back->color = {1, 1, 1, 0.92f};
+  back->cornerRadius = 75;
+  back->raycastTarget = false;
+  GameObject* value = GameObject::Create("Value", panel);
+  value->AddComponent<leaf::RectTransform>()->Place({0, 0.5f}, {140, 0}, {250, 110});
+  auto* label = value->AddComponent<leaf::TextLabel>();
+  label->fontSize = 62;
+  label->color = {0.25f, 0.3f, 0.2f, 1};
+  catcher->_timerValueLabel = label;
+  GameObject* ad = GameObject::Create("adButton", panel);
+  ad->AddComponent<leaf::RectTransform>()->Place({1, 0.5f}, {-75, 0}, {130, 130});
+  auto* ad_back = ad->AddComponent<leaf::Image>();
+  ad_back->color = {0.35f, 0.55f, 0.8f, 1};
+  ad_back->cornerRadius = 65;
+  ad->AddComponent<leaf::Button>()->onClick.Add(catcher, &SunbeamCatcher::AdOpenNow);
+  GameObject* play = GameObject::Create("Icon", ad);
+  play->AddComponent<leaf::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {70, 70});
+  auto* play_icon = play->AddComponent<leaf::Image>();
+  play_icon->sprite = "icon:play";
+  play_icon->raycastTarget = false;
+  catcher->_adButton = ad;
+  panel->SetActive(false);
+  catcher->_timerRoot = panel;
 }
 
 }  // namespace

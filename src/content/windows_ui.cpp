@@ -2,6 +2,7 @@
 // pots, the zone purchase and the end windows, all inside the screen's safe area.
 #include <string>
 
+#include "attractions/sunbeam_catcher.hpp"
 #include "content/building_ui.hpp"
 #include "content/room.hpp"
 #include "content/ui_kit.hpp"
@@ -252,6 +253,7 @@ Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_bu
   auto& slots = registry->_windows;
   slots.Plants = BuildPlantsWindow(windows, plants_button);
   slots.Building = BuildBuildingWindow(windows, building_button);
+  slots.SunbeamCatcher = BuildSunbeamCatcherWindow(windows);
   slots.PlantView = BuildPlantView(windows);
   slots.Pots = BuildPots(windows);
   slots.BuyZone = BuildBuyZone(windows);

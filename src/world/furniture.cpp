@@ -320,6 +320,7 @@ void BuildingPoint::Set(BuildingType type) {
   if (!leaf::Resources::HasTemplate(path)) return;
   GameObject* o = leaf::Resources::Instantiate(path, parent);
   if (!o) return;
+  o->SetName("Object");  // scripts name it Level/BuildingPoints/<k>/Object
   o->transform().SetLocalPosition({0, 0, 0});
   o->transform().SetLocalEulerAngles({0, 0, 0});
   _object = o;

@@ -7,4 +7,5 @@ inline constexpr int kPlantZones = 6;
 inline constexpr int kShelves = 9;
 inline constexpr int kRacks = 10;
 inline constexpr int kStands = 11;
+inline constexpr int kDecoration = 12;  // the sunbeam catcher, tapped to claim its chest
 }  // namespace Layers
