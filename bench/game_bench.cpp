@@ -49,11 +49,15 @@ void BM_AuthoredRoomFrame(benchmark::State& state) {
   int n = 0;
   for (auto& r : level->Racks) {
     r->Unlock(false);
+    for (Shelf* s : r->Shelves())
+      s->Unlock(false);
     for (PlantZone* z : r->Zones())
       Plant(*z, n++);
   }
-  for (auto& s : level->Stands)
+  for (auto& s : level->Stands) {
+    s->Unlock(false);
     Plant(*s->GetPlantZone(), n++);
+  }
   Settle(app);
   state.counters["plants"] = n;
   Measure(state, app);

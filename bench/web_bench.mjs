@@ -71,6 +71,12 @@ for (let i = 0; i < 3; i++) {
   await page.waitForTimeout(1000);
   opening.push(await frameCost(page));
 
+  // Every piece built first: a zone stands in the room only on a built shelf or stand.
+  for (const piece of ["Level/Racks/1", "Level/Racks/0/Shelves/1", "Level/Racks/1/Shelves/1",
+                       ...[0, 1, 2, 3].map((s) => `Level/Stands/${s}`)]) {
+    const out = await page.evaluate((l) => Leafnook.run(l), `debug build ${piece}`);
+    if (out !== "") throw new Error(`building ${piece}: ${out}`);
+  }
   for (const [k, zone] of ZONES.entries()) {
     const out = await page.evaluate((l) => Leafnook.run(l), `debug place Plant_${k % 9} ${zone}`);
     if (out !== "") throw new Error(`placing a plant in ${zone}: ${out}`);

@@ -268,7 +268,9 @@ TEST_F(CatcherTest, ChestsPayTheSequenceInOrderThenTheBaseReward) {
   for (size_t k = 0; k < std::size(gold); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(OpenOneChest(), gold[k]);
-    if (gold[k] == 0) EXPECT_TRUE(Saves::PotStatus::IsPotOpened(pots[pot++]));
+    if (gold[k] == 0) {
+      EXPECT_TRUE(Saves::PotStatus::IsPotOpened(pots[pot++]));
+    }
     EXPECT_EQ(State()["sunbeam"]["LastChestReward"], static_cast<int>(k));
     EXPECT_EQ(Phase(), "counting") << "the next countdown begins when the window closes";
   }

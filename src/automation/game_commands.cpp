@@ -164,12 +164,14 @@ void AddGameCommands() {
          return PressWorld(d, a[0], std::max<int64_t>(1, d.FramesFor(*ParseNumber(a[1]))));
        }});
   Driver::AddCommand(
-      {"debug", "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH",
+      {"debug",
+       "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH",
        "developer commands: set a balance or the tutorial step, put a plant into a zone "
-       "(free, not counted as a purchase), upgrade a plant",
+       "(free, not counted as a purchase), upgrade a plant, build a rack, shelf or stand (free)",
        [](const auto& a) -> std::string {
          const char* usage =
-             "usage: debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH";
+             "usage: debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | "
+             "build PATH";
          if (a.empty()) return usage;
          if (a[0] == "gold" || a[0] == "likes" || a[0] == "tutorial-step")
            return a.size() == 2 ? CheckInt(a[1]) : usage;
@@ -180,7 +182,7 @@ void AddGameCommands() {
              return fmt::format("'{}' is not a plant type (Plant_0 ... Plant_8)", a[1]);
            return "";
          }
-         if (a[0] == "upgrade") return a.size() == 2 ? "" : usage;
+         if (a[0] == "upgrade" || a[0] == "build") return a.size() == 2 ? "" : usage;
          return usage;
        },
        [](Driver&, const auto& a) -> std::string {
@@ -200,6 +202,11 @@ void AddGameCommands() {
            if (!zone) return fmt::format("no plant zone at '{}'", a[2]);
            if (zone->PlantInside)
              return fmt::format("the zone at '{}' already holds a plant", a[2]);
+           if (!zone->PieceBuilt())
+             return fmt::format(
+                 "the zone at '{}' is not in the room: its shelf, rack or stand "
+                 "is not built (debug build PATH)",
+                 a[2]);
            world_enums::PlantType type;
            world_enums::Parse(a[1], type);
            GameObject* root = zone->PlantRoot() ? zone->PlantRoot() : &zone->gameObject();
@@ -212,6 +219,17 @@ void AddGameCommands() {
            return "";
          }
          GameObject* o = content::FindPath(a[1]);
+         if (a[0] == "build") {
+           if (Rack* r = o ? o->GetComponent<Rack>() : nullptr)
+             r->Unlock(true);
+           else if (Shelf* s = o ? o->GetComponent<Shelf>() : nullptr)
+             s->Unlock(true);
+           else if (Stand* st = o ? o->GetComponent<Stand>() : nullptr)
+             st->Unlock(true);
+           else
+             return fmt::format("no rack, shelf or stand at '{}'", a[1]);
+           return "";
+         }
          Plant* plant = o ? o->GetComponent<Plant>() : nullptr;
          if (!plant) return fmt::format("no plant at '{}'", a[1]);
          plant->Upgrade();

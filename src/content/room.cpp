@@ -266,7 +266,7 @@ void BuildLevel(GameObject& root) {
   BuildStand(stands, 2, {-0.6f, 3.5f, 2.3f}, Stand::Type::Pendant);
   BuildStand(stands, 3, {0.6f, 3.5f, 2.3f}, Stand::Type::Pendant);
   GameObject* points = Child(l, "BuildingPoints");
-  GameObject* p = Child(points, "0", {2.0f, 0, 1.4f});
+  GameObject* p = Child(points, "0", {1.45f, 0, 0.8f});
   auto* point = p->AddComponent<BuildingPoint>();
   point->_id = 1;
   point->_cameraPoint = Child(p, "CameraPoint", {0, 1, -6});

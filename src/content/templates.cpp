@@ -267,7 +267,7 @@ void BuildSunbeamCatcher(GameObject& root) {
 
   // The countdown on a small world canvas above the gem, with the video that ends it.
   GameObject* panel = Child(root, "Timer", {0, 2.15f, 0});
-  panel->transform().SetLocalScale(glm::vec3(0.003f));
+  panel->transform().SetLocalScale(glm::vec3(0.0025f));
   auto* rt = panel->AddComponent<leaf::RectTransform>();
   rt->sizeDelta = {420, 150};
   panel->AddComponent<leaf::Canvas>()->renderMode = leaf::Canvas::RenderMode::WorldSpace;

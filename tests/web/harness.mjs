@@ -60,11 +60,11 @@ export async function launch() {
   });
 }
 
-// A phone: 390 x 844 CSS pixels at three device pixels each, touch only.
-export async function phone(browser) {
+// A phone: 390 x 844 CSS pixels at three device pixels each, touch only, in a browser language.
+export async function phone(browser, locale = "en-US") {
   const context = await browser.newContext({
     viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-    locale: "en-US", serviceWorkers: "block",
+    locale, serviceWorkers: "block",
   });
   return {context, page: await context.newPage()};
 }

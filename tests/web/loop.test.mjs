@@ -70,7 +70,7 @@ test("a player buys a plant, places it, opens it and upgrades it by touch", asyn
   await until(live(".camera.TouchesActive"));
   // The camera is home again: a zone still for sale offers itself.
   await page.waitForTimeout(600);
-  await touch("Level/Racks/0/Zones/2");
+  await touch("Level/Racks/0/Zones/4");
   await until(live(".windows.BuyZone"));
   s = await state(page);
   assert.equal(s.BuyZone.buyButton.interactable, false, "80 gold is not 500");

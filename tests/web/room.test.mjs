@@ -21,7 +21,7 @@ test("a new game shows its counters, grows a plant and offers its gold", async (
 
   const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
   assert.equal(await run("debug place Plant_4 Level/Racks/0/Zones/0"), "");
-  assert.equal(await run("debug place Plant_8 Level/Racks/0/Zones/1"), "");
+  assert.equal(await run("debug place Plant_8 Level/Racks/0/Zones/2"), "");
   assert.equal(await run("wait 10.5"), "");
   s = await state(page);
   assert.equal(s.plants.length, 2);
