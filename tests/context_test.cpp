@@ -60,7 +60,7 @@ TEST(RunContextTest, ASecondGameStartsFromNothingTheFirstLeftBehind) {
   EXPECT_EQ(Configuration::Data().Plants.size(), 9u)
       << "the balance put in place ended with its run";
   EXPECT_NE(Interface::Instance(), nullptr);
-  EXPECT_EQ(RoomHooks::Current().ObservedOnFirstFrame.size(), 1u) << "registered once, by this run";
+  EXPECT_EQ(RoomHooks::Current().ObservedOnFirstFrame.size(), 2u) << "registered once, by this run";
   Velmo::Analytics::Analytics::OnGoldCollected.Raise(1);
   Actions::OnGemsRedraw.Raise();
   EXPECT_EQ(heard, 0) << "the first run's handlers are not heard";

@@ -12,6 +12,7 @@
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
+#include "windows/tasks_window.hpp"
 #include "world/level.hpp"
 
 namespace {
@@ -24,23 +25,15 @@ class WindowsTest : public leaf::test::AppTest {
     content::BootGame(app());
     Frames(1);
   }
-  // Windows of later parts: plain windows registered in their slots.
-  WindowCore* AddWindow(leaf::Ref<WindowCore>& slot, const char* name) {
-    leaf::GameObject* o = leaf::GameObject::Create(name, app().scene().FindRoot("Game"));
-    o->SetActive(false);
-    WindowCore* w = o->AddComponent<WindowCore>();
-    slot = w;
-    return w;
-  }
   bool RewardsShown() { return GameWindow::Instance()->_rewardRoot->activeSelf(); }
   Interface& registry() { return *Interface::Instance(); }
 };
 
 TEST_F(WindowsTest, TheRewardRootComesBackOnlyWhenNoCountedWindowIsLeftAndTheTutorialMovedOn) {
   EXPECT_EQ(leaf::Time::targetFrameRate(), 60);
-  WindowCore* tasks = AddWindow(registry()._windows.Tasks, "Tasks");
+  WindowCore* tasks = registry()._windows.Tasks.Get();
   WindowCore* view = registry()._windows.PlantView.Get();
-  WindowCore* cat = AddWindow(registry()._windows.CatReward, "CatReward");
+  WindowCore* cat = registry()._windows.CatReward.Get();
   Saves::TutorialStep() = 3;
 
   view->Show();

@@ -2,9 +2,12 @@
 #include "automation/game_commands.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
 
 #include <fmt/format.h>
 
+#include "attractions/cats.hpp"
 #include "automation/driver.hpp"
 #include "content/room.hpp"
 #include "hud/hud.hpp"
@@ -12,6 +15,7 @@
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
 #include "platform/resources.hpp"
+#include "platform/scene.hpp"
 #include "state/saves.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
@@ -126,6 +130,38 @@ void AddGameCommands() {
                         {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""}};
   });
   Driver::AddStateField("rewards", Rewards);
+  Driver::AddStateField("tasks", [] {
+    ordered_json out = ordered_json::array();
+    Level* level = CurrentLevel();
+    if (level && level->tasks)
+      for (const auto& t : *level->tasks) {
+        if (!t) continue;
+        out.push_back({{"type", Name(t->TaskType)},
+                       {"count", t->CurentCount},
+                       {"target", t->MaxCount},
+                       {"completed", t->IsCompleted},
+                       {"closed", t->IsClosed},
+                       {"reward", t->Price}});
+      }
+    return out;
+  });
+  Driver::AddStateField("cats", [] {
+    ordered_json out = ordered_json::array();
+    GameObject* root = leaf::Scene::HasCurrent() ? leaf::Scene::Current().FindRoot("Cats") : nullptr;
+    for (size_t i = 0; root && i < root->childCount(); ++i) {
+      GameObject* c = root->child(i);
+      auto* cat = c->GetComponent<NewCatMovement>();
+      if (!cat || c->destroying()) continue;
+      const Animator* a = cat->animator.Get();
+      std::string pose = a ? a->currentState() : "Walk";
+      std::transform(pose.begin(), pose.end(), pose.begin(),
+                     [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+      out.push_back({{"x", std::round(c->transform().position().x * 1000.0) / 1000.0},
+                     {"pose", pose},
+                     {"age", std::round(cat->age() * 100.0) / 100.0}});
+    }
+    return out;
+  });
   Driver::AddStateField("plants", [] {
     ordered_json out = ordered_json::array();
     if (Level* level = CurrentLevel())
@@ -165,7 +201,7 @@ void AddGameCommands() {
        }});
   Driver::AddCommand(
       {"debug",
-       "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH",
+       "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH | cats SECONDS",
        "developer commands: set a balance or the tutorial step, put a plant into a zone "
        "(free, not counted as a purchase), upgrade a plant, build a rack, shelf or stand (free)",
        [](const auto& a) -> std::string {
@@ -175,6 +211,14 @@ void AddGameCommands() {
          if (a.empty()) return usage;
          if (a[0] == "gold" || a[0] == "likes" || a[0] == "tutorial-step")
            return a.size() == 2 ? CheckInt(a[1]) : usage;
+         if (a[0] == "cats") {
+           if (a.size() != 2) return usage;
+           auto v = ParseNumber(a[1]);
+           return v && *v > 0 && *v <= 86400 ? ""
+                                               : fmt::format("'{}' is not a number of seconds "
+                                                             "between 0 and 86400",
+                                                             a[1]);
+         }
          if (a[0] == "place") {
            if (a.size() != 3) return usage;
            world_enums::PlantType t;
@@ -190,6 +234,14 @@ void AddGameCommands() {
            (a[0] == "gold" ? Saves::Gold() : Saves::Likes()) =
                static_cast<int32_t>(*ParseInteger(a[1]));
            if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+           return "";
+         }
+         if (a[0] == "cats") {
+           CatSpawner* spawner = nullptr;
+           if (Level* level = CurrentLevel())
+             spawner = level->gameObject().GetComponentInChildren<CatSpawner>(true);
+           if (!spawner) return "no cat spawner in this room";
+           spawner->spawnInterval = static_cast<float>(*ParseNumber(a[1]));
            return "";
          }
          if (a[0] == "tutorial-step") {

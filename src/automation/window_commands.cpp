@@ -15,7 +15,9 @@
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
+#include "attractions/cats.hpp"
 #include "windows/building_window.hpp"
+#include "windows/tasks_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
@@ -34,6 +36,9 @@ struct WindowEntry {
   const ControlTable* fields = nullptr;
   const ControlTable* item_fields = nullptr;  // the items under its "itemsRoot", when it lists
   std::function<void(Component&, ordered_json&)> extra;
+  // Operations a script may run that no control of the player's carries (Tasks/ForceHide, as
+  // the tutorial closes the window).
+  std::vector<std::pair<std::string, std::function<void(Component&)>>> calls = {};
 };
 
 template <class T>
@@ -76,7 +81,16 @@ const std::vector<WindowEntry>& Windows() {
                    out["CantOpen"] = w.CantOpen;
                    out["CantClose"] = w.CantClose;
                  }});
-    t.push_back({"Tasks", Slot(&P::Tasks), nullptr, nullptr, nullptr});
+    t.push_back({"Tasks",
+                 Slot(&P::Tasks),
+                 &TasksWindow::Controls(),
+                 &TaskItem::Controls(),
+                 [](Component& c, ordered_json& out) {
+                   auto& w = static_cast<TasksWindow&>(c);
+                   out["CantOpen"] = w.CantOpen;
+                   out["CantClose"] = w.CantClose;
+                 },
+                 {{"ForceHide", [](Component& c) { static_cast<TasksWindow&>(c).ForceHide(); }}}});
     t.push_back({"Game", Slot(&P::Game), nullptr, nullptr, nullptr});
     t.push_back({"PlantView", Slot(&P::PlantView), &PlantViewWindow::Controls(), nullptr,
                  [](Component& c, ordered_json& out) {
@@ -89,7 +103,10 @@ const std::vector<WindowEntry>& Windows() {
     t.push_back({"BuyZone", Slot(&P::BuyZone), &BuyZoneWindow::Controls(), nullptr, nullptr});
     t.push_back({"SunbeamCatcher", Slot(&P::SunbeamCatcher), &SunbeamCatcherWindow::Controls(),
                  nullptr, nullptr});
-    t.push_back({"CatReward", Slot(&P::CatReward), nullptr, nullptr, nullptr});
+    t.push_back({"CatReward", Slot(&P::CatReward), &CatRewardWindow::Controls(), nullptr,
+                 [](Component& c, ordered_json& out) {
+                   out["CantClose"] = static_cast<WindowCore&>(c).CantClose;
+                 }});
     t.push_back({"Pots", Slot(&P::Pots), &PotsWindow::Controls(), &PotItem::Controls(), nullptr});
     t.push_back({"Tutorial", Slot(&P::Tutorial), nullptr, nullptr, nullptr});
     return t;
@@ -289,7 +306,8 @@ void AddWindowCommands() {
                         {"left", c ? std::round(c->secondsLeft() * 100.0) / 100.0 : 0.0},
                         {"LastChestReward", SunbeamCatcherWindow::_lastChestReward()}};
   });
-  for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone", "Building", "SunbeamCatcher"})
+  for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone", "Building", "SunbeamCatcher",
+                           "Tasks", "CatReward"})
     Driver::AddStateField(name, [name]() -> ordered_json {
       const WindowEntry* e = FindWindow(name);
       Component* w = Resolve(*e);
@@ -321,6 +339,15 @@ void AddWindowCommands() {
        "Plants/items/0/buyButton, PlantView/Back, ... (a hidden or covered control does nothing)",
        [](const auto& a) -> std::string { return a.size() == 1 ? "" : "usage: press PATH"; },
        [](Driver& d, const auto& a) -> std::string {
+         const size_t slash = a[0].find('/');
+         if (const WindowEntry* e = FindWindow(std::string_view(a[0]).substr(0, slash));
+             e && slash != std::string::npos)
+           for (const auto& [name, call] : e->calls)
+             if (a[0].substr(slash + 1) == name) {
+               if (Component* w = Resolve(*e)) call(*w);
+               d.AdvanceFrames(1);
+               return "";
+             }
          std::string error;
          GameObject* o = FindControl(a[0], &error);
          if (!o) return error.empty() ? fmt::format("no control at '{}'", a[0]) : error;

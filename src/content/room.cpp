@@ -6,9 +6,11 @@
 #include <charconv>
 #include <string>
 
+#include "attractions/cats.hpp"
 #include "attractions/sunbeam_catcher.hpp"
 #include "camera/camera_manager.hpp"
 #include "content/building_ui.hpp"
+#include "content/tasks_ui.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
@@ -23,6 +25,7 @@
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plants_window.hpp"
+#include "windows/tasks_window.hpp"
 #include "world/layers.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
@@ -200,13 +203,17 @@ void BuildHud() {
     (gold ? gems->_goldLabel : gems->_likesLabel) = label;
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
   }
-  leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {-140, 250}, 200,
+  leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {-260, 250}, 200,
                                       ui::kGreen, {1, 1, 1, 1});
   ui::Text(&shop->gameObject(), "Text", "Shop", ui::kText, ui::kInk, {0.5f, 0}, {0, -45},
            {300, 60});
-  leaf::Button* build = ui::IconButton(safe, "BuildingButton", "build", {0.5f, 0}, {140, 250}, 200,
+  leaf::Button* build = ui::IconButton(safe, "BuildingButton", "build", {0.5f, 0}, {0, 250}, 200,
                                        {0.78f, 0.5f, 0.36f, 1}, {1, 1, 1, 1});
   LocalizedText(&build->gameObject(), "Text", "Building", "building_button", ui::kText, ui::kInk,
+                {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
+  leaf::Button* tasks = ui::IconButton(safe, "TasksButton", "check", {0.5f, 0}, {260, 250}, 200,
+                                       ui::kBlue, {1, 1, 1, 1});
+  LocalizedText(&tasks->gameObject(), "Text", "Tasks", "tasks_button", ui::kText, ui::kInk,
                 {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
   // The button that hovers over a sunbeam catcher with a chest ready.
   leaf::Button* chest =
@@ -216,10 +223,12 @@ void BuildHud() {
     if (SunbeamCatcher* c = SunbeamCatcher::Current()) c->Collect();
   });
   window->_getChestButton = &chest->gameObject();
-  Interface* registry = BuildWindows(*game, *window, &shop->gameObject(), &build->gameObject());
+  Interface* registry = BuildWindows(*game, *window, &shop->gameObject(), &build->gameObject(),
+                                     &tasks->gameObject());
   shop->onClick.Add(static_cast<WindowCore*>(registry->_windows.Plants.Get()), &WindowCore::Show);
   build->onClick.Add(static_cast<WindowCore*>(registry->_windows.Building.Get()),
                      &WindowCore::Show);
+  tasks->onClick.Add(static_cast<WindowCore*>(registry->_windows.Tasks.Get()), &WindowCore::Show);
   game->SetActive(true);
 }
 
@@ -272,6 +281,7 @@ void BuildLevel(GameObject& root) {
   point->_cameraPoint = Child(p, "CameraPoint", {0, 1, -6});
   // The catcher stands on the point itself.
   level->_buildingPoints.SunbeamCatcher = point;
+  BuildCatSpawner(*l);
 }
 
 void BuildRoom() {
@@ -295,8 +305,11 @@ void BootGame(leaf::App&) {
   RegisterTemplates();
   RegisterWindowTemplates();
   RegisterBuildingTemplates();
+  RegisterTasksTemplates();
   leaf::Resources::RegisterTemplate("Levels/Level_0", BuildLevel);
   RoomHooks::Current().ObservedOnFirstFrame.push_back(&PlantShop);
+  RoomHooks::Current().ObservedOnFirstFrame.push_back(
+      []() -> IDailyTaskObservable* { return CatRewardWindow::Current(); });
   GameObject::Create("Services")->AddComponent<AdsManager>();
   BuildCamera();
   BuildHud();  // the counters exist before the map asks them to redraw
@@ -312,8 +325,8 @@ GameObject* FindPath(std::string_view path) {
   if (root_name == "Level") {
     Map* map = Map::Instance();
     if (Level* level = map ? map->CurrentLevel.Get() : nullptr) root = &level->gameObject();
-  } else if (root_name == "Game") {
-    root = leaf::Scene::Current().FindRoot("Game");
+  } else if (root_name == "Game" || root_name == "Cats") {
+    root = leaf::Scene::Current().FindRoot(std::string(root_name));
   }
   if (!root) return nullptr;
   // A zone's plant is named by its id at run time: "Plant" means whatever stands in the zone.

@@ -18,7 +18,7 @@ void RegisterTemplates();
 void RegisterWindowTemplates();
 // Every window, the registry and the prompt banner, under the HUD's canvas.
 Interface* BuildWindows(leaf::GameObject& game, GameWindow& hud, leaf::GameObject* plants_button,
-                        leaf::GameObject* building_button);
+                        leaf::GameObject* building_button, leaf::GameObject* tasks_button);
 
 // The HUD alone: counters and the layer the bubbles live on.
 void BuildHud();
@@ -27,7 +27,8 @@ void BuildHud();
 void BootGame(leaf::App& app);
 
 // Finds an object by its automation path: "Level/Racks/0/Zones/1", "…/Zones/1/Plant" (the plant
-// standing there), "Level/Stands/0/Zone", "Level/BuildingPoints/0", "Game/rewards/2".
+// standing there), "Level/Stands/0/Zone", "Level/BuildingPoints/0", "Game/rewards/2",
+// "Cats/0/gift" (the oldest cat walking now, and its gift button).
 leaf::GameObject* FindPath(std::string_view path);
 
 }  // namespace content

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "attractions/sunbeam_catcher.hpp"
+#include "attractions/cats.hpp"
 #include "content/building_ui.hpp"
+#include "content/tasks_ui.hpp"
+#include "windows/tasks_window.hpp"
 #include "content/room.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
@@ -247,13 +250,15 @@ void RegisterWindowTemplates() {
 }
 
 Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_button,
-                        GameObject* building_button) {
+                        GameObject* building_button, GameObject* tasks_button) {
   GameObject* windows = Fill(&game, "Windows");
   auto* registry = game.AddComponent<Interface>();
   auto& slots = registry->_windows;
   slots.Plants = BuildPlantsWindow(windows, plants_button);
   slots.Building = BuildBuildingWindow(windows, building_button);
   slots.SunbeamCatcher = BuildSunbeamCatcherWindow(windows);
+  slots.Tasks = BuildTasksWindow(windows, tasks_button);
+  slots.CatReward = BuildCatRewardWindow(windows, hud);
   slots.PlantView = BuildPlantView(windows);
   slots.Pots = BuildPots(windows);
   slots.BuyZone = BuildBuyZone(windows);

@@ -12,6 +12,7 @@
 #include "windows/buy_zone_window.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
+#include "windows/tasks_window.hpp"
 #include "windows/window_controls.hpp"
 #include "world/furniture.hpp"
 #include "world/level.hpp"
@@ -108,6 +109,7 @@ void Interface::ShowShopButtons(bool active) {
   if (!i) return;
   if (PlantsWindow* p = i->_windows.Plants.Get()) p->ShowButton(active);
   if (BuildingWindow* b = i->_windows.Building.Get()) b->ShowButton(active);
+  if (TasksWindow* t = i->_windows.Tasks.Get()) t->ShowButton(active);
 }
 
 void Interface::OnCreate() {

@@ -52,6 +52,7 @@ class TutorialWindow : public WindowCore {
 
 class BuildingWindow;
 class PlantsWindow;
+class TasksWindow;
 class PlantViewWindow;
 class PotsWindow;
 class BuyZoneWindow;
@@ -68,7 +69,7 @@ class Interface : public leaf::Singleton<Interface> {
     leaf::Ref<MenuWindow> Menu;
     leaf::Ref<BuildingWindow> Building;
     leaf::Ref<PlantsWindow> Plants;
-    leaf::Ref<WindowCore> Tasks;
+    leaf::Ref<TasksWindow> Tasks;
     leaf::Ref<GameWindow> Game;
     leaf::Ref<PlantViewWindow> PlantView;
     leaf::Ref<BuyZoneWindow> BuyZone;
