@@ -16,6 +16,7 @@
 #include "platform/physics.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
+#include "platform/screen.hpp"
 #include "state/saves.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
@@ -75,7 +76,9 @@ std::string PressWorld(Driver& d, const std::string& path, int64_t frames) {
   GameObject* o = content::FindPath(path);
   if (!o) return fmt::format("no object at '{}'", path);
   auto p = ScreenPointOf(*o);
-  if (!p) return fmt::format("'{}' is not on the screen", path);
+  // A person touches only what the screen shows.
+  if (!p || p->x < 0 || p->y < 0 || p->x >= Screen::width() || p->y >= Screen::height())
+    return fmt::format("'{}' is not on the screen", path);
   Input::Queue({1, PointerPhase::Down, *p});
   d.AdvanceFrames(frames);
   Input::Queue({1, PointerPhase::Up, *p});
@@ -147,7 +150,8 @@ void AddGameCommands() {
   });
   Driver::AddStateField("cats", [] {
     ordered_json out = ordered_json::array();
-    GameObject* root = leaf::Scene::HasCurrent() ? leaf::Scene::Current().FindRoot("Cats") : nullptr;
+    GameObject* root =
+        leaf::Scene::HasCurrent() ? leaf::Scene::Current().FindRoot("Cats") : nullptr;
     for (size_t i = 0; root && i < root->childCount(); ++i) {
       GameObject* c = root->child(i);
       auto* cat = c->GetComponent<NewCatMovement>();
@@ -201,7 +205,8 @@ void AddGameCommands() {
        }});
   Driver::AddCommand(
       {"debug",
-       "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH | cats SECONDS",
+       "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH | "
+       "cats SECONDS",
        "developer commands: set a balance or the tutorial step, put a plant into a zone "
        "(free, not counted as a purchase), upgrade a plant, build a rack, shelf or stand (free)",
        [](const auto& a) -> std::string {
@@ -215,9 +220,10 @@ void AddGameCommands() {
            if (a.size() != 2) return usage;
            auto v = ParseNumber(a[1]);
            return v && *v > 0 && *v <= 86400 ? ""
-                                               : fmt::format("'{}' is not a number of seconds "
-                                                             "between 0 and 86400",
-                                                             a[1]);
+                                             : fmt::format(
+                                                   "'{}' is not a number of seconds "
+                                                   "between 0 and 86400",
+                                                   a[1]);
          }
          if (a[0] == "place") {
            if (a.size() != 3) return usage;

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "attractions/cats.hpp"
 #include "attractions/sunbeam_catcher.hpp"
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
@@ -15,13 +16,12 @@
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
-#include "attractions/cats.hpp"
 #include "windows/building_window.hpp"
-#include "windows/tasks_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
+#include "windows/tasks_window.hpp"
 
 namespace leaf::automation {
 namespace {
@@ -321,7 +321,8 @@ void AddWindowCommands() {
        [](const auto& a) -> std::string { return a.size() == 1 ? "" : "usage: locate PATH"; },
        [](Driver& d, const auto& a) -> std::string {
          std::string error;
-         GameObject* o = a[0].rfind("Level/", 0) == 0 || a[0].rfind("Game/", 0) == 0
+         GameObject* o = a[0].rfind("Level/", 0) == 0 || a[0].rfind("Game/", 0) == 0 ||
+                                 a[0].rfind("Cats/", 0) == 0
                              ? content::FindPath(a[0])
                              : FindControl(a[0], &error);
          if (!o) return error.empty() ? fmt::format("no object at '{}'", a[0]) : error;

@@ -209,8 +209,14 @@ std::vector<Canvas*> Canvas::All() {
   for (auto& root : Scene::Current().roots())
     for (Canvas* c : root->GetComponentsInChildren<Canvas>())
       if (c->enabled() && IsRootCanvas(c->gameObject())) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  // World canvases stand in the room, under every screen canvas whatever their order: a window
+  // over the room covers them for taps as it does on screen.
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    const bool aw = a->renderMode == RenderMode::WorldSpace;
+    const bool bw = b->renderMode == RenderMode::WorldSpace;
+    if (aw != bw) return aw;
+    return a->sortingOrder < b->sortingOrder;
+  });
   return out;
 }
 

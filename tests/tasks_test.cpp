@@ -1,0 +1,192 @@
+// The daily tasks on screen and the visiting cat, through the driver: the list, claiming, the
+// tutorial's locks, the cats' walk and poses, and the cat's video offer.
+#include <gtest/gtest.h>
+
+#include "attractions/cats.hpp"
+#include "game_fixture.hpp"
+#include "services/analytics_hub.hpp"
+#include "state/saves.hpp"
+#include "windows/interface.hpp"
+#include "windows/tasks_window.hpp"
+#include "world/level.hpp"
+
+namespace leaf::automation {
+namespace {
+
+using Velmo::Saves::Saves;
+
+class TasksTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Do("frames 2");
+  }
+  static TaskList& Tasks() { return *Map::Instance()->CurrentLevel->tasks; }
+  static TasksWindow& W() { return *Interface::Instance()->Windows().Tasks; }
+  static void Complete(size_t k) {
+    Task& t = *Tasks()[k];
+    t.CurentCount = t.MaxCount;
+    t.IsCompleted = true;
+  }
+};
+
+TEST_F(TasksTest, TheListIsBuiltOnceInTaskOrderAndShowsEachTasksState) {
+  Complete(1);
+  Tasks()[2]->IsClosed = true;
+  Tasks()[0]->CurentCount = 1;
+  Do("press Tasks/showButton\nframes 1");
+  json s = State();
+  ASSERT_EQ(s["Tasks"]["items"].size(), 3u);
+  const json& items = s["Tasks"]["items"];
+  EXPECT_EQ(items[0]["titleLabel"]["text"], "Buy plants");
+  EXPECT_EQ(items[2]["titleLabel"]["text"], "Pet the cat");
+  EXPECT_EQ(items[0]["curentCountLabel"]["text"], "1");
+  EXPECT_EQ(items[0]["maxCountLabel"]["text"], "2");
+  EXPECT_FALSE(items[0]["buyButton"]["interactable"]);
+  EXPECT_TRUE(items[1]["buyButton"]["interactable"]) << "completed, not yet claimed";
+  EXPECT_TRUE(items[1]["openedPanel"]["active"]);
+  EXPECT_TRUE(items[2]["lockedPanel"]["active"]) << "claimed";
+  EXPECT_FALSE(items[2]["buyButton"]["interactable"]);
+  EXPECT_FALSE(s["Tasks"]["showButton"]["active"]) << "the three show buttons hide";
+  EXPECT_FALSE(s["Plants"]["showButton"]["active"]);
+
+  Do("press Tasks/Hide\npress Tasks/showButton\nframes 1");
+  EXPECT_EQ(State()["Tasks"]["items"].size(), 3u) << "a second show builds none";
+  EXPECT_EQ(W()._itemsRoot->childCount(), 3u);
+}
+
+TEST_F(TasksTest, ClaimingCreditsTheRewardOnceAndItSurvivesAKillAtOnce) {
+  Complete(1);  // 30 likes
+  Tasks()[1]->AvailableDate = DateTime::Today();
+  Do("press Tasks/showButton\nframes 1\npress Tasks/items/1/buyButton");
+  json s = State();
+  EXPECT_TRUE(s["tasks"][1]["closed"]);
+  EXPECT_FALSE(s["tasks"][1]["completed"]);
+  EXPECT_EQ(s["Saves"]["Likes"], 80) << "credited at the tap";
+  EXPECT_EQ(s["hud"]["likes"], "50") << "the counter shows it when the hearts land";
+  EXPECT_FALSE(s["Tasks"]["items"][1]["buyButton"]["interactable"]);
+  Do("press Tasks/items/1/buyButton\nwait 0.2\nlifecycle pause");
+  EXPECT_EQ(State()["Saves"]["Likes"], 80) << "once";
+  Restart();  // killed 0.2 s after the tap, the hearts still flying
+  Do("frames 2");
+  s = State();
+  EXPECT_EQ(s["Saves"]["Likes"], 80);
+  EXPECT_TRUE(s["tasks"][1]["closed"]);
+  Do("press Tasks/showButton\nframes 1\nwait 1");
+  EXPECT_EQ(State()["hud"]["likes"], "80");
+}
+
+TEST_F(TasksTest, TheHeartsLandAndTheCounterRises) {
+  Complete(0);
+  Do("press Tasks/showButton\nframes 1\npress Tasks/items/0/buyButton\nwait 0.5");
+  EXPECT_EQ(State()["hud"]["likes"], "50");
+  Do("wait 0.5");
+  EXPECT_EQ(State()["hud"]["likes"], "70");
+  EXPECT_EQ(State()["Saves"]["Likes"], 70);
+}
+
+TEST_F(TasksTest, LargeCountsAndRewardsUseTheShortForm) {
+  Tasks()[0]->CurentCount = 1500;
+  Tasks()[0]->MaxCount = 25000;
+  Tasks()[0]->Price = 1000;
+  Do("press Tasks/showButton\nframes 1");
+  const json item = State()["Tasks"]["items"][0];
+  EXPECT_EQ(item["curentCountLabel"]["text"], "1.5K");
+  EXPECT_EQ(item["maxCountLabel"]["text"], "25K");
+  EXPECT_EQ(item["priceLabel"]["text"], "1K");
+}
+
+TEST_F(TasksTest, TheTutorialLocksTheWindow) {
+  std::vector<bool> pressed;
+  auto token =
+      Velmo::Analytics::Analytics::OnPressButton.Add([&](const std::string& name, bool refused) {
+        if (name == "Tasks") pressed.push_back(refused);
+      });
+  W().CantOpen = true;
+  Do("press Tasks/showButton");
+  EXPECT_FALSE(State()["windows"]["Tasks"]);
+  W().CantOpen = false;
+  Do("debug tutorial-step 0\npress Tasks/showButton\npress Tasks/Hide");
+  EXPECT_TRUE(State()["windows"]["Tasks"]) << "the first stage keeps it open";
+  Do("press Tasks/ForceHide");
+  EXPECT_FALSE(State()["windows"]["Tasks"]);
+  EXPECT_EQ(pressed, (std::vector<bool>{true, false}));
+  Velmo::Analytics::Analytics::OnPressButton.Remove(token);
+}
+
+TEST_F(TasksTest, ATaskCompletedWhileClosedShowsAtTheNextOpening) {
+  Do("press Tasks/showButton\nframes 1\npress Tasks/Hide");
+  Do("press Plants/showButton\npress Plants/items/0/buyButton\ntap-world Level/Racks/0/Zones/0");
+  Do("debug gold 30\npress Plants/showButton\npress Plants/items/0/buyButton\n"
+     "tap-world Level/Racks/0/Zones/2");
+  Do("press Tasks/showButton\nframes 1");
+  const json item = State()["Tasks"]["items"][0];
+  EXPECT_EQ(item["curentCountLabel"]["text"], "2");
+  EXPECT_TRUE(item["buyButton"]["interactable"]);
+}
+
+// ---- cats ----
+
+class CatsTest : public TasksTest {
+ protected:
+  json Cats() { return State()["cats"]; }
+};
+
+TEST_F(CatsTest, CatsComeAtTheIntervalSitOnTheWayAndLeave) {
+  Do("debug cats 4\nwait 4.05");
+  ASSERT_EQ(Cats().size(), 1u);
+  struct Step {
+    double wait;
+    const char* pose;
+  };
+  // Ages 6.9, 7.1, 9.1, 10.1: walk, sit, stand, walk again.
+  for (Step st : {Step{6.85, "walk"}, Step{0.2, "sit"}, Step{2.0, "stand"}, Step{1.0, "walk"}}) {
+    Do("wait " + std::to_string(st.wait));
+    const json c = Cats();
+    EXPECT_EQ(c[0]["pose"], st.pose) << "at " << c[0]["age"];
+  }
+  EXPECT_GE(Cats().size(), 3u) << "several walk at once";
+  const double x = Cats()[0]["x"];
+  Do("wait 8.1");  // the walk ends 18 s after the spawn
+  EXPECT_LT(Cats()[0]["age"].get<double>(), 17.0) << "the first cat is gone";
+  EXPECT_LT(x, 1.5);
+}
+
+TEST_F(CatsTest, AWatchedVideoPaysOneBubbleAndPetsTheCatOnce) {
+  Do("debug cats 60\nwait 60.05\nwait 6\ntap-world Cats/0/gift");
+  ASSERT_TRUE(State()["windows"]["CatReward"]);
+  Do("ads fill off\npress CatReward/adButton\nframes 2");
+  EXPECT_TRUE(State()["windows"]["CatReward"]) << "no video: nothing happens";
+  Do("ads fill on\nads auto off\npress CatReward/adButton\nwait 17\nads finish\nframes 2");
+  json s = State();
+  EXPECT_FALSE(s["windows"]["CatReward"]);
+  EXPECT_EQ(s["tasks"][2]["count"], 1);
+  int bubbles = 0;
+  size_t at = 0;
+  for (size_t i = 0; i < s["rewards"].size(); ++i)
+    if (s["rewards"][i]["kind"] == "likes" && s["rewards"][i]["value"] == 25) {
+      ++bubbles;
+      at = i;
+    }
+  EXPECT_EQ(bubbles, 1) << "the cat that left while the video played changes nothing";
+  Do("tap-world Game/rewards/" + std::to_string(at) + "\nwait 1");
+  EXPECT_EQ(State()["Saves"]["Likes"], 75);
+}
+
+TEST_F(CatsTest, BackIsRefusedWhileTheWindowCannotClose) {
+  Do("debug cats 60\nwait 60.05\nwait 6\ntap-world Cats/0/gift");
+  Interface::Instance()->Windows().CatReward->CantClose = true;
+  Do("press CatReward/Back");
+  EXPECT_TRUE(State()["windows"]["CatReward"]);
+  Interface::Instance()->Windows().CatReward->CantClose = false;
+  Do("press CatReward/Back");
+  EXPECT_FALSE(State()["windows"]["CatReward"]);
+}
+
+TEST_F(CatsTest, AGiftUnderAWindowCannotBeTapped) {
+  Do("debug cats 60\nwait 60.05\nwait 6\npress Tasks/showButton\ntap-world Cats/0/gift");
+  EXPECT_FALSE(State()["windows"]["CatReward"]) << "the tasks sheet is over it";
+}
+
+}  // namespace
+}  // namespace leaf::automation
