@@ -36,12 +36,13 @@ void BuildTaskItem(GameObject& root) {
   GameObject* fill = Fill(bar, "Fill");
   leaf::Image* f = Panel(fill, kGreen, 28, false);
   f->type = leaf::Image::Type::Filled;
+  f->fillMethod = leaf::Image::FillMethod::Horizontal;
   item->fillImage = f;
-  item->_curentCountLabel = Text(bar, "Current", "", kSmallText, kInk, kCentre, {-45, 0},
-                                 {90, 56}, TextLabel::Align::Right);
+  item->_curentCountLabel = Text(bar, "Current", "", kSmallText, kInk, kCentre, {-62, 0}, {100, 56},
+                                 TextLabel::Align::Right);
   Text(bar, "Slash", "/", kSmallText, kInk, kCentre, {0, 0}, {20, 56});
-  item->_maxCountLabel = Text(bar, "Max", "", kSmallText, kInk, kCentre, {45, 0}, {90, 56},
-                              TextLabel::Align::Left);
+  item->_maxCountLabel =
+      Text(bar, "Max", "", kSmallText, kInk, kCentre, {62, 0}, {100, 56}, TextLabel::Align::Left);
 
   GameObject* opened = Fill(&root, "Opened");
   TextLabel* price = nullptr;
@@ -88,6 +89,7 @@ Shape* Part(GameObject* parent, const char* name, Shape::Kind kind, glm::vec3 at
 void BuildCat(GameObject& root) {
   const leaf::Color fur{0.93f, 0.62f, 0.32f, 1}, dark{0.72f, 0.42f, 0.2f, 1},
       pink{0.96f, 0.7f, 0.72f, 1};
+  root.transform().SetLocalScale(glm::vec3(1.5f));  // read at a glance from the start view
   auto* move = root.AddComponent<NewCatMovement>();
   auto* anim = root.AddComponent<leaf::Animator>();
   anim->states = {"Walk", "Sit", "Stand"};
@@ -99,7 +101,7 @@ void BuildCat(GameObject& root) {
     h->transform().SetLocalPosition(at);
     Part(h, "Skull", Shape::Kind::Sphere, {0, 0, 0}, {0.2f, 0.18f, 0.18f}, fur);
     for (float x : {-0.06f, 0.06f}) {
-      Part(h, "Ear", Shape::Kind::Leaf, {x, 0.09f, 0}, {0.07f, 0.09f, 0.07f}, dark);
+      Part(h, "Ear", Shape::Kind::Box, {x, 0.09f, 0.01f}, {0.06f, 0.07f, 0.03f}, dark);
     }
     Part(h, "Nose", Shape::Kind::Sphere, {0, -0.02f, 0.09f}, {0.035f, 0.03f, 0.03f}, pink);
   };
@@ -179,14 +181,14 @@ CatRewardWindow* BuildCatRewardWindow(GameObject* windows, GameWindow& hud) {
   auto* w = o->AddComponent<CatRewardWindow>();
   GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {880, 760});
   Panel(box, kPaper, 56);
-  leaf::Button* back = IconButton(box, "Back", "close", kTop, {360, -90}, kMinTarget,
-                                  {0.9f, 0.88f, 0.82f, 1}, kInk);
+  leaf::Button* back =
+      IconButton(box, "Back", "close", kTop, {360, -90}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk);
   back->onClick.Add(w, &CatRewardWindow::Back);
   GameObject* holder = Fill(box, "Offer");
   w->_rewardTitleLabel = LocalizedText(holder, "Title", "Cat", "cat_title", kTitleText, kInk, kTop,
                                        {-40, -100}, {680, 100}, TextLabel::Align::Center);
-  LocalizedText(holder, "Text", "Cat", "cat_text", kSmallText, kSoftInk, kTop, {0, -200},
-                {800, 80}, TextLabel::Align::Center);
+  LocalizedText(holder, "Text", "Cat", "cat_text", kSmallText, kSoftInk, kTop, {0, -200}, {800, 80},
+                TextLabel::Align::Center);
   GameObject* icon = Rect(holder, "Icon", kCentre, {-60, 30}, {160, 160});
   w->_rewardIcon = Panel(icon, kPink, 0, false);
   w->_rewardIcon->sprite = "icon:heart";
@@ -201,8 +203,8 @@ CatRewardWindow* BuildCatRewardWindow(GameObject* windows, GameWindow& hud) {
     bound->table = "Cat";
     bound->key = "cat_watch";
   }
-  Panel(Rect(&ad->gameObject(), "Play", kLeft, {60, 0}, {60, 60}), {1, 1, 1, 1}, 0, false)
-      ->sprite = "icon:play";
+  Panel(Rect(&ad->gameObject(), "Play", kLeft, {60, 0}, {60, 60}), {1, 1, 1, 1}, 0, false)->sprite =
+      "icon:play";
   ad->onClick.Add(w, &CatRewardWindow::GetLikesNow);
   w->_adButton = &ad->gameObject();
   w->_rewardRoot = hud._rewardRoot;
@@ -215,10 +217,11 @@ void BuildCatSpawner(GameObject& level) {
   spawner->catPrefab = "Prefabs/Cat";
   spawner->spawnInterval = 90.0f;
   spawner->spawnAngleY = 90.0f;
-  spawner->spawnPosition = {-3.6f, 0.0f, 0.3f};
+  // In front of the stands, on the near half of the floor.
+  spawner->spawnPosition = {-3.6f, 0.0f, -3.0f};
   // The cat's likes bubble shows over the middle of the floor, where the cats pass.
   GameObject* point = GameObject::Create("CatLikesPoint", &level);
-  point->transform().SetLocalPosition({-0.6f, 1.1f, 0.3f});
+  point->transform().SetLocalPosition({-0.6f, 1.0f, -3.0f});
   if (CatRewardWindow* w = CatRewardWindow::Current()) w->_likesPoint = point;
 }
 
