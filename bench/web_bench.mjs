@@ -73,6 +73,7 @@ for (let i = 0; i < 3; i++) {
 
   // Every piece built first: a zone stands in the room only on a built shelf or stand.
   for (const piece of ["Level/Racks/1", "Level/Racks/0/Shelves/1", "Level/Racks/1/Shelves/1",
+                       "Level/Racks/0/Shelves/2", "Level/Racks/1/Shelves/2",
                        ...[0, 1, 2, 3].map((s) => `Level/Stands/${s}`)]) {
     const out = await page.evaluate((l) => Leafnook.run(l), `debug build ${piece}`);
     if (out !== "") throw new Error(`building ${piece}: ${out}`);

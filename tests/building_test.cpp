@@ -147,15 +147,17 @@ TEST_F(BuildingTest, CancellingBuildModeChangesNothing) {
 
 TEST_F(BuildingTest, OffersLockWhenNothingOfTheirKindIsLeft) {
   Do("debug likes 100000");
-  Buy(0, 0);
-  Do("tap-world Level/Racks/0/Shelves/1");
+  for (const char* shelf : {"Level/Racks/0/Shelves/1", "Level/Racks/0/Shelves/2"}) {
+    Buy(0, 0);
+    Do(std::string("tap-world ") + shelf);
+  }
   EXPECT_TRUE(Item(0, 0)["lockedPanel"]["active"])
       << "the built rack has no shelf left; the unbuilt one does not count";
   EXPECT_FALSE(Item(0, 0)["buyButton"]["interactable"]);
   Buy(0, 1);
   Do("tap-world Level/Racks/1");
   EXPECT_TRUE(Item(0, 1)["lockedPanel"]["active"]) << "every rack is built";
-  EXPECT_FALSE(Item(0, 0)["lockedPanel"]["active"]) << "the new rack's middle shelf is left";
+  EXPECT_FALSE(Item(0, 0)["lockedPanel"]["active"]) << "the new rack's upper shelves are left";
   for (const char* stand : {"Level/Stands/0", "Level/Stands/1"}) {
     Buy(1, 0);
     Do(std::string("tap-world ") + stand);

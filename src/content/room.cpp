@@ -89,9 +89,6 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
   }
   GameObject* back = Child(body, "Back", {0, 1.5f, 0.32f});
   Solid(back, Shape::Kind::Box, {2.1f, 3.0f, 0.04f}, {0.85f, 0.78f, 0.66f, 1});
-  // The top board is the rack's own: only the shelves that carry zones are built one by one.
-  Solid(Child(body, "Top", {0, 2.5f, 0}), Shape::Kind::Box, {1.9f, 0.08f, 0.6f},
-        {0.74f, 0.56f, 0.38f, 1});
   rack->_availableObject = body;
   GameObject* locked = Child(r, "Locked", {0, 1.5f, 0});
   Solid(locked, Shape::Kind::Box, {2.2f, 3.1f, 0.7f}, kHighlight);
@@ -100,9 +97,10 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
   rack->_likesPoint = Child(r, "LikesPoint", {0, 3.4f, 0});
 
   GameObject* shelves = Child(r, "Shelves");
-  const float heights[2] = {0.5f, 1.5f};
-  Shelf* made[2] = {};
-  for (int j = 0; j < 2; ++j) {
+  // Three shelves: the lower two carry the zones, the top one is the rack's crown.
+  const float heights[3] = {0.5f, 1.5f, 2.5f};
+  Shelf* made[3] = {};
+  for (int j = 0; j < 3; ++j) {
     GameObject* s = Child(shelves, std::to_string(j), {0, heights[j], 0});
     s->SetLayer(Layers::kShelves);
     auto* shelf = s->AddComponent<Shelf>();

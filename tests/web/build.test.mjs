@@ -88,7 +88,7 @@ test("the building shop and the chest read in Russian", async () => {
                              {timeout: 10000});
   const s = await state(page);
   assert.equal(s.Building.tabs.length, 3);
-  assert.equal(s.Building.items[0].descLabel.text, "Ещё 3 места");
+  assert.equal(s.Building.items[0].descLabel.text, "Новая полка стеллажа");
   await page.screenshot({path: join(outDir, "screenshots", "build-shop-ru.png")});
   await context.close();
 });
