@@ -44,6 +44,7 @@ void Measure(benchmark::State& state, leaf::App& app) {
 
 void BM_AuthoredRoomFrame(benchmark::State& state) {
   leaf::App app;
+  Saves::TutorialStep() = -1;  // the room as it plays after the guide
   content::BootGame(app);
   Level* level = Map::Instance()->CurrentLevel.Get();
   int n = 0;

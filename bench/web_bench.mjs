@@ -71,7 +71,9 @@ for (let i = 0; i < 3; i++) {
   await page.waitForTimeout(1000);
   opening.push(await frameCost(page));
 
-  // Every piece built first: a zone stands in the room only on a built shelf or stand.
+  // The planted room as it plays after the guide, every piece built first: a zone stands in the
+  // room only on a built shelf or stand.
+  await page.evaluate(() => Leafnook.run("debug tutorial-step -1"));
   for (const piece of ["Level/Racks/1", "Level/Racks/0/Shelves/1", "Level/Racks/1/Shelves/1",
                        "Level/Racks/0/Shelves/2", "Level/Racks/1/Shelves/2",
                        ...[0, 1, 2, 3].map((s) => `Level/Stands/${s}`)]) {

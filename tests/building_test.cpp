@@ -214,7 +214,8 @@ TEST_F(BuildingTest, TheCatcherIsKeptOnlyWhenConfirmed) {
 }
 
 TEST_F(BuildingTest, TheTutorialsSecondStepHoldsTheShopOpenOnItsShelf) {
-  Do("debug likes 100\ndebug tutorial-step 1\npress Building/showButton\nframes 1");
+  Saves::TutorialStep() = 1;  // the shop's own rules for that step, without the guide's script
+  Do("debug likes 100\npress Building/showButton\nframes 1");
   Do("press Building/tabs/1\nframes 1");
   EXPECT_EQ(State()["Building"]["category"], "Rack") << "tabs refuse";
   EXPECT_FALSE(State()["Building"]["tabs"][1]["interactable"]);
@@ -229,7 +230,7 @@ TEST_F(BuildingTest, TheTutorialsSecondStepHoldsTheShopOpenOnItsShelf) {
   EXPECT_EQ(s["Building"]["mode"], "idle") << "built, but the window may not close";
   EXPECT_FALSE(L().Racks[0]->Shelves()[1]->selectionShown()) << "the highlight went with it";
 
-  Do("debug tutorial-step -1");
+  Saves::TutorialStep() = -1;
   W().Hide();  // as the tutorial does once it moves on
   Do("debug likes 1000\npress Building/showButton\nframes 1");
   W().CantClose = true;

@@ -39,6 +39,8 @@ class GameTest : public ::testing::Test {
     driver_ = std::make_unique<Driver>(
         o, [this](std::string_view s) { out_ += std::string(s) + "\n"; },
         [this](std::string_view s) { err_ += std::string(s) + "\n"; });
+    // Most tests play the room without the guide; a tutorial test keeps it.
+    if (!with_tutorial_) ASSERT_EQ(driver_->RunText("debug tutorial-step -1"), "");
   }
   // A restart on the same data, the wall clock `seconds` later than now.
   void Restart(double seconds = 0) {
@@ -54,6 +56,7 @@ class GameTest : public ::testing::Test {
   }
   json State() { return json::parse(driver_->State().dump()); }
 
+  bool with_tutorial_ = false;
   fs::path dir_;
   std::unique_ptr<Driver> driver_;
   std::string out_, err_;

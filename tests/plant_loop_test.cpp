@@ -137,7 +137,8 @@ TEST_F(PlantLoopTest, TheTallFigKeepsOutOfAZoneThatForbidsItEvenWhenFree) {
 
 TEST_F(PlantLoopTest, TheTutorialsFirstStepAllowsOnlyTheFirstZoneAndKeepsTheShopUp) {
   Zone(2)->Unlock(false);
-  Do("debug tutorial-step 0\npress Plants/showButton");
+  Saves::TutorialStep() = 0;  // the shop's own rules for that step, without the guide's script
+  Do("press Plants/showButton");
   Interface* ui = Interface::Instance();
   EXPECT_FALSE(ui->Windows().Plants->_scroll->enabled()) << "the list cannot scroll";
   Do("press Plants/items/0/buyButton\npress Plants/cancelPlantButton");
@@ -431,8 +432,8 @@ TEST_F(PlantLoopTest, WhatATapOnTheRoomOpens) {
   };
   for (Case c : {Case{0, false}, Case{1, false}, Case{2, true}, Case{-1, true}}) {
     SCOPED_TRACE(c.step);
-    Do("debug tutorial-step " + std::to_string(c.step) + "\ntap-world " + kZone0 +
-       "/Plant\nwait 0.6");
+    Saves::TutorialStep() = c.step;  // the camera's own rule, without the guide's script
+    Do(std::string("tap-world ") + kZone0 + "/Plant\nwait 0.6");
     json s = State();
     EXPECT_TRUE(s["windows"]["PlantView"]);
     EXPECT_FALSE(s["camera"]["TouchesActive"]);

@@ -106,7 +106,8 @@ TEST_F(TasksTest, TheTutorialLocksTheWindow) {
   Do("press Tasks/showButton");
   EXPECT_FALSE(State()["windows"]["Tasks"]);
   W().CantOpen = false;
-  Do("debug tutorial-step 0\npress Tasks/showButton\npress Tasks/Hide");
+  Saves::TutorialStep() = 0;  // the window's own rule, without the guide's script
+  Do("press Tasks/showButton\npress Tasks/Hide");
   EXPECT_TRUE(State()["windows"]["Tasks"]) << "the first stage keeps it open";
   Do("press Tasks/ForceHide");
   EXPECT_FALSE(State()["windows"]["Tasks"]);

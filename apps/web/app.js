@@ -63,6 +63,31 @@ var Leafnook = (function () {
     ctx.closePath();
   }
 
+  function drawHand(x, y, s, side) {
+    ctx.save();
+    ctx.translate(x, y);
+    ctx.scale(side, 1);
+    var u = s / 100;
+    // The finger, three knuckles and the palm; each outlined, then filled over the last one's
+    // outline so the parts read as one hand.
+    var parts = [[-50, -50, 20, 62, 10], [-30, -12, 16, 30, 8], [-14, -6, 16, 28, 8],
+                 [2, 0, 16, 24, 8], [-50, 4, 72, 46, 18]];
+    ctx.lineWidth = 6 * u;
+    ctx.lineJoin = "round";
+    ctx.strokeStyle = "rgba(45,55,40,0.9)";
+    for (var i = 0; i < parts.length; i++) {
+      var p = parts[i];
+      roundRect(p[0] * u, p[1] * u, p[2] * u, p[3] * u, p[4] * u);
+      ctx.stroke();
+    }
+    for (var k = 0; k < parts.length; k++) {
+      var q = parts[k];
+      roundRect(q[0] * u, q[1] * u, q[2] * u, q[3] * u, q[4] * u);
+      ctx.fill();
+    }
+    ctx.restore();
+  }
+
   // Vector icons, drawn in a box of `s` around (x, y).
   var icons = {
     coin: function (x, y, s) {
@@ -121,6 +146,10 @@ var Leafnook = (function () {
       ctx.moveTo(x - s * 0.25, y - s * 0.32); ctx.lineTo(x + s * 0.35, y);
       ctx.lineTo(x - s * 0.25, y + s * 0.32); ctx.closePath(); ctx.fill();
     },
+    // The tutorial's hand: the index finger points up, its tip at the box's top-left corner
+    // (top-right for "hand-left"), outlined so it reads over any background.
+    hand: function (x, y, s) { drawHand(x, y, s, 1); },
+    "hand-left": function (x, y, s) { drawHand(x, y, s, -1); },
     sparkle: function (x, y, s) {
       ctx.beginPath();
       for (var i = 0; i < 8; i++) {

@@ -11,6 +11,7 @@
 #include "automation/driver.hpp"
 #include "content/room.hpp"
 #include "hud/hud.hpp"
+#include "localization/localized_text.hpp"
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
@@ -18,6 +19,8 @@
 #include "platform/scene.hpp"
 #include "platform/screen.hpp"
 #include "state/saves.hpp"
+#include "tutorial/tutorial_hand.hpp"
+#include "windows/interface.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
 
@@ -133,6 +136,46 @@ void AddGameCommands() {
                         {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""}};
   });
   Driver::AddStateField("rewards", Rewards);
+  Driver::AddStateField("tutorial", [] {
+    Interface* ui = Interface::Instance();
+    TutorialWindow* t = ui ? ui->Windows().Tutorial.Get() : nullptr;
+    ordered_json out{{"stage", Saves::TutorialStep()}};
+    out["running"] = t && t->running();
+    out["prompt"] = t && !t->promptKey().empty() ? ordered_json(t->promptKey()) : ordered_json();
+    PromtHolder* banner = PromtHolder::Instance();
+    const TextLabel* text = banner ? banner->_promtText.Get() : nullptr;
+    out["text"] =
+        text && text->gameObject().activeInHierarchy() ? ordered_json(text->text) : ordered_json();
+    GameObject* hand = t ? t->hand() : nullptr;
+    if (hand && hand->activeInHierarchy()) {
+      auto* r = hand->GetComponent<RectTransform>();
+      const glm::vec2 at =
+          r ? Canvas::ScreenToReference(glm::vec2(r->ScreenBounds().x, r->ScreenBounds().y))
+            : glm::vec2(0);
+      // The fingertip: the hand's top corner on its pointing side.
+      const float w = r ? r->ScreenBounds().width / Canvas::ScreenScale() : 0.0f;
+      (void)w;
+      auto* h = hand->GetComponent<TutorialHand>();
+      out["hand"] = {{"x", std::round((at.x + (h && h->flipped ? w : 0.0f)) * 10) / 10},
+                     {"y", std::round(at.y * 10) / 10}};
+      out["target"] = t->handTarget();
+    } else {
+      out["hand"] = nullptr;
+      out["target"] = nullptr;
+    }
+    if (StatusBar* bar = t ? t->statusBar() : nullptr)
+      out["bar"] = {{"value", bar->_currentValue}, {"max", bar->_maxValue}};
+    else
+      out["bar"] = nullptr;
+    if (t) {
+      const auto& f = t->flags();
+      out["flags"] = {{"isGoldTutorialComplete", f.isGoldTutorialComplete},
+                      {"isSecondPlantChoose", f.isSecondPlantChoose},
+                      {"isSecondPlantComplete", f.isSecondPlantComplete},
+                      {"isLikeTutorialComplete", f.isLikeTutorialComplete}};
+    }
+    return out;
+  });
   Driver::AddStateField("tasks", [] {
     ordered_json out = ordered_json::array();
     Level* level = CurrentLevel();
@@ -251,7 +294,11 @@ void AddGameCommands() {
            return "";
          }
          if (a[0] == "tutorial-step") {
+           // As a restart with that stored step would: the script starts again at the start of
+           // the stage, or (-1) ends and gives back everything it had locked.
            Saves::TutorialStep() = static_cast<int32_t>(*ParseInteger(a[1]));
+           if (Interface* ui = Interface::Instance())
+             if (TutorialWindow* t = ui->Windows().Tutorial.Get()) t->Restart();
            return "";
          }
          if (a[0] == "place") {

@@ -221,8 +221,8 @@ void BuildHud() {
     if (SunbeamCatcher* c = SunbeamCatcher::Current()) c->Collect();
   });
   window->_getChestButton = &chest->gameObject();
-  Interface* registry = BuildWindows(*game, *window, &shop->gameObject(), &build->gameObject(),
-                                     &tasks->gameObject());
+  Interface* registry =
+      BuildWindows(*game, *window, &shop->gameObject(), &build->gameObject(), &tasks->gameObject());
   shop->onClick.Add(static_cast<WindowCore*>(registry->_windows.Plants.Get()), &WindowCore::Show);
   build->onClick.Add(static_cast<WindowCore*>(registry->_windows.Building.Get()),
                      &WindowCore::Show);

@@ -2,22 +2,23 @@
 // pots, the zone purchase and the end windows, all inside the screen's safe area.
 #include <string>
 
-#include "attractions/sunbeam_catcher.hpp"
 #include "attractions/cats.hpp"
+#include "attractions/sunbeam_catcher.hpp"
 #include "content/building_ui.hpp"
-#include "content/tasks_ui.hpp"
-#include "windows/tasks_window.hpp"
 #include "content/room.hpp"
+#include "content/tasks_ui.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/effects.hpp"
 #include "platform/resources.hpp"
+#include "tutorial/tutorial_hand.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
+#include "windows/tasks_window.hpp"
 
 using leaf::GameObject;
 using leaf::TextLabel;
@@ -242,10 +243,59 @@ W* Dialog(GameObject* windows, const char* name, const char* title, const char* 
   return w;
 }
 
+// The tutorial's camera targets, hand anchors, built-in hand and prompt keys.
+void BuildTutorial(TutorialWindow& t, GameObject* plants_button, GameObject* building_button) {
+  struct Point {
+    glm::vec3 at;
+    glm::vec3 angles;
+  };
+  // 0: the first rack for the first plant; 1: the first rack, nearer; 2: both racks; 3: home.
+  const Point points[4] = {{{-0.8f, 1.7f, -14.0f}, {2, 0, 0}},
+                           {{-0.8f, 1.7f, -14.0f}, {2, 0, 0}},
+                           {{0.0f, 2.0f, -17.5f}, {1, 0, 0}},
+                           {{0.0f, 2.2f, -19.5f}, {1, 0, 0}}};
+  GameObject* cams = GameObject::Create("TutorialCameraPoints");
+  for (int k = 0; k < 4; ++k) {
+    GameObject* p = GameObject::Create(std::to_string(k), cams);
+    p->transform().SetLocalPosition(points[k].at);
+    p->transform().SetLocalEulerAngles(points[k].angles);
+    t._cameraPoint.push_back(p);
+  }
+  t._plantsHandPoint = plants_button;
+  t._buildingHandPoint = building_button;
+  // The built-in hand of the first stage, under the shop button.
+  GameObject* hand = Rect(plants_button, "TutorialHand", kBottom, {60, -40}, {150, 150}, {0, 1});
+  Panel(hand, {1, 1, 1, 1}, 0, false)->sprite = "icon:hand";
+  hand->SetActive(false);
+  t._tutorialHand = hand;
+  for (int k = 0; k < 9; ++k)
+    t.localizedKeys.push_back("tutorial_" + std::to_string(k));
+}
+
 }  // namespace
 
 void RegisterWindowTemplates() {
   leaf::Resources::RegisterTemplate("Prefabs/Interface/PlantItem", BuildPlantItem);
+  leaf::Resources::RegisterTemplate("Prefabs/Interface/TutorialHand", [](GameObject& root) {
+    auto* rect = root.AddComponent<leaf::RectTransform>();
+    rect->sizeDelta = {150, 150};
+    auto* img = root.AddComponent<leaf::Image>();
+    img->sprite = "icon:hand";
+    img->raycastTarget = false;  // the hand shows the way; the touch goes to what it points at
+    root.AddComponent<TutorialHand>();
+  });
+  leaf::Resources::RegisterTemplate("Velmo/[CreativeHand]", [](GameObject& root) {
+    root.AddComponent<leaf::RectTransform>()->sizeDelta = {120, 120};
+    root.AddComponent<Velmo::Creative::CreativeHand>();
+    GameObject* finger = GameObject::Create("Finger", &root);
+    auto* r = finger->AddComponent<leaf::RectTransform>();
+    r->sizeDelta = {120, 120};
+    auto* img = finger->AddComponent<leaf::Image>();
+    img->sprite = "icon:hand";
+    img->color = {1, 1, 1, 0.9f};
+    img->raycastTarget = false;
+    finger->transform().SetLocalEulerAngles({0, 0, 35});
+  });
   leaf::Resources::RegisterTemplate("Prefabs/Interface/PotItem", BuildPotItem);
 }
 
@@ -272,6 +322,8 @@ Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_bu
   play->onClick.Add(static_cast<WindowCore*>(menu), &WindowCore::Hide);
   GameObject* tutorial = Fill(windows, "Tutorial");
   auto* t = tutorial->AddComponent<TutorialWindow>();
+  BuildTutorial(*t, plants_button, building_button);
+  t->_upgradePlantHandPoint = &slots.PlantView->_upgradeButton->gameObject();
   tutorial->SetActive(false);
   slots.Complete = complete;
   slots.Fail = fail;

@@ -83,10 +83,6 @@ void FailWindow::Restart() {
   Hide();
 }
 
-void TutorialWindow::Show() {
-  if (Saves::TutorialStep() >= 0) Saves::TutorialStep() = -1;
-}
-
 bool Interface::AnyWindowOpened() const {
   for (const WindowCore* c : {static_cast<const WindowCore*>(_windows.Building.Get()),
                               static_cast<const WindowCore*>(_windows.BuyZone.Get()),

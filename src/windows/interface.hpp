@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
 
 #include "platform/effects.hpp"
 #include "platform/singleton.hpp"
@@ -40,14 +43,78 @@ class FailWindow : public WindowCore {
 
 class MenuWindow : public WindowCore {};
 
-// The tutorial window has no stages: at start-up it moves a game whose tutorial has not run
-// (step 0 to 5) to finished (-1), so no window keeps the first step's rules and the room plays
-// unguided. Tests set the step they need with `debug tutorial-step`.
+class StatusBar;
+
+// The opening guide: one routine walks a new player through six stages (Saves::TutorialStep 0 to
+// 5, -1 once over), with a prompt in the banner, a pointing hand, camera moves and locks on the
+// windows, and resumes at the start of the stored stage after a restart. It is a window of the
+// registry; its script lives in src/tutorial/.
 class TutorialWindow : public WindowCore {
  public:
+  std::vector<leaf::Ref<leaf::GameObject>> _cameraPoint;  // 0: stage 0, 1: 1-3, 2: 4-5, 3: end
+  leaf::Ref<leaf::GameObject> _plantsHandPoint;           // screen anchors of the hand
+  leaf::Ref<leaf::GameObject> _buildingHandPoint;
+  leaf::Ref<leaf::GameObject> _upgradePlantHandPoint;
+  leaf::Ref<leaf::GameObject> _tutorialHand;  // the built-in hand of stage 0
+  std::vector<std::string> localizedKeys;
   // Where the tutorial last pointed the camera; the plant view returns there while it runs.
   leaf::Ref<leaf::GameObject> LastCameraPoint;
+  bool FirstLikeCollected = false;
+
   void Show() override;
+  // A hand under this window at a screen point (pixels, from the top left) or over a world
+  // point; `target` names what it points at, for scripts.
+  leaf::GameObject* SpawnHand(glm::vec2 screen, const std::string& target);
+  leaf::GameObject* SpawnHand(glm::vec3 world, const std::string& target);
+  void RedrawPlantsBars(bool tutorial);
+  void OnGoldCollected(int32_t gold);
+  void OnLikeCollected(int32_t gold);
+  // Starts the script again at the start of the stored stage, as a restart would; with the
+  // tutorial over (-1) it ends it and puts back everything the script had locked.
+  void Restart();
+
+  // What scripts read: the running routine, the prompt, the hand, the bar and the stage 3 flags.
+  bool running() const { return running_; }
+  const std::string& promptKey() const { return prompt_key_; }
+  leaf::GameObject* hand() const { return hand_.Get(); }
+  const std::string& handTarget() const { return hand_target_; }
+  StatusBar* statusBar() const;
+  struct Flags {
+    bool isGoldTutorialComplete = false, isSecondPlantChoose = false, isSecondPlantComplete = false,
+         isLikeTutorialComplete = false;
+  };
+  const Flags& flags() const { return flags_; }
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  leaf::Routine Script();
+  leaf::Routine Stage0();
+  leaf::Routine Stage1();
+  leaf::Routine Stage2();
+  leaf::Routine Stage3();
+  leaf::Routine Stage4();
+  leaf::Routine Stage5();
+  void Prompt(int k, bool show = true);
+  void Camera(int k);
+  void DestroyHand();
+  void MakeBar(int32_t max);
+  void DestroyBar();
+  void LockAll(bool locked);
+  void ShowButtons();
+  void TouchesActive(bool on);
+  void StepEvent();
+  void Unlock();  // every flag the script sets, back to free
+
+  bool running_ = false;
+  bool force_camera_ = true;
+  std::string prompt_key_;
+  leaf::Ref<leaf::GameObject> hand_;
+  std::string hand_target_;
+  leaf::Ref<leaf::GameObject> bar_;
+  Flags flags_;
 };
 
 class BuildingWindow;

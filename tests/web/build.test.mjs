@@ -16,6 +16,8 @@ test("a player buys a shelf and the sunbeam catcher by touch and opens its chest
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(env.url);
   await firstFrame(page);
+  // This test plays the room without the opening guide.
+  assert.equal(await page.evaluate(() => Leafnook.run("debug tutorial-step -1")), "");
   const shots = join(outDir, "screenshots");
   mkdirSync(shots, {recursive: true});
   const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
@@ -80,6 +82,8 @@ test("the building shop and the chest read in Russian", async () => {
   const {context, page} = await phone(env.browser, "ru-RU");
   await page.goto(env.url);
   await firstFrame(page);
+  // This test plays the room without the opening guide.
+  assert.equal(await page.evaluate(() => Leafnook.run("debug tutorial-step -1")), "");
   const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
   const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
   await run("debug likes 400");

@@ -15,6 +15,8 @@ test("a new game shows its counters, grows a plant and offers its gold", async (
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(env.url);
   await firstFrame(page);
+  // This test plays the room without the opening guide.
+  assert.equal(await page.evaluate(() => Leafnook.run("debug tutorial-step -1")), "");
   let s = await state(page);
   assert.equal(s.Saves.Gold, 50);
   assert.equal(s.hud.gold, "50");

@@ -16,6 +16,8 @@ test("a player claims a task and pets a cat by touch", async () => {
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(env.url);
   await firstFrame(page);
+  // This test plays the room without the opening guide.
+  assert.equal(await page.evaluate(() => Leafnook.run("debug tutorial-step -1")), "");
   const shots = join(outDir, "screenshots");
   mkdirSync(shots, {recursive: true});
   const run = (line) => page.evaluate((l) => Leafnook.run(l), line);

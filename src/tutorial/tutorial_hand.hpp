@@ -1,0 +1,34 @@
+#pragma once
+#include <glm/glm.hpp>
+
+#include "platform/game_object.hpp"
+#include "platform/ui.hpp"
+
+// The tutorial's pointing hand: its fingertip rests on a screen point, or follows a world point
+// as the camera moves, with a gentle tap. It takes no touches itself.
+class TutorialHand : public leaf::Component {
+ public:
+  bool world = false;
+  glm::vec3 worldPoint{0.0f};
+  glm::vec2 screenPoint{0.0f};  // pixels from the top left
+  bool flipped = false;         // the hand comes from the other side
+
+  void Place();
+
+ protected:
+  void OnStart() override { Place(); }
+  void OnLateUpdate() override;
+};
+
+// The finger cursor for recording videos: follows the pointer and presses with it.
+namespace Velmo::Creative {
+class CreativeHand : public leaf::Component {
+ public:
+  leaf::Ref<leaf::RectTransform> _myTranform;
+  static void Launch();
+
+ protected:
+  void OnStart() override;
+  void OnUpdate() override;
+};
+}  // namespace Velmo::Creative

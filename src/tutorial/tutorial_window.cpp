@@ -1,0 +1,597 @@
+// The tutorial's script: one routine on the tutorial window runs the six stages in order, each
+// waiting on conditions it tests once a frame, so a restart that finds a step already done passes
+// it at once.
+#include <fmt/format.h>
+
+#include "camera/camera_manager.hpp"
+#include "hud/hud.hpp"
+#include "localization/localized_text.hpp"
+#include "platform/analytics.hpp"
+#include "platform/camera.hpp"
+#include "platform/log.hpp"
+#include "platform/resources.hpp"
+#include "services/analytics_hub.hpp"
+#include "state/configuration.hpp"
+#include "state/saves.hpp"
+#include "tutorial/tutorial_hand.hpp"
+#include "windows/building_window.hpp"
+#include "windows/interface.hpp"
+#include "windows/plant_view_window.hpp"
+#include "windows/plants_window.hpp"
+#include "windows/tasks_window.hpp"
+#include "world/furniture.hpp"
+#include "world/level.hpp"
+#include "world/plant.hpp"
+
+using Velmo::Analytics::Analytics;
+using Velmo::Saves::Saves;
+
+namespace {
+
+const Interface::WindowsPreset* Windows() {
+  Interface* ui = Interface::Instance();
+  return ui ? &ui->Windows() : nullptr;
+}
+PlantsWindow* Shop() {
+  auto* w = Windows();
+  return w ? w->Plants.Get() : nullptr;
+}
+BuildingWindow* Builder() {
+  auto* w = Windows();
+  return w ? w->Building.Get() : nullptr;
+}
+TasksWindow* TasksW() {
+  auto* w = Windows();
+  return w ? w->Tasks.Get() : nullptr;
+}
+PlantViewWindow* View() {
+  auto* w = Windows();
+  return w ? w->PlantView.Get() : nullptr;
+}
+bool IsOpen(const WindowCore* w) {
+  return w && w->Opened();
+}
+bool Active(const leaf::Ref<leaf::GameObject>& o) {
+  const leaf::GameObject* g = o.Get();
+  return g && g->activeSelf();
+}
+Rack* RackAt(size_t i) {
+  Level* level = CurrentLevel();
+  return level && i < level->Racks.size() ? level->Racks[i].Get() : nullptr;
+}
+Shelf* ShelfOf(size_t rack, size_t shelf) {
+  Rack* r = RackAt(rack);
+  return r && shelf < r->Shelves().size() ? r->Shelves()[shelf] : nullptr;
+}
+bool Built(const Shelf* s) {
+  return s && s->MyStatus == Shelf::Status::Available;
+}
+// The buy button of the k-th item of a window's list, in child order.
+leaf::GameObject* ItemButton(leaf::GameObject* items_root, size_t k) {
+  if (!items_root) return nullptr;
+  size_t seen = 0;
+  for (size_t i = 0; i < items_root->childCount(); ++i) {
+    leaf::GameObject* item = items_root->child(i);
+    if (item->destroying()) continue;
+    if (seen++ != k) continue;
+    if (auto* p = item->GetComponent<PlantItem>())
+      return p->BuyButton() ? &p->BuyButton()->gameObject() : nullptr;
+    if (auto* b = item->GetComponent<BuildingItem>())
+      return b->BuyButton() ? &b->BuyButton()->gameObject() : nullptr;
+  }
+  return nullptr;
+}
+// Where a hand touches a control without covering it: just under its lower edge.
+glm::vec2 UnderControl(const leaf::GameObject* control) {
+  const auto* rect = control ? control->GetComponent<leaf::RectTransform>() : nullptr;
+  if (!rect) return {0, 0};
+  const leaf::ScreenRect b = rect->ScreenBounds();
+  return {b.x + b.width * 0.5f, b.y + b.height * 0.92f};
+}
+
+}  // namespace
+
+// ---- lifecycle ----
+
+void TutorialWindow::OnCreate() {
+  Analytics::OnGoldCollected.Add(this, &TutorialWindow::OnGoldCollected);
+  Analytics::OnLikesCollected.Add(this, &TutorialWindow::OnLikeCollected);
+}
+
+void TutorialWindow::OnDestroy() {
+  Analytics::OnGoldCollected.Remove(this, &TutorialWindow::OnGoldCollected);
+  Analytics::OnLikesCollected.Remove(this, &TutorialWindow::OnLikeCollected);
+}
+
+void TutorialWindow::Show() {
+  if (Saves::TutorialStep() < 0) return;
+  WindowCore::Show();
+  running_ = true;
+  StartRoutine(Script());
+}
+
+void TutorialWindow::Restart() {
+  StopAllRoutines();
+  running_ = false;
+  DestroyHand();
+  DestroyBar();
+  if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(false);
+  flags_ = {};
+  Unlock();
+  if (Saves::TutorialStep() < 0) {
+    prompt_key_.clear();
+    if (PromtHolder* p = PromtHolder::Instance()) p->Hide(true);
+    WindowCore::Hide();
+    return;
+  }
+  force_camera_ = true;
+  Show();
+}
+
+void TutorialWindow::OnGoldCollected(int32_t gold) {
+  leaf::Log::Info("gold_collected{}", gold);
+}
+
+void TutorialWindow::OnLikeCollected(int32_t gold) {
+  leaf::Log::Info("like_collected{}", gold);
+  FirstLikeCollected = true;
+}
+
+// ---- common actions ----
+
+void TutorialWindow::Prompt(int k, bool show) {
+  if (k < 0 || k >= static_cast<int>(localizedKeys.size())) return;
+  prompt_key_ = localizedKeys[static_cast<size_t>(k)];
+  if (PromtHolder* p = PromtHolder::Instance()) {
+    p->Redraw(prompt_key_);
+    if (show) p->Hide(false);
+  }
+}
+
+void TutorialWindow::Camera(int k) {
+  if (k < 0 || k >= static_cast<int>(_cameraPoint.size())) return;
+  if (CameraManager* c = CameraManager::Instance())
+    c->MoveToPoint(_cameraPoint[static_cast<size_t>(k)].Get(), force_camera_ ? 0.0f : 0.5f);
+  LastCameraPoint = _cameraPoint[static_cast<size_t>(k)];
+  force_camera_ = false;
+}
+
+leaf::GameObject* TutorialWindow::SpawnHand(glm::vec2 screen, const std::string& target) {
+  DestroyHand();
+  leaf::GameObject* o =
+      leaf::Resources::Instantiate("Prefabs/Interface/TutorialHand", &gameObject());
+  if (!o) return nullptr;
+  if (auto* h = o->GetComponent<TutorialHand>()) {
+    h->screenPoint = screen;
+    h->Place();
+  }
+  hand_ = o;
+  hand_target_ = target;
+  return o;
+}
+
+leaf::GameObject* TutorialWindow::SpawnHand(glm::vec3 world, const std::string& target) {
+  DestroyHand();
+  leaf::GameObject* o =
+      leaf::Resources::Instantiate("Prefabs/Interface/TutorialHand", &gameObject());
+  if (!o) return nullptr;
+  if (auto* h = o->GetComponent<TutorialHand>()) {
+    h->world = true;
+    h->worldPoint = world;
+    h->Place();
+  }
+  hand_ = o;
+  hand_target_ = target;
+  return o;
+}
+
+void TutorialWindow::DestroyHand() {
+  if (leaf::GameObject* h = hand_.Get()) leaf::GameObject::Destroy(h);
+  hand_ = nullptr;
+  hand_target_.clear();
+}
+
+StatusBar* TutorialWindow::statusBar() const {
+  leaf::GameObject* b = bar_.Get();
+  return b ? b->GetComponent<StatusBar>() : nullptr;
+}
+
+void TutorialWindow::MakeBar(int32_t max) {
+  DestroyBar();
+  PromtHolder* banner = PromtHolder::Instance();
+  leaf::GameObject* o = leaf::Resources::Instantiate(
+      "Prefabs/Interface/StatusBar", banner ? &banner->gameObject() : &gameObject());
+  if (!o) return;
+  if (auto* r = o->GetComponent<leaf::RectTransform>()) {
+    r->anchorMin = r->anchorMax = {0.5f, 0.0f};
+    r->pivot = {0.5f, 1.0f};
+    r->anchoredPosition = {0.0f, -20.0f};  // under the banner
+  }
+  bar_ = o;
+  if (StatusBar* s = statusBar()) s->Set(max);
+}
+
+void TutorialWindow::DestroyBar() {
+  if (leaf::GameObject* b = bar_.Get()) leaf::GameObject::Destroy(b);
+  bar_ = nullptr;
+}
+
+void TutorialWindow::LockAll(bool locked) {
+  for (WindowCore* w : {static_cast<WindowCore*>(Shop()), static_cast<WindowCore*>(Builder()),
+                        static_cast<WindowCore*>(TasksW())})
+    if (w) w->CantOpen = locked;
+}
+
+void TutorialWindow::ShowButtons() {
+  Interface::ShowShopButtons(true);
+}
+
+void TutorialWindow::TouchesActive(bool on) {
+  if (CameraManager* c = CameraManager::Instance()) c->TouchesActive = on;
+}
+
+void TutorialWindow::StepEvent() {
+  Analytics::OnTutorialStep.Raise(Saves::TutorialStep());
+}
+
+void TutorialWindow::Unlock() {
+  LockAll(false);
+  for (WindowCore* w : {static_cast<WindowCore*>(Shop()), static_cast<WindowCore*>(Builder()),
+                        static_cast<WindowCore*>(TasksW()), static_cast<WindowCore*>(View())})
+    if (w) w->CantClose = false;
+  if (PlantViewWindow* v = View()) v->CantInteractWithPlant = false;
+  TouchesActive(true);
+  // Every show button back, unless a window of the three is up and hides them.
+  const bool shop_up = IsOpen(Shop()) || IsOpen(Builder()) || IsOpen(TasksW()) || IsOpen(View());
+  if (!shop_up) ShowButtons();
+}
+
+void TutorialWindow::RedrawPlantsBars(bool tutorial) {
+  Map* map = Map::Instance();
+  if (!map) return;
+  for (Plant* p : map->GetComponentsInChildren<Plant>(true))
+    p->SetUpgradeProgressPoint(tutorial);
+}
+
+// ---- the script ----
+
+leaf::Routine TutorialWindow::Script() {
+  DestroyHand();
+  force_camera_ = true;
+  // The window starts with the interface, before the room is built.
+  co_await leaf::Until([] { return CurrentLevel() != nullptr; });
+  if (Saves::TutorialStep() == 0) co_await Stage0();
+  // Each stage ends by storing the next one; the last leads to the finish with its own number.
+  for (bool more = true; more;) {
+    switch (Saves::TutorialStep()) {
+      case 1:
+        co_await Stage1();
+        break;
+      case 2:
+        co_await Stage2();
+        break;
+      case 3:
+        co_await Stage3();
+        break;
+      case 4:
+        co_await Stage4();
+        break;
+      case 5:
+        co_await Stage5();
+        more = false;
+        break;
+      default:
+        more = false;
+        break;
+    }
+  }
+  // The finish, after stage 5 or at once for a stored step past it.
+  StepEvent();
+  Saves::TutorialStep() = -1;
+  Analytics::OnTutorialComplete.Raise();
+  running_ = false;
+  WindowCore::Hide();
+}
+
+leaf::Routine TutorialWindow::Stage0() {
+  RedrawPlantsBars(true);
+  Prompt(0);
+  co_await leaf::Until([] { return leaf::AnalyticsSdk::Instance() != nullptr; });
+  Analytics::OnTutorialStart.Raise();
+  if (BuildingWindow* b = Builder()) b->ShowButton(false);
+  if (TasksWindow* t = TasksW()) t->ShowButton(false);
+  Camera(0);
+  if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(true);
+  co_await leaf::Until([] { return IsOpen(Shop()); });
+  if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(false);
+  co_await leaf::Wait(0.1);
+  if (PlantsWindow* s = Shop())
+    SpawnHand(UnderControl(ItemButton(s->_itemsRoot.Get(), 0)), "Plants/items/0/buyButton");
+  co_await leaf::Until([] {
+    PlantsWindow* s = Shop();
+    return s && Active(s->_cancelPlantButton);
+  });
+  Level* level = CurrentLevel();
+  leaf::Ref<PlantZone> zone = level ? level->FirstZone() : nullptr;
+  if (PlantZone* z = zone.Get())
+    SpawnHand(z->PlantRoot() ? z->PlantRoot()->transform().position() : z->transform().position(),
+              "Level/Racks/0/Zones/0");
+  co_await leaf::Until([zone] {
+    PlantZone* z = zone.Get();
+    return !z || z->PlantInside.present();
+  });
+  DestroyHand();
+  RedrawPlantsBars(true);
+  if (PlantsWindow* s = Shop()) {
+    s->ForceHide();
+    s->ShowButton(true);
+  }
+  if (BuildingWindow* b = Builder()) b->ShowButton(false);
+  if (TasksWindow* t = TasksW()) t->ShowButton(false);
+  StepEvent();
+  Saves::TutorialStep() = 1;
+}
+
+leaf::Routine TutorialWindow::Stage1() {
+  RedrawPlantsBars(true);
+  Prompt(1);
+  Camera(1);
+  if (BuildingWindow* b = Builder()) b->ShowButton(true);
+  if (PlantsWindow* s = Shop()) s->CantOpen = true;
+  TouchesActive(false);
+  if (BuildingWindow* b = Builder()) b->CantClose = true;
+  if (BuildingWindow* b = Builder())
+    SpawnHand(UnderControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get()),
+              "buildingHandPoint");
+  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
+  co_await leaf::Until([] { return IsOpen(Builder()); });
+  DestroyHand();
+  co_await leaf::Wait(0.05);
+  if (BuildingWindow* b = Builder())
+    SpawnHand(UnderControl(ItemButton(b->_itemsRoot.Get(), 0)), "Building/items/0/buyButton");
+  co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
+  Shelf* shelf = ShelfOf(0, 1);
+  if (shelf) SpawnHand(shelf->transform().position(), "Level/Racks/0/Shelves/1");
+  leaf::Ref<Shelf> target = shelf;
+  co_await leaf::Until([target] { return !target || Built(target.Get()); });
+  DestroyHand();
+  if (PlantsWindow* s = Shop()) s->CantOpen = false;
+  if (BuildingWindow* b = Builder()) b->ForceHide();
+  ShowButtons();
+  TouchesActive(true);
+  if (BuildingWindow* b = Builder()) b->CantClose = false;
+  if (PromtHolder* p = PromtHolder::Instance()) p->Hide(true);
+  StepEvent();
+  Saves::TutorialStep() = 2;
+}
+
+leaf::Routine TutorialWindow::Stage2() {
+  RedrawPlantsBars(true);
+  Prompt(2);
+  Camera(1);
+  ShowButtons();
+  LockAll(true);
+  if (PlantViewWindow* v = View()) {
+    v->CantClose = true;
+    v->CantInteractWithPlant = true;
+  }
+  co_await leaf::Wait(0.1);
+  Level* level = CurrentLevel();
+  leaf::Ref<PlantZone> zone = level ? level->FirstZone() : nullptr;
+  if (PlantZone* z = zone.Get())
+    SpawnHand(z->transform().position() + glm::vec3(0, 0.45f, 0), "Level/Racks/0/Zones/0/Plant");
+  co_await leaf::Until([] { return IsOpen(View()); });
+  DestroyHand();
+  if (PlantViewWindow* v = View())
+    SpawnHand(UnderControl(_upgradePlantHandPoint ? _upgradePlantHandPoint.Get()
+                                                  : &v->_upgradeButton->gameObject()),
+              "upgradePlantHandPoint");
+  co_await leaf::Until([zone] {
+    PlantZone* z = zone.Get();
+    const Plant* p = z ? z->PlantInside.Get() : nullptr;
+    return !p || p->Level >= 2 || p->IsActiveUpgradeTimer();
+  });
+  DestroyHand();
+  RedrawPlantsBars(true);
+  StepEvent();
+  if (PlantViewWindow* v = View()) v->CantClose = false;
+  co_await leaf::Wait(2.0);
+  if (PlantViewWindow* v = View(); v && v->Opened())
+    if (leaf::GameObject* back = v->BackPosition()) SpawnHand(UnderControl(back), "backPosition");
+  co_await leaf::While([] { return IsOpen(View()); });
+  DestroyHand();
+  Saves::TutorialStep() = 3;
+  if (PromtHolder* p = PromtHolder::Instance()) p->Hide(true);
+  LockAll(false);
+  if (PlantViewWindow* v = View()) v->CantInteractWithPlant = false;
+}
+
+leaf::Routine TutorialWindow::Stage3() {
+  RedrawPlantsBars(true);
+  Prompt(3);
+  if (GameWindow* hud = Interface::Hud()) hud->ShowRewardIcons(true);
+  Camera(1);
+  ShowButtons();
+  leaf::Ref<Shelf> shelf = ShelfOf(0, 2);
+  co_await leaf::Wait(1.0);
+  const auto& buildings = Configuration::Data().Buildings;
+  const int32_t shelf_price = buildings.empty() ? 0 : buildings[0].Price;
+  MakeBar(shelf_price);
+  flags_ = {};
+  for (;;) {
+    if (Saves::TutorialStep() != 3) break;
+    if (StatusBar* bar = statusBar()) {
+      bar->UpdateValue(Saves::Likes());
+      if (bar->IsComleted()) {
+        DestroyHand();
+        break;
+      }
+    } else if (Saves::Likes() >= shelf_price) {
+      DestroyHand();
+      break;
+    }
+    GameWindow* hud = Interface::Hud();
+    if (!flags_.isGoldTutorialComplete) {
+      GoldReward* g = hud ? hud->GetGoldReward() : nullptr;
+      if (hand_) {
+        if (!g) {
+          DestroyHand();
+          flags_.isGoldTutorialComplete = true;
+          if (PlantsWindow* s = Shop()) s->CantOpen = false;
+        }
+      } else if (g) {
+        if (auto* r = g->GetComponent<leaf::RectTransform>())
+          SpawnHand(r->ScreenCenter(), "Game/rewards/gold");
+        LockAll(true);
+        TouchesActive(false);
+      }
+    }
+    if (flags_.isGoldTutorialComplete && Saves::Gold() >= 30 && !flags_.isSecondPlantComplete) {
+      PlantsWindow* s = Shop();
+      if (!hand_ && !IsOpen(s)) {
+        if (s)
+          SpawnHand(UnderControl(_plantsHandPoint ? _plantsHandPoint.Get() : s->_showButton.Get()),
+                    "plantsHandPoint");
+        if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr)
+          h->flipped = true;
+        if (s) s->CantClose = true;
+      }
+      if (hand_ && IsOpen(s) && !flags_.isSecondPlantChoose) {
+        co_await leaf::Wait(0.1);
+        DestroyHand();
+        if (PlantsWindow* shop = Shop())
+          SpawnHand(UnderControl(ItemButton(shop->_itemsRoot.Get(), 1)),
+                    "Plants/items/1/buyButton");
+        flags_.isSecondPlantChoose = true;
+      }
+      if (s && Active(s->_cancelPlantButton) && !flags_.isSecondPlantComplete) {
+        DestroyHand();
+        s->CantClose = false;
+        if (BuildingWindow* b = Builder()) b->CantOpen = false;
+        if (TasksWindow* t = TasksW()) t->CantOpen = false;
+        if (PlantViewWindow* v = View()) v->CantInteractWithPlant = false;
+        flags_.isSecondPlantComplete = true;
+      }
+    }
+    PlantsWindow* s = Shop();
+    if (flags_.isSecondPlantComplete && !flags_.isLikeTutorialComplete &&
+        !(s && Active(s->_cancelPlantButton))) {
+      LikeReward* l = hud ? hud->GetLikeReward() : nullptr;
+      if (hand_) {
+        leaf::Log::Info("Рука есть hand = {}", hand_->name());
+        if (FirstLikeCollected) {
+          leaf::Log::Info("FirstLikeCollected = True");
+          TouchesActive(true);
+          LockAll(false);
+          DestroyHand();
+          flags_.isLikeTutorialComplete = true;
+        }
+      } else {
+        leaf::Log::Info("На лайке нет руки hand = ");
+        if (l) {
+          if (auto* r = l->GetComponent<leaf::RectTransform>())
+            SpawnHand(r->ScreenCenter(), "Game/rewards/likes");
+          LockAll(true);
+          FirstLikeCollected = false;
+          leaf::Log::Info("Рисуем руку hand = {}", hand_ ? hand_->name() : std::string());
+        }
+      }
+    }
+    co_await leaf::NextFrame();
+  }
+  Prompt(4, false);
+  DestroyBar();
+  co_await leaf::Until([shelf_price] { return Saves::Likes() >= shelf_price; });
+  if (BuildingWindow* b = Builder())
+    SpawnHand(UnderControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get()),
+              "buildingHandPoint");
+  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
+  if (PlantsWindow* p = Shop()) p->CantOpen = true;
+  if (TasksWindow* t = TasksW()) t->CantOpen = true;
+  if (BuildingWindow* b = Builder()) b->CantOpen = false;
+  TouchesActive(false);
+  co_await leaf::Until([] { return IsOpen(Builder()); });
+  if (BuildingWindow* b = Builder()) {
+    SpawnHand(UnderControl(ItemButton(b->_itemsRoot.Get(), 0)), "Building/items/0/buyButton");
+    b->CantClose = true;
+  }
+  co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
+  if (BuildingWindow* b = Builder()) b->CantClose = false;
+  if (Shelf* sh = shelf.Get()) SpawnHand(sh->transform().position(), "Level/Racks/0/Shelves/2");
+  co_await leaf::Until([shelf] { return !shelf || Built(shelf.Get()); });
+  DestroyHand();
+  if (PlantsWindow* p = Shop()) p->CantOpen = false;
+  if (TasksWindow* t = TasksW()) t->CantOpen = false;
+  if (PlantViewWindow* v = View()) v->CantInteractWithPlant = false;
+  TouchesActive(true);
+  if (PromtHolder* p = PromtHolder::Instance()) p->Hide(true);
+  StepEvent();
+  Saves::TutorialStep() = 4;
+}
+
+leaf::Routine TutorialWindow::Stage4() {
+  RedrawPlantsBars(false);
+  Prompt(5);
+  if (Rack* r = RackAt(0)) r->RedrawBorders();
+  if (GameWindow* hud = Interface::Hud()) hud->ShowRewardIcons(true);
+  ShowButtons();
+  Camera(2);
+  const auto& buildings = Configuration::Data().Buildings;
+  const int32_t rack_price = buildings.size() > 1 ? buildings[1].Price : 0;
+  MakeBar(rack_price);
+  while (Saves::TutorialStep() == 4) {
+    StatusBar* bar = statusBar();
+    if (!bar) break;
+    bar->UpdateValue(Saves::Likes());
+    if (bar->IsComleted()) break;
+    co_await leaf::NextFrame();
+  }
+  DestroyBar();
+  Prompt(6, false);
+  co_await leaf::Until([rack_price] { return Saves::Likes() >= rack_price; });
+  if (PlantsWindow* p = Shop()) p->CantOpen = true;
+  if (BuildingWindow* b = Builder()) b->CantClose = true;
+  TouchesActive(false);
+  if (BuildingWindow* b = Builder())
+    SpawnHand(UnderControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get()),
+              "buildingHandPoint");
+  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
+  co_await leaf::Until([] { return IsOpen(Builder()); });
+  DestroyHand();
+  co_await leaf::NextFrame();
+  if (BuildingWindow* b = Builder())
+    SpawnHand(UnderControl(ItemButton(b->_itemsRoot.Get(), 1)), "Building/items/1/buyButton");
+  co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
+  leaf::Ref<Rack> rack = RackAt(1);
+  if (Rack* r = rack.Get())
+    SpawnHand(r->transform().position() + glm::vec3(0, 1.5f, 0), "Level/Racks/1");
+  co_await leaf::Until([rack] { return !rack || rack->MyStatus == Rack::Status::Available; });
+  DestroyHand();
+  if (PlantsWindow* p = Shop()) p->CantOpen = false;
+  if (BuildingWindow* b = Builder()) b->CantClose = false;
+  TouchesActive(true);
+  if (BuildingWindow* b = Builder()) b->Hide();
+  if (PromtHolder* p = PromtHolder::Instance()) p->Hide(true);
+  StepEvent();
+  Saves::TutorialStep() = 5;
+}
+
+leaf::Routine TutorialWindow::Stage5() {
+  if (GameWindow* hud = Interface::Hud()) hud->ShowRewardIcons(true);
+  Prompt(7);
+  ShowButtons();
+  Camera(2);
+  for (;;) {
+    Rack* r = RackAt(1);
+    bool locked = false;
+    if (r)
+      for (Shelf* s : r->Shelves())
+        locked |= s->MyStatus == Shelf::Status::Locked;
+    if (!locked) break;
+    co_await leaf::Wait(0.1);
+  }
+  Prompt(8);
+  RedrawPlantsBars(false);
+  if (CameraManager* c = CameraManager::Instance())
+    if (_cameraPoint.size() > 3) c->MoveToPoint(_cameraPoint[3].Get(), 0.5f);
+}
