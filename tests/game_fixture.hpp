@@ -40,7 +40,9 @@ class GameTest : public ::testing::Test {
         o, [this](std::string_view s) { out_ += std::string(s) + "\n"; },
         [this](std::string_view s) { err_ += std::string(s) + "\n"; });
     // Most tests play the room without the guide; a tutorial test keeps it.
-    if (!with_tutorial_) ASSERT_EQ(driver_->RunText("debug tutorial-step -1"), "");
+    if (!with_tutorial_) {
+      ASSERT_EQ(driver_->RunText("debug tutorial-step -1"), "");
+    }
   }
   // A restart on the same data, the wall clock `seconds` later than now.
   void Restart(double seconds = 0) {

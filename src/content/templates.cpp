@@ -192,6 +192,7 @@ void BuildStatusBar(GameObject& root) {
   auto* bg = root.AddComponent<leaf::Image>();
   bg->color = {1, 1, 1, 0.85f};
   bg->cornerRadius = 28;
+  bg->raycastTarget = false;  // it tells; a bubble under it is still tapped
   auto* bar = root.AddComponent<StatusBar>();
   GameObject* fill = GameObject::Create("Fill", &root);
   fill->AddComponent<leaf::RectTransform>()->Stretch();
@@ -200,6 +201,7 @@ void BuildStatusBar(GameObject& root) {
   f->fillMethod = leaf::Image::FillMethod::Horizontal;
   f->color = {0.45f, 0.75f, 0.4f, 1};
   f->cornerRadius = 28;
+  f->raycastTarget = false;
   bar->fillImage = f;
   bar->_curentCountLabel = Label(root, "Current", {-60, 0}, {120, 50}, 34, {0.2f, 0.25f, 0.2f, 1});
   bar->_maxCountLabel = Label(root, "Max", {60, 0}, {120, 50}, 34, {0.2f, 0.25f, 0.2f, 1});

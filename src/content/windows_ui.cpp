@@ -250,8 +250,9 @@ void BuildTutorial(TutorialWindow& t, GameObject* plants_button, GameObject* bui
     glm::vec3 angles;
   };
   // 0: the first rack for the first plant; 1: the first rack, nearer; 2: both racks; 3: home.
-  const Point points[4] = {{{-0.8f, 1.7f, -14.0f}, {2, 0, 0}},
-                           {{-0.8f, 1.7f, -14.0f}, {2, 0, 0}},
+  // Far enough that the rack's likes bubble stays clear of the banner.
+  const Point points[4] = {{{-0.6f, 2.0f, -16.0f}, {1, 0, 0}},
+                           {{-0.6f, 2.0f, -16.0f}, {1, 0, 0}},
                            {{0.0f, 2.0f, -17.5f}, {1, 0, 0}},
                            {{0.0f, 2.2f, -19.5f}, {1, 0, 0}}};
   GameObject* cams = GameObject::Create("TutorialCameraPoints");
