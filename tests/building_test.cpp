@@ -213,6 +213,29 @@ TEST_F(BuildingTest, TheCatcherIsKeptOnlyWhenConfirmed) {
   Velmo::Analytics::Analytics::OnBuild.Remove(token);
 }
 
+TEST_F(BuildingTest, APlacedCatcherIsNotSavedBeforeItIsConfirmed) {
+  Do("debug likes 400");
+  Buy(2, 0);
+  Velmo::Saves::Saves::UpdateData();  // a plant's upgrade finishing, say, while the question is up
+  EXPECT_TRUE(State()["Data"]["Building"].empty());
+  Do("lifecycle pause");
+  Restart();
+  Do("frames 2");
+  EXPECT_EQ(State()["sunbeam"]["phase"], "none");
+  EXPECT_EQ(State()["Saves"]["Likes"], 400);
+}
+
+TEST_F(BuildingTest, APieceWhoseLikesWentElsewhereIsNotBuilt) {
+  Do("debug likes 40");
+  Buy(0, 0);
+  Do("debug likes 0\ntap-world Level/Racks/0/Shelves/1");
+  const json s = State();
+  EXPECT_EQ(L().Racks[0]->Shelves()[1]->MyStatus, Shelf::Status::Locked);
+  EXPECT_EQ(s["Saves"]["Likes"], 0);
+  EXPECT_EQ(s["Building"]["mode"], "list");
+  EXPECT_FALSE(AnyHighlight());
+}
+
 TEST_F(BuildingTest, TheTutorialsSecondStepHoldsTheShopOpenOnItsShelf) {
   Saves::TutorialStep() = 1;  // the shop's own rules for that step, without the guide's script
   Do("debug likes 100\npress Building/showButton\nframes 1");
@@ -307,6 +330,13 @@ TEST_F(CatcherTest, AVideoEndsTheCountdownAndTheNextRunsItsFullLength) {
   EXPECT_EQ(Phase(), "counting") << "full length again after a video";
   Do("wait 0.6");
   EXPECT_EQ(Phase(), "ready");
+}
+
+TEST_F(CatcherTest, AVideoThatEndsAfterItsCountdownIsNotKeptForTheNext) {
+  Do("wait 4.5\nads auto off\npress Sunbeam/adButton\nwait 1\nads finish\nframes 2");
+  ASSERT_EQ(Phase(), "ready") << "the countdown ran out before the video ended";
+  Do("tap-world Level/BuildingPoints/0/Object\npress SunbeamCatcher/openButton\nwait 3.2\nwait 1");
+  EXPECT_EQ(Phase(), "counting") << "the next countdown runs its full length";
 }
 
 TEST_F(CatcherTest, TapsDuringTheCountdownOrThroughAWidgetDoNothing) {

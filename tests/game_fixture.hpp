@@ -1,6 +1,7 @@
 #pragma once
 // The game through the automation driver on its own data folder, as QA plays it.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -35,7 +36,10 @@ class GameTest : public ::testing::Test {
     DriverOptions o;
     o.data_dir = dir_;
     o.clock = clock;
-    o.boot = BootGameForDriver;
+    o.boot = [this](App& app) {
+      BootGameForDriver(app);
+      if (on_boot_) on_boot_();  // before the first frame: hooks into the new run
+    };
     driver_ = std::make_unique<Driver>(
         o, [this](std::string_view s) { out_ += std::string(s) + "\n"; },
         [this](std::string_view s) { err_ += std::string(s) + "\n"; });
@@ -59,6 +63,7 @@ class GameTest : public ::testing::Test {
   json State() { return json::parse(driver_->State().dump()); }
 
   bool with_tutorial_ = false;
+  std::function<void()> on_boot_;
   fs::path dir_;
   std::unique_ptr<Driver> driver_;
   std::string out_, err_;

@@ -28,7 +28,7 @@ TEST_F(GameTest, ANewGameSavesOnlyWhenPausedAndARestartRestoresTheRoom) {
   json s = State();
   EXPECT_EQ(s["Saves"]["Gold"], 50);
   EXPECT_EQ(s["Saves"]["Likes"], 50);
-  EXPECT_EQ(s["Saves"]["TutorialStep"], -1) << "until the tutorial exists, a new game skips it";
+  EXPECT_EQ(s["Saves"]["TutorialStep"], -1) << "this test plays without the guide";
   EXPECT_EQ(s["saveFile"], false);
   EXPECT_EQ(s["Data"]["Racks"].size(), 0u) << "empty until a second after the first frame";
   EXPECT_EQ(s["hud"]["gold"], "50");
@@ -198,6 +198,39 @@ TEST_F(GameTest, ADamagedSaveRestoresTheRoomFromItsBackupAndKeepsTheBackupGood) 
   EXPECT_EQ(doc->Racks[0]->Zones[0]->Plant->Plant, world_enums::PlantType::Plant_2);
   Do("wait 30");
   EXPECT_EQ(State()["plants"][0]["Level"], 2) << "the upgrade timer came back with its plant";
+}
+
+TEST_F(GameTest, ABackupAloneIsStillTheGameAfterARunThatNeverSaved) {
+  Do("debug place Plant_2 Level/Racks/0/Zones/0\ndebug gold 777\nwait 1.1");
+  Do("lifecycle pause\nlifecycle resume\nlifecycle pause");
+  std::ofstream(dir_ / "saves", std::ios::trunc) << "garbage";
+  Restart();
+  Do("wait 1");  // restored from the backup, then killed before any save
+  Restart();
+  Do("frames 2");
+  const json s = State();
+  EXPECT_EQ(s["Saves"]["Gold"], 777) << "the preferences are not wiped";
+  EXPECT_EQ(s["plants"].size(), 1u);
+}
+
+TEST_F(GameTest, AnOldSavesPlantOnAnUnbuiltShelfStaysInTheRoom) {
+  Do("wait 1.1\nlifecycle pause");
+  // Before zones belonged to their shelves, an upper zone could be bought and planted alone.
+  std::ofstream(dir_ / "saves", std::ios::trunc)
+      << R"({"Racks":[{"Status":1,"Zones":[{"Status":1,"Plant":null},{"Status":2,"Plant":{)"
+         R"("Plant":1,"Pot":1,"Level":1,"ZoneId":1,"Id":"Plant_9_9_9"}}],)"
+         R"("Shelves":[{"Status":1},{"Status":0},{"Status":0}]}],"Building":[],"Stands":[],)"
+         R"("Tasks":[]})";
+  Restart();
+  Do("frames 2\nwait 10.5");
+  const Level& level = *Map::Instance()->CurrentLevel;
+  EXPECT_TRUE(level.Racks[0]->Zones()[1]->gameObject().activeInHierarchy());
+  EXPECT_EQ(level.Racks[0]->Shelves()[1]->MyStatus, Shelf::Status::Available);
+  int gold = 0;
+  const json s = State();
+  for (auto& r : s["rewards"])
+    gold += r["kind"] == "gold";
+  EXPECT_EQ(gold, 1) << "it still pays";
 }
 
 TEST_F(GameTest, IdentifiersStayUniqueAcrossPlaysWithTheSameSeed) {

@@ -247,6 +247,16 @@ TEST_F(PlantLoopTest, AfterAVideoTheViewOffersTheUpgradeOnlyAtThePriceAPressChar
   FAIL() << "the view never offered the next upgrade";
 }
 
+TEST_F(PlantLoopTest, AVideoThatEndsTheTimerAtOnceStillRaisesTheLevel) {
+  OpenPlantedView(100);
+  Do("ads auto off\npress PlantView/upgradeButton\npress PlantView/upgradeNowButton\n"
+     "ads finish\nframes 2\nwait 1");
+  const json s = State();
+  EXPECT_EQ(s["plants"][0]["Level"], 2) << "paid for: the level rises";
+  EXPECT_EQ(s["plants"][0]["upgradeEnds"], 0);
+  EXPECT_EQ(s["Saves"]["Gold"], 80);
+}
+
 TEST_F(PlantLoopTest, ASaleStartedTakesNoFurtherPresses) {
   OpenPlantedView(10);
   Do("press PlantView/Sell\npress PlantView/Sell\npress PlantView/Sell");

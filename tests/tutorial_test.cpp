@@ -2,7 +2,10 @@
 // the player's own actions only, its resumes after a restart, and the edge cases that matter.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "game_fixture.hpp"
+#include "platform/prefs.hpp"
 #include "platform/time.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
@@ -17,11 +20,20 @@ class TutorialTest : public GameTest {
  protected:
   void SetUp() override {
     with_tutorial_ = true;
+    on_boot_ = [this] {
+      steps_.clear();
+      started_ = completed_ = 0;
+      Listen();
+    };
     GameTest::SetUp();
-    token_ = Analytics::OnTutorialStep.Add([this](int32_t step) { steps_.push_back(step); });
+  }
+  // The hub's handlers belong to a run: a restart needs them again.
+  void Listen() {
+    Analytics::OnTutorialStep.Add([this](int32_t step) { steps_.push_back(step); });
     Analytics::OnTutorialStart.Add([this] { ++started_; });
     Analytics::OnTutorialComplete.Add([this] { ++completed_; });
   }
+  void RestartListening() { Restart(); }
   json T() { return State()["tutorial"]; }
   std::string Target() {
     const json t = T();
@@ -60,7 +72,6 @@ class TutorialTest : public GameTest {
 
   std::vector<int32_t> steps_;
   int started_ = 0, completed_ = 0;
-  unsigned long token_ = 0;
 };
 
 TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) {
@@ -165,10 +176,124 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   std::printf("the whole tutorial took %.1f minutes of game time\n", minutes);
 
   Do("lifecycle pause");
-  Restart();
+  RestartListening();
   Do("frames 3");
   EXPECT_FALSE(T()["running"]) << "after the finish no tutorial";
+  EXPECT_EQ(started_, 0);
   EXPECT_EQ(T()["stage"], -1);
+}
+
+// A restart in a stage replays its opening; what the player already did passes at once.
+TEST_F(TutorialTest, ARestartResumesAtTheStartOfTheStoredStage) {
+  struct Case {
+    int stage;
+    const char* world;   // what the player had already done
+    const char* prompt;  // the stage's opening prompt
+    const char* hand;    // where its opening hand points
+    const char* act;     // the player's actions after the restart
+    int next;            // the stage it reaches
+  };
+  const Case cases[] = {
+      {1, "debug build Level/Racks/0/Shelves/1", "tutorial_1", "buildingHandPoint",
+       "press Building/showButton\nwait 0.1\npress Building/items/0/buyButton\nframes 2", 2},
+      {2, "debug upgrade Level/Racks/0/Zones/0/Plant", "tutorial_2", "Level/Racks/0/Zones/0/Plant",
+       "tap-world Level/Racks/0/Zones/0/Plant\nframes 2\nwait 2.1\npress PlantView/Back\nframes 2",
+       3},
+      {4, "debug likes 150", "tutorial_6", "buildingHandPoint",
+       "press Building/showButton\nwait 0.1\npress Building/items/1/buyButton\n"
+       "tap-world Level/Racks/1\nframes 2",
+       5},
+      {5,
+       "debug build Level/Racks/1\ndebug build Level/Racks/1/Shelves/1\n"
+       "debug build Level/Racks/1/Shelves/2",
+       "tutorial_7", "", "frames 3", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    fs::remove_all(dir_);
+    Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
+    Do("frames 2\ndebug tutorial-step -1\ndebug place Plant_0 Level/Racks/0/Zones/0\n" +
+       std::string(c.world));
+    Velmo::Saves::Saves::TutorialStep() = c.stage;  // stored as a save in that stage would be
+    Do("lifecycle pause");
+    RestartListening();
+    Do("frames 3\nwait 0.2");
+    const json t = T();
+    if (c.next != -1) {
+      EXPECT_EQ(t["stage"], c.stage);
+      EXPECT_EQ(t["prompt"], c.prompt);
+      if (*c.hand) {
+        EXPECT_EQ(Target(), c.hand);
+      }
+    }
+    Do(c.act);
+    EXPECT_EQ(T()["stage"], c.next);
+    EXPECT_EQ(steps_, std::vector<int32_t>{c.stage});
+  }
+}
+
+TEST_F(TutorialTest, AStoredStepPastTheLastFinishesAtOnceAndAFinishedOneNeverShows) {
+  Do("frames 2\ndebug tutorial-step -1");
+  Velmo::Saves::Saves::TutorialStep() = 6;
+  Do("lifecycle pause");
+  RestartListening();
+  Do("frames 3");
+  EXPECT_EQ(T()["stage"], -1);
+  EXPECT_EQ(steps_, std::vector<int32_t>{6});
+  EXPECT_EQ(completed_, 1);
+}
+
+TEST_F(TutorialTest, StageThreeWithTheLikesAlreadyThereGoesStraightToTheShelf) {
+  Do("frames 2\ndebug place Plant_0 Level/Racks/0/Zones/0\ndebug likes 40\ndebug tutorial-step 3");
+  Do("wait 1.05");
+  EXPECT_EQ(T()["prompt"], "tutorial_4");
+  Do("frames 2");
+  EXPECT_EQ(Target(), "buildingHandPoint");
+}
+
+TEST_F(TutorialTest, TheSecondPlantIsOfferedFromThirtyGoldNotTwentyNine) {
+  for (int gold : {29, 30}) {
+    SCOPED_TRACE(gold);
+    // The Fern's bubble pays 11: collected, it brings the gold to 29 or 30.
+    Do("frames 2\ndebug tutorial-step -1\ndebug likes 0\ndebug gold " + std::to_string(gold - 11) +
+       (gold == 29 ? "\ndebug place Plant_0 Level/Racks/0/Zones/0" : ""));
+    Do("debug tutorial-step 3\nwait 1.1\nframes 2");
+    ASSERT_EQ(Target(), "") << "no gold bubble yet";
+    // The first gold bubble is shown and collected, and the hand then waits for 30 gold.
+    Do("wait 10");
+    ASSERT_EQ(Target(), "Game/rewards/gold");
+    const json rewards = State()["rewards"];
+    for (size_t i = 0; i < rewards.size(); ++i)
+      if (rewards[i]["kind"] == "gold") {
+        Do("tap-world Game/rewards/" + std::to_string(i) + "\nwait 1.1");
+        break;
+      }
+    Do("frames 2");
+    ASSERT_EQ(State()["Saves"]["Gold"], gold);
+    EXPECT_EQ(Target() == "plantsHandPoint", gold >= 30);
+  }
+}
+
+TEST_F(TutorialTest, ANewGameStoresStepZeroAndEndingTheGuideFreesEverythingItLocked) {
+  Do("frames 3\nlifecycle pause");
+  EXPECT_EQ(Prefs::GetInt("TutorialStep", -9), 0) << "a new game stores step 0";
+  Do("press Plants/showButton\nwait 0.2\npress Plants/items/0/buyButton\n"
+     "tap-world Level/Racks/0/Zones/0\nframes 2");
+  ASSERT_EQ(T()["stage"], 1);
+  ASSERT_TRUE(CantOpen("Plants"));
+  ASSERT_FALSE(State()["camera"]["TouchesActive"]);
+  Do("debug tutorial-step -1");
+  const json s = State();
+  EXPECT_FALSE(s["tutorial"]["running"]);
+  EXPECT_TRUE(s["tutorial"]["hand"].is_null());
+  EXPECT_TRUE(s["tutorial"]["text"].is_null()) << "the banner is hidden";
+  EXPECT_FALSE(s["windows"]["Tutorial"]);
+  EXPECT_FALSE(s["Plants"]["CantOpen"]);
+  EXPECT_FALSE(s["Building"]["CantClose"]);
+  EXPECT_TRUE(s["camera"]["TouchesActive"]);
+  EXPECT_TRUE(s["Tasks"]["showButton"]["active"]);
+  Do("wait 5");
+  EXPECT_EQ(State()["tutorial"]["stage"], -1) << "nothing of the guide changes the step";
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ var Leafnook = (function () {
     // outline so the parts read as one hand.
     var parts = [[-50, -50, 20, 62, 10], [-30, -12, 16, 30, 8], [-14, -6, 16, 28, 8],
                  [2, 0, 16, 24, 8], [-50, 4, 72, 46, 18]];
-    ctx.lineWidth = 6 * u;
+    ctx.lineWidth = 10 * u;
     ctx.lineJoin = "round";
     ctx.strokeStyle = "rgba(45,55,40,0.9)";
     for (var i = 0; i < parts.length; i++) {
@@ -415,6 +415,8 @@ var Leafnook = (function () {
     var s = insets();
     Module._leaf_resize(canvas.width, canvas.height, s[0] * dpr, s[1] * dpr, s[2] * dpr,
                         s[3] * dpr);
+    // A finger cursor that follows the pointer, for recording videos of the game.
+    if (new URLSearchParams(location.search).get("cursor") === "1") Module._leaf_cursor();
 
     canvas.addEventListener("pointerdown", pointer(0));
     canvas.addEventListener("pointermove", pointer(1));

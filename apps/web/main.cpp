@@ -19,6 +19,7 @@
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
 #include "sample/sample_scene.hpp"
+#include "tutorial/tutorial_hand.hpp"
 #include "web_store.hpp"
 
 namespace leaf {
@@ -142,6 +143,11 @@ EMSCRIPTEN_KEEPALIVE void leaf_pointer(int id, int phase, float x, float y) {
 }
 
 // The canvas in device pixels, and the safe-area insets (left, top, right, bottom) in them too.
+// The finger cursor for recording videos (?cursor=1).
+EMSCRIPTEN_KEEPALIVE void leaf_cursor() {
+  if (driver) Velmo::Creative::CreativeHand::Launch();
+}
+
 EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float right,
                                       float bottom) {
   leaf::Screen::SetSize(w, h);

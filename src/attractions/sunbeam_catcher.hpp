@@ -29,7 +29,10 @@ class SunbeamCatcher : public leaf::Component {
 
   void Collect();
   void AdOpenNow();
-  void Callback_AdOpenNow() { _forceStopTimer = true; }
+  // A video that ends after its countdown (the chest came first) is not kept for the next one.
+  void Callback_AdOpenNow() {
+    if (phase_ == Phase::Counting) _forceStopTimer = true;
+  }
   leaf::Routine Coroutine_Worker();
 
   // The catcher standing at the level's decoration point, if one does.

@@ -45,9 +45,10 @@ App::~App() {
   scene_.reset();
   scheduler_.reset();
   for (size_t k = made_order_.size(); k-- > 0;) {
-    ContextSlot& slot = slots_[made_order_[k]];
+    // Taken out before it is dropped: a destructor that asks for another kind may grow slots_.
+    const ContextSlot slot = slots_[made_order_[k]];
+    slots_[made_order_[k]] = {};
     slot.drop(slot.object);
-    slot = {};
   }
   current_app = nullptr;
 }

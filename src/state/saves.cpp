@@ -258,7 +258,9 @@ std::shared_ptr<Saves::DataPreset> LoadDocument(leaf::DataStore& store) {
 void Load(State& s) {
   leaf::DataStore& store = Store();
   leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
-  const bool exists = store.Exists(Saves::kFile);
+  // A backup alone is a game too: the file may have been kept aside as damaged by a run that
+  // ended before it saved again.
+  const bool exists = store.Exists(Saves::kFile) || store.Exists(Saves::kBackup);
   s.first_start = !exists;
   if (!exists) prefs.DeleteAll();
   for (const Scalar& k : kScalars) {

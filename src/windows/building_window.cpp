@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
+#include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
@@ -113,7 +114,10 @@ void BuildingWindow::TryToBuild(Category category, Type type, std::function<void
     _currentPoint = level ? level->GetBuildingPoint(BuildingCategory::Decoration) : nullptr;
     if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(false);
     if (leaf::GameObject* p = _buildQuestionPopup.Get()) p->SetActive(true);
-    if (BuildingPoint* p = _currentPoint.Get()) p->Set(_currentType);
+    if (BuildingPoint* p = _currentPoint.Get()) {
+      p->Set(_currentType);
+      p->AwaitingConfirmation = true;
+    }
     point = CameraPoint::SunbeamCatcher;
     name = "SunbeamCatcher";
   } else if (category == BuildingCategory::Stand && type == BuildingType::Pendant) {
@@ -143,6 +147,7 @@ void BuildingWindow::TryToBuild(Category category, Type type, std::function<void
 
 void BuildingWindow::BuildPopupClick(bool build) {
   if (leaf::GameObject* p = _buildQuestionPopup.Get()) p->SetActive(false);
+  if (BuildingPoint* p = _currentPoint.Get()) p->AwaitingConfirmation = false;
   if (build) {
     if (_currentType == BuildingType::SunbeamCatcher) Hide();
     if (_buildCallback) _buildCallback();
@@ -182,6 +187,17 @@ void BuildingWindow::HideAllHighlights() {
     if (Stand* stand = s.Get()) stand->ShowSelection(false);
 }
 
+bool BuildingWindow::StillAffordable() {
+  if (Saves::Likes() >= _pendingPrice) return true;
+  // The likes went elsewhere while the piece waited for its tap: nothing is built.
+  leaf::Log::Warning("A build of {} likes was refused: the balance is {}", _pendingPrice,
+                     Saves::Likes());
+  if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(true);
+  if (leaf::GameObject* c = _cancelButton.Get()) c->SetActive(false);
+  HideAllHighlights();
+  return false;
+}
+
 void BuildingWindow::FinishBuild(const std::function<void()>& callback) {
   Saves::UpdateData();
   HideAllHighlights();
@@ -207,6 +223,7 @@ leaf::Routine BuildingWindow::Coroutine_SetShelf(std::function<void()> callback)
     if (shelf && shelf->MyStatus != Shelf::Status::Available && shelf->selectionShown())
       chosen = shelf;
   }
+  if (!StillAffordable()) co_return;
   chosen->Unlock(true);
   FinishBuild(callback);
 }
@@ -224,6 +241,7 @@ leaf::Routine BuildingWindow::Coroutine_BuildRack(std::function<void()> callback
     Rack* rack = hit ? hit->GetComponentInParent<Rack>() : nullptr;
     if (rack && rack->MyStatus != Rack::Status::Available && rack->selectionShown()) chosen = rack;
   }
+  if (!StillAffordable()) co_return;
   chosen->Unlock(true);
   FinishBuild(callback);
 }
@@ -242,6 +260,7 @@ leaf::Routine BuildingWindow::Coroutine_BuildStand(StandType type, std::function
     if (stand && stand->MyStatus != Stand::Status::Available && stand->selectionShown())
       chosen = stand;
   }
+  if (!StillAffordable()) co_return;
   chosen->Unlock(true);
   FinishBuild(callback);
 }
@@ -309,6 +328,7 @@ void BuildingItem::Buy() {
   BuildingWindow* window = ui ? ui->Windows().Building.Get() : nullptr;
   if (!window) return;
   leaf::Ref<BuildingItem> self = this;
+  window->_pendingPrice = _info.Price;
   window->TryToBuild(_info.Category, _info.Type, [self] {
     if (BuildingItem* item = self.Get()) item->Callback_Buy();
   });

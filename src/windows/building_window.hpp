@@ -34,6 +34,7 @@ class BuildingWindow : public WindowCore {
   // The tabs in category order (Rack, Stand, Decoration); found among the children when unset.
   std::vector<leaf::Ref<leaf::Toggle>> _tabs;
   leaf::Ref<leaf::ScrollView> _scroll;
+  int32_t _pendingPrice = 0;  // of the piece being bought, checked again when it is tapped
 
   // Build mode is on.
   bool CancelButtonActive() const;
@@ -62,6 +63,7 @@ class BuildingWindow : public WindowCore {
   leaf::Routine Coroutine_BuildStand(world_enums::StandType type, std::function<void()> callback);
   // The end of every build: the likes, the save document, and the window closing.
   void FinishBuild(const std::function<void()>& callback);
+  bool StillAffordable();
   void TakeTabs();
   void RedrawTabs();
   void HideAllHighlights();

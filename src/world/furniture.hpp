@@ -169,6 +169,8 @@ class BuildingPoint : public leaf::Component {
   leaf::Ref<leaf::GameObject> _objectPoint;
   world_enums::BuildingType ObjectType = world_enums::BuildingType::None;
   leaf::Ref<leaf::GameObject> _object;
+  // Placed but not yet paid for (the building shop's question is up): not in the save document.
+  bool AwaitingConfirmation = false;
 
   int32_t ID() const { return _id; }
   leaf::GameObject* CameraPoint() const { return _cameraPoint.Get(); }

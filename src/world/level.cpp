@@ -99,6 +99,22 @@ void Level::Restore() {
         if (b->PointId == point->ID() && b->Type != world_enums::BuildingType::None)
           point->Set(b->Type);
   tasks = dailyTasks.LoadDailyTasks(doc.Tasks);
+  // A zone bought or planted in a save from before zones belonged to their pieces stands on a
+  // piece that was never built: the piece comes with it, so the plant stays in the room.
+  for (auto& r : Racks) {
+    Rack* rack = r.Get();
+    if (!rack) continue;
+    for (PlantZone* z : rack->Zones()) {
+      if (z->MyStatus == PlantZone::Status::Locked) continue;
+      if (Shelf* shelf = z->_ownerShelf.Get()) shelf->MyStatus = Shelf::Status::Available;
+      if (rack->MyStatus != Rack::Status::Available) rack->Unlock(false);
+    }
+  }
+  for (auto& s : Stands)
+    if (Stand* stand = s.Get())
+      if (PlantZone* z = stand->GetPlantZone(); z && z->MyStatus != PlantZone::Status::Locked &&
+                                                stand->MyStatus != Stand::Status::Available)
+        stand->Unlock(false);
   // Statuses were set piece by piece: draw every piece, and which zones stand in the room, anew.
   for (auto& r : Racks)
     if (Rack* rack = r.Get()) rack->Redraw();
@@ -227,8 +243,8 @@ std::shared_ptr<Saves::DataPreset> Level::BuildDocument() const {
     doc->Racks.push_back(d);
   }
   for (auto& b : BuildingPoints)
-    if (BuildingPoint* point = b.Get();
-        point && point->ObjectType != world_enums::BuildingType::None)
+    if (BuildingPoint* point = b.Get(); point && !point->AwaitingConfirmation &&
+                                        point->ObjectType != world_enums::BuildingType::None)
       doc->Building.push_back(std::make_shared<Saves::BuildingData>(
           Saves::BuildingData{point->ID(), point->ObjectType}));
   doc->Tasks = tasks;

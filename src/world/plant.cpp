@@ -177,6 +177,7 @@ void Plant::Upgrade() {
   if (config.UseUpgradesTimer) {
     if (auto* a = _myAnimator.Get()) a->Play("Upgrade");
     SetUpgradeEndsTime(UnixSeconds() + config.UpgradeTimer(Level));
+    level_pending_ = true;  // even a video that ends it before the routine looks raises the level
     if (GameObject* r = _upgradeProgressRoot.Get()) r->SetActive(true);
     if (auto* f = _upgradeProgressValue.Get()) f->SetFillAmount(1.0f);
   } else {
@@ -199,7 +200,7 @@ void Plant::ForceUpgrade() {
 
 leaf::Routine Plant::Coroutine_UpgradesRoutine() {
   for (;;) {
-    if (UpgradeEndsTime() != 0) {
+    if (UpgradeEndsTime() != 0 || level_pending_) {
       level_pending_ = true;
       if (GameObject* a = _upgradeArrow.Get()) a->SetActive(false);
       // Remaining seconds, read off the wall clock once; the countdown then runs on frame time.

@@ -1,0 +1,67 @@
+// A new player follows the guide's hand with real touches in a phone browser through its first
+// three stages: the first plant, a shelf, the first upgrade. Screenshots of each stage are kept
+// for people to look at.
+import assert from "node:assert/strict";
+import {mkdirSync} from "node:fs";
+import {join} from "node:path";
+import {test} from "node:test";
+
+import {firstFrame, outDir, phone, referencePoint, state, useBrowser} from "./harness.mjs";
+
+const env = useBrowser();
+
+test("a new player follows the hand through the first three stages", async () => {
+  const {context, page} = await phone(env.browser);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  const shots = join(outDir, "screenshots");
+  mkdirSync(shots, {recursive: true});
+  const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
+  const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
+  const until = (check) => page.waitForFunction(check, null, {timeout: 15000});
+  const touchAt = async (x, y) => {
+    const p = await referencePoint(page, x, y);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+  const touch = async (path) => {
+    const at = JSON.parse(await run(`locate ${path}`));
+    await touchAt(at.x, at.y);
+  };
+  // Follows the hand: touches what its fingertip rests on, once it points at `target`.
+  const followHand = async (target) => {
+    await until(live(`.tutorial.target === ${JSON.stringify(target)}`));
+    await page.waitForTimeout(600);  // the camera settles
+    const t = (await state(page)).tutorial;
+    assert.ok(t.hand, `a hand at ${target}`);
+    // The fingertip rests on an object of the room, or just under a control: touch a little
+    // above it then.
+    await touchAt(t.hand.x, t.hand.y - (target.startsWith("Level/") ? 0 : 20));
+  };
+
+  await until(live('.tutorial.text === "Welcome! Tap the shop to buy your first plant"'));
+  await page.screenshot({path: join(shots, "tutorial-0.png")});
+  await touch("Plants/showButton");
+  await followHand("Plants/items/0/buyButton");
+  await followHand("Level/Racks/0/Zones/0");
+  await until(live(".tutorial.stage === 1"));
+
+  await followHand("buildingHandPoint");
+  await followHand("Building/items/0/buyButton");
+  await page.screenshot({path: join(shots, "tutorial-1.png")});
+  await followHand("Level/Racks/0/Shelves/1");
+  await until(live(".tutorial.stage === 2"));
+
+  await followHand("Level/Racks/0/Zones/0/Plant");
+  await followHand("upgradePlantHandPoint");
+  await until(live(".plants[0].upgradeEnds > 0"));
+  await followHand("backPosition");
+  await page.screenshot({path: join(shots, "tutorial-2.png")});
+  await touch("PlantView/Back");
+  await until(live(".tutorial.stage === 3"));
+  const s = await state(page);
+  assert.equal(s.Data.Racks[0].Shelves[1].Status, 1);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
