@@ -265,7 +265,7 @@ void BuildTutorial(TutorialWindow& t, GameObject* plants_button, GameObject* bui
   t._plantsHandPoint = plants_button;
   t._buildingHandPoint = building_button;
   // The built-in hand of the first stage, under the shop button.
-  GameObject* hand = Rect(plants_button, "TutorialHand", kBottom, {60, -40}, {150, 150}, {0, 1});
+  GameObject* hand = Rect(plants_button, "TutorialHand", {1, 0.5f}, {-10, 0}, {150, 150}, {0, 1});
   Panel(hand, {1, 1, 1, 1}, 0, false)->sprite = "icon:hand";
   hand->SetActive(false);
   t._tutorialHand = hand;

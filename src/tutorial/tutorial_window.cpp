@@ -81,6 +81,15 @@ leaf::GameObject* ItemButton(leaf::GameObject* items_root, size_t k) {
   }
   return nullptr;
 }
+// Beside a button of the HUD's bottom row: the fingertip on its right edge (its left edge for a
+// hand that comes from the left), the hand hanging down away from it.
+glm::vec2 BesideControl(const leaf::GameObject* control, bool left) {
+  const auto* rect = control ? control->GetComponent<leaf::RectTransform>() : nullptr;
+  if (!rect) return {0, 0};
+  const leaf::ScreenRect b = rect->ScreenBounds();
+  return {left ? b.x + b.width * 0.08f : b.x + b.width * 0.92f, b.y + b.height * 0.5f};
+}
+
 // Where a hand touches a control without covering it: just under its lower edge.
 glm::vec2 UnderControl(const leaf::GameObject* control) {
   const auto* rect = control ? control->GetComponent<leaf::RectTransform>() : nullptr;
@@ -341,8 +350,9 @@ leaf::Routine TutorialWindow::Stage1() {
   TouchesActive(false);
   if (BuildingWindow* b = Builder()) b->CantClose = true;
   if (BuildingWindow* b = Builder())
-    SpawnHand(UnderControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get()),
-              "buildingHandPoint");
+    SpawnHand(
+        BesideControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get(), true),
+        "buildingHandPoint");
   if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
   co_await leaf::Until([] { return IsOpen(Builder()); });
   DestroyHand();
@@ -450,8 +460,9 @@ leaf::Routine TutorialWindow::Stage3() {
       PlantsWindow* s = Shop();
       if (!hand_ && !IsOpen(s)) {
         if (s)
-          SpawnHand(UnderControl(_plantsHandPoint ? _plantsHandPoint.Get() : s->_showButton.Get()),
-                    "plantsHandPoint");
+          SpawnHand(
+              BesideControl(_plantsHandPoint ? _plantsHandPoint.Get() : s->_showButton.Get(), true),
+              "plantsHandPoint");
         if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr)
           h->flipped = true;
         if (s) s->CantClose = true;
@@ -503,8 +514,9 @@ leaf::Routine TutorialWindow::Stage3() {
   DestroyBar();
   co_await leaf::Until([shelf_price] { return Saves::Likes() >= shelf_price; });
   if (BuildingWindow* b = Builder())
-    SpawnHand(UnderControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get()),
-              "buildingHandPoint");
+    SpawnHand(
+        BesideControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get(), true),
+        "buildingHandPoint");
   if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
   if (PlantsWindow* p = Shop()) p->CantOpen = true;
   if (TasksWindow* t = TasksW()) t->CantOpen = true;
@@ -553,8 +565,9 @@ leaf::Routine TutorialWindow::Stage4() {
   if (BuildingWindow* b = Builder()) b->CantClose = true;
   TouchesActive(false);
   if (BuildingWindow* b = Builder())
-    SpawnHand(UnderControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get()),
-              "buildingHandPoint");
+    SpawnHand(
+        BesideControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get(), true),
+        "buildingHandPoint");
   if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
   co_await leaf::Until([] { return IsOpen(Builder()); });
   DestroyHand();

@@ -40,7 +40,7 @@ test("a new player follows the hand through the first three stages", async () =>
     await touchAt(t.hand.x, t.hand.y - (target.startsWith("Level/") ? 0 : 20));
   };
 
-  await until(live('.tutorial.text === "Welcome! Tap the shop to buy your first plant"'));
+  await until(live('.tutorial.text === "Tap the shop to buy a plant"'));
   await page.screenshot({path: join(shots, "tutorial-0.png")});
   await touch("Plants/showButton");
   await followHand("Plants/items/0/buyButton");
@@ -56,9 +56,9 @@ test("a new player follows the hand through the first three stages", async () =>
   await followHand("Level/Racks/0/Zones/0/Plant");
   await followHand("upgradePlantHandPoint");
   await until(live(".plants[0].upgradeEnds > 0"));
-  await followHand("backPosition");
+  await until(live('.tutorial.target === "backPosition"'));
   await page.screenshot({path: join(shots, "tutorial-2.png")});
-  await touch("PlantView/Back");
+  await followHand("backPosition");
   await until(live(".tutorial.stage === 3"));
   const s = await state(page);
   assert.equal(s.Data.Racks[0].Shelves[1].Status, 1);
