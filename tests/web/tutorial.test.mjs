@@ -65,3 +65,14 @@ test("a new player follows the hand through the first three stages", async () =>
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test("the guide speaks Russian to a Russian browser", async () => {
+  const {context, page} = await phone(env.browser, "ru-RU");
+  await page.goto(env.url);
+  await firstFrame(page);
+  await page.waitForFunction(
+      () => JSON.parse(Leafnook.run("state")).tutorial.text === "Купите растение в магазине", null,
+      {timeout: 10000});
+  await page.screenshot({path: join(outDir, "screenshots", "tutorial-0-ru.png")});
+  await context.close();
+});
