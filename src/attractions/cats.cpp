@@ -1,6 +1,7 @@
 #include "attractions/cats.hpp"
 
 #include <cmath>
+#include <functional>
 
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
@@ -9,6 +10,27 @@
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
 #include "services/ads_manager.hpp"
+
+namespace {
+
+// A cat's walk: its local x to 1.5 over 15 s, evenly; `done` runs at its end.
+leaf::Tween WalkAcross(leaf::Component& cat, std::function<void()> done) {
+  leaf::Transform* t = &cat.transform();
+  leaf::Sequence walk = leaf::Sequence::Create();
+  walk.Append(leaf::Tweens::To<float>([t] { return t->localPosition().x; },
+                                      [t](float x) {
+                                        glm::vec3 p = t->localPosition();
+                                        p.x = x;
+                                        t->SetLocalPosition(p);
+                                      },
+                                      1.5f, 15.0f)
+                  .SetEase(leaf::Ease::Linear));
+  walk.SetTarget(&cat);
+  walk.OnComplete(std::move(done));
+  return walk;
+}
+
+}  // namespace
 
 // ---- CatSpawner ----
 
@@ -41,19 +63,7 @@ void NewCatMovement::OnStart() {
   if (leaf::Animator* a = animator.Get()) a->Play("Walk");
   StartRoutine(StartSitting());
   leaf::Ref<NewCatMovement> self = this;
-  leaf::Sequence walk = leaf::Sequence::Create();
-  walk.Append(leaf::Tweens::To<float>(
-                      [this] { return transform().localPosition().x; },
-                      [this](float x) {
-                        glm::vec3 p = transform().localPosition();
-                        p.x = x;
-                        transform().SetLocalPosition(p);
-                      },
-                      1.5f, 15.0f)
-                      .SetEase(leaf::Ease::Linear));
-  sequence = walk;
-  sequence.SetTarget(this);
-  sequence.OnComplete([self] {
+  sequence = WalkAcross(*this, [self] {
     if (NewCatMovement* c = self.Get()) c->DestroyCat();
   });
 }
@@ -120,19 +130,7 @@ void GiftFacesCamera::OnLateUpdate() {
 
 void CatMovement::OnStart() {
   leaf::Ref<CatMovement> self = this;
-  leaf::Sequence walk = leaf::Sequence::Create();
-  walk.Append(leaf::Tweens::To<float>(
-                      [this] { return transform().localPosition().x; },
-                      [this](float x) {
-                        glm::vec3 p = transform().localPosition();
-                        p.x = x;
-                        transform().SetLocalPosition(p);
-                      },
-                      1.5f, 15.0f)
-                      .SetEase(leaf::Ease::Linear));
-  sequence = walk;
-  sequence.SetTarget(this);
-  sequence.OnComplete([self] {
+  sequence = WalkAcross(*this, [self] {
     if (CatMovement* c = self.Get()) c->DestroyCat();
   });
 }
@@ -191,9 +189,10 @@ void CatRewardWindow::Back() {
 }
 
 const ControlTable& CatRewardWindow::Controls() {
-  static const ControlTable table = {Control("adButton", &CatRewardWindow::_adButton),
-                                     Control("rewardTitleLabel", &CatRewardWindow::_rewardTitleLabel),
-                                     Control("rewardIcon", &CatRewardWindow::_rewardIcon),
-                                     Control("rewardHolder", &CatRewardWindow::_rewardHolder)};
+  static const ControlTable table = {
+      Control("adButton", &CatRewardWindow::_adButton),
+      Control("rewardTitleLabel", &CatRewardWindow::_rewardTitleLabel),
+      Control("rewardIcon", &CatRewardWindow::_rewardIcon),
+      Control("rewardHolder", &CatRewardWindow::_rewardHolder)};
   return table;
 }

@@ -20,8 +20,6 @@ namespace {
 
 using namespace ui;
 
-constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
 const leaf::Color kPink{0.93f, 0.4f, 0.55f, 1};
 
 void BuildTaskItem(GameObject& root) {

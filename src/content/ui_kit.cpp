@@ -70,11 +70,6 @@ leaf::GameObject* WindowRoot(leaf::GameObject* parent, const char* name) {
   return o;
 }
 
-namespace {
-constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f};
-constexpr glm::vec2 kLeft{0.0f, 0.5f};
-}  // namespace
-
 leaf::GameObject* SafeArea(leaf::GameObject* parent) {
   leaf::GameObject* o = Fill(parent, "Safe");
   o->AddComponent<SafeAreaContainer>();

@@ -14,6 +14,10 @@ inline constexpr float kSmallText = 42.0f;
 inline constexpr float kText = 50.0f;
 inline constexpr float kTitleText = 66.0f;
 
+// Anchors of a parent's rectangle.
+inline constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
+inline constexpr glm::vec2 kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
+
 inline const leaf::Color kInk{0.22f, 0.27f, 0.18f, 1};
 inline const leaf::Color kSoftInk{0.42f, 0.46f, 0.36f, 1};
 inline const leaf::Color kPaper{0.99f, 0.97f, 0.92f, 1};

@@ -28,9 +28,6 @@ namespace {
 
 using namespace ui;
 
-constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
-constexpr glm::vec2 kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
-
 void BuildPlantItem(GameObject& root) {
   leaf::Image* icon;
   TextLabel *title, *income;

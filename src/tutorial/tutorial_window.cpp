@@ -194,6 +194,15 @@ leaf::GameObject* TutorialWindow::SpawnHand(glm::vec3 world, const std::string& 
   return o;
 }
 
+void TutorialWindow::HandAtBuildButton() {
+  BuildingWindow* b = Builder();
+  if (!b) return;
+  SpawnHand(
+      BesideControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get(), true),
+      "buildingHandPoint");
+  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
+}
+
 void TutorialWindow::DestroyHand() {
   if (leaf::GameObject* h = hand_.Get()) leaf::GameObject::Destroy(h);
   hand_ = nullptr;
@@ -349,11 +358,7 @@ leaf::Routine TutorialWindow::Stage1() {
   if (PlantsWindow* s = Shop()) s->CantOpen = true;
   TouchesActive(false);
   if (BuildingWindow* b = Builder()) b->CantClose = true;
-  if (BuildingWindow* b = Builder())
-    SpawnHand(
-        BesideControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get(), true),
-        "buildingHandPoint");
-  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
+  HandAtBuildButton();
   co_await leaf::Until([] { return IsOpen(Builder()); });
   DestroyHand();
   co_await leaf::Wait(0.05);
@@ -513,11 +518,7 @@ leaf::Routine TutorialWindow::Stage3() {
   Prompt(4, false);
   DestroyBar();
   co_await leaf::Until([shelf_price] { return Saves::Likes() >= shelf_price; });
-  if (BuildingWindow* b = Builder())
-    SpawnHand(
-        BesideControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get(), true),
-        "buildingHandPoint");
-  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
+  HandAtBuildButton();
   if (PlantsWindow* p = Shop()) p->CantOpen = true;
   if (TasksWindow* t = TasksW()) t->CantOpen = true;
   if (BuildingWindow* b = Builder()) b->CantOpen = false;
@@ -564,11 +565,7 @@ leaf::Routine TutorialWindow::Stage4() {
   if (PlantsWindow* p = Shop()) p->CantOpen = true;
   if (BuildingWindow* b = Builder()) b->CantClose = true;
   TouchesActive(false);
-  if (BuildingWindow* b = Builder())
-    SpawnHand(
-        BesideControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get(), true),
-        "buildingHandPoint");
-  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
+  HandAtBuildButton();
   co_await leaf::Until([] { return IsOpen(Builder()); });
   DestroyHand();
   co_await leaf::NextFrame();

@@ -100,6 +100,7 @@ class TutorialWindow : public WindowCore {
   void Prompt(int k, bool show = true);
   void Camera(int k);
   void DestroyHand();
+  void HandAtBuildButton();  // flipped, beside the HUD's build button
   void MakeBar(int32_t max);
   void DestroyBar();
   void LockAll(bool locked);

@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {firstFrame, outDir, phone, referencePoint, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, outDir, phone, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -20,14 +20,7 @@ test("a player buys a shelf and the sunbeam catcher by touch and opens its chest
   assert.equal(await page.evaluate(() => Leafnook.run("debug tutorial-step -1")), "");
   const shots = join(outDir, "screenshots");
   mkdirSync(shots, {recursive: true});
-  const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
-  const touch = async (path) => {
-    const at = JSON.parse(await run(`locate ${path}`));
-    const p = await referencePoint(page, at.x, at.y);
-    await page.touchscreen.tap(p.x, p.y);
-  };
-  const until = (check) => page.waitForFunction(check, null, {timeout: 15000});
-  const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
+  const {run, touch, until, live} = drive(page);
 
   assert.equal(await run("debug likes 400"), "");
   await touch("Building/showButton");
@@ -84,8 +77,7 @@ test("the building shop and the chest read in Russian", async () => {
   await firstFrame(page);
   // This test plays the room without the opening guide.
   assert.equal(await page.evaluate(() => Leafnook.run("debug tutorial-step -1")), "");
-  const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
-  const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
+  const {run, live} = drive(page);
   await run("debug likes 400");
   await run("press Building/showButton");
   await page.waitForFunction(live('.Building.items[0].titleLabel.text === "Полка"'), null,

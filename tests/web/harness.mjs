@@ -89,6 +89,24 @@ export async function state(page) {
   return JSON.parse(await page.evaluate(() => Leafnook.run("state")));
 }
 
+// What a test does on a page as a player and as a tester: `run` a script line, `touch` what the
+// game says is at a control or an object (or `touchAt` a reference point) with a real tap, wait
+// `until` a condition on the page, and `live(".a.b")` writes that condition on the state.
+export function drive(page) {
+  const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
+  const touchAt = async (x, y) => {
+    const p = await referencePoint(page, x, y);
+    await page.touchscreen.tap(p.x, p.y);
+  };
+  const touch = async (path) => {
+    const at = JSON.parse(await run(`locate ${path}`));
+    await touchAt(at.x, at.y);
+  };
+  const until = (check, timeout = 15000) => page.waitForFunction(check, null, {timeout});
+  const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
+  return {run, touch, touchAt, until, live};
+}
+
 // The server and browser of one test file: started before its tests, stopped after them.
 export function useBrowser() {
   const env = {};

@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {firstFrame, outDir, phone, referencePoint, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, outDir, phone, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -21,14 +21,7 @@ test("a player buys a plant, places it, opens it and upgrades it by touch", asyn
   const shots = join(outDir, "screenshots");
   mkdirSync(shots, {recursive: true});
 
-  // Touches what the game says is at a control or an object, once it stands still.
-  const touch = async (path) => {
-    const at = JSON.parse(await page.evaluate((p) => Leafnook.run(`locate ${p}`), path));
-    const p = await referencePoint(page, at.x, at.y);
-    await page.touchscreen.tap(p.x, p.y);
-  };
-  const until = (check) => page.waitForFunction(check, null, {timeout: 10000});
-  const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
+  const {touch, until, live} = drive(page);
 
   await touch("Plants/showButton");
   await until(live(".windows.Plants"));

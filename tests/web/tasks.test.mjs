@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {firstFrame, outDir, phone, referencePoint, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, outDir, phone, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -20,14 +20,7 @@ test("a player claims a task and pets a cat by touch", async () => {
   assert.equal(await page.evaluate(() => Leafnook.run("debug tutorial-step -1")), "");
   const shots = join(outDir, "screenshots");
   mkdirSync(shots, {recursive: true});
-  const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
-  const touch = async (path) => {
-    const at = JSON.parse(await run(`locate ${path}`));
-    const p = await referencePoint(page, at.x, at.y);
-    await page.touchscreen.tap(p.x, p.y);
-  };
-  const until = (check, timeout = 15000) => page.waitForFunction(check, null, {timeout});
-  const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
+  const {run, touch, until, live} = drive(page);
 
   // Two plants bought through play complete the first task.
   for (const zone of ["Level/Racks/0/Zones/0", "Level/Racks/0/Zones/2"]) {

@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {firstFrame, outDir, phone, referencePoint, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, outDir, phone, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -18,17 +18,7 @@ test("a new player follows the hand through the first three stages", async () =>
   await firstFrame(page);
   const shots = join(outDir, "screenshots");
   mkdirSync(shots, {recursive: true});
-  const run = (line) => page.evaluate((l) => Leafnook.run(l), line);
-  const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
-  const until = (check) => page.waitForFunction(check, null, {timeout: 15000});
-  const touchAt = async (x, y) => {
-    const p = await referencePoint(page, x, y);
-    await page.touchscreen.tap(p.x, p.y);
-  };
-  const touch = async (path) => {
-    const at = JSON.parse(await run(`locate ${path}`));
-    await touchAt(at.x, at.y);
-  };
+  const {run, touch, touchAt, until, live} = drive(page);
   // Follows the hand: touches what its fingertip rests on, once it points at `target`.
   const followHand = async (target) => {
     await until(live(`.tutorial.target === ${JSON.stringify(target)}`));
