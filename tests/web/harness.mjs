@@ -1,7 +1,7 @@
 // Serves the web bundle on a free loopback port and starts Debian's Chromium headless for
 // Playwright. Shared by the browser tests and the start-up benchmark.
 import {execFileSync} from "node:child_process";
-import {createReadStream, existsSync, statSync} from "node:fs";
+import {createReadStream, existsSync, mkdirSync, statSync} from "node:fs";
 import {createServer} from "node:http";
 import {extname, join, normalize, resolve, sep} from "node:path";
 import {fileURLToPath} from "node:url";
@@ -105,6 +105,23 @@ export function drive(page) {
   const until = (check, timeout = 15000) => page.waitForFunction(check, null, {timeout});
   const live = (expr) => `JSON.parse(Leafnook.run("state"))${expr}`;
   return {run, touch, touchAt, until, live};
+}
+
+// A new game on a phone, drawn, with the page's errors collected and the screenshots folder made.
+// Most tests play the room without the opening guide; `tutorial` keeps it.
+export async function openRoom(env, {locale = "en-US", tutorial = false} = {}) {
+  const {context, page} = await phone(env.browser, locale);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  if (!tutorial) {
+    const out = await page.evaluate(() => Leafnook.run("debug tutorial-step -1"));
+    if (out !== "") throw new Error(`ending the guide: ${out}`);
+  }
+  const shots = join(outDir, "screenshots");
+  mkdirSync(shots, {recursive: true});
+  return {context, page, errors, shots};
 }
 
 // The server and browser of one test file: started before its tests, stopped after them.

@@ -6,20 +6,12 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, phone, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, openRoom, outDir, phone, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
 test("a player buys a plant, places it, opens it and upgrades it by touch", async () => {
-  const {context, page} = await phone(env.browser);
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(env.url);
-  await firstFrame(page);
-  // This test plays the room without the opening guide.
-  assert.equal(await page.evaluate(() => Leafnook.run("debug tutorial-step -1")), "");
-  const shots = join(outDir, "screenshots");
-  mkdirSync(shots, {recursive: true});
+  const {context, page, errors, shots} = await openRoom(env);
 
   const {touch, until, live} = drive(page);
 

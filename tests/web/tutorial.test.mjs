@@ -6,18 +6,12 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, phone, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, openRoom, outDir, phone, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
 test("a new player follows the hand through the first three stages", async () => {
-  const {context, page} = await phone(env.browser);
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(env.url);
-  await firstFrame(page);
-  const shots = join(outDir, "screenshots");
-  mkdirSync(shots, {recursive: true});
+  const {context, page, errors, shots} = await openRoom(env, {tutorial: true});
   const {run, touch, touchAt, until, live} = drive(page);
   // Follows the hand: touches what its fingertip rests on, once it points at `target`.
   const followHand = async (target) => {
