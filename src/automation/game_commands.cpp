@@ -12,6 +12,7 @@
 #include "content/room.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
+#include "platform/analytics.hpp"
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
@@ -136,6 +137,10 @@ void AddGameCommands() {
                         {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""}};
   });
   Driver::AddStateField("rewards", Rewards);
+  Driver::AddStateField("analytics", [] {
+    AnalyticsSdk* sdk = AnalyticsSdk::Instance();
+    return sdk ? sdk->TakeRecent() : ordered_json::array();
+  });
   Driver::AddStateField("tutorial", [] {
     Interface* ui = Interface::Instance();
     TutorialWindow* t = ui ? ui->Windows().Tutorial.Get() : nullptr;

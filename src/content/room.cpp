@@ -21,6 +21,7 @@
 #include "platform/touch_camera.hpp"
 #include "platform/ui.hpp"
 #include "services/ads_manager.hpp"
+#include "services/am_analytics.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
@@ -308,7 +309,9 @@ void BootGame(leaf::App&) {
   RoomHooks::Current().ObservedOnFirstFrame.push_back(&PlantShop);
   RoomHooks::Current().ObservedOnFirstFrame.push_back(
       []() -> IDailyTaskObservable* { return CatRewardWindow::Current(); });
-  GameObject::Create("Services")->AddComponent<AdsManager>();
+  GameObject* services = GameObject::Create("Services");
+  services->AddComponent<AdsManager>();
+  services->AddComponent<AM_Analytics>();
   BuildCamera();
   BuildHud();  // the counters exist before the map asks them to redraw
   BuildRoom();

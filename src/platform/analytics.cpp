@@ -32,6 +32,12 @@ void AnalyticsSdk::SetWriter(Writer writer) {
   CustomWriter() = std::move(writer);
 }
 
+nlohmann::ordered_json AnalyticsSdk::TakeRecent() {
+  nlohmann::ordered_json out = std::move(recent_);
+  recent_ = nlohmann::ordered_json::array();
+  return out;
+}
+
 void AnalyticsSdk::ReportEvent(std::string_view name, const nlohmann::ordered_json& params) {
   nlohmann::ordered_json line;
   line["event"] = name;
@@ -39,6 +45,9 @@ void AnalyticsSdk::ReportEvent(std::string_view name, const nlohmann::ordered_js
   line["time"] = FormatIso8601(Time::Now());
   const std::string text = line.dump();
   ++reported_;
+  // Kept only for the tester's next look; a long run without one keeps the latest events.
+  if (recent_.size() >= 256) recent_.erase(recent_.begin());
+  recent_.push_back({{"name", name}, {"params", line["params"]}});
   if (CustomWriter()) {
     CustomWriter()(text);
   } else if (App::HasCurrent() && !App::Current().data().Append(kFile, text + "\n")) {

@@ -20,6 +20,8 @@ class AnalyticsSdk {
 
   void ReportEvent(std::string_view name, const nlohmann::ordered_json& params);
   int reported() const { return reported_; }
+  // The events reported since the last call, each {"name","params"}: what a tester reads.
+  nlohmann::ordered_json TakeRecent();
 
   // Where lines go; the web page installs its console writer.
   using Writer = std::function<void(const std::string& line)>;
@@ -29,6 +31,7 @@ class AnalyticsSdk {
 
  private:
   int reported_ = 0;
+  nlohmann::ordered_json recent_ = nlohmann::ordered_json::array();
 };
 
 }  // namespace leaf
