@@ -88,6 +88,41 @@ var Leafnook = (function () {
     ctx.restore();
   }
 
+  // A speaker with waves (on) or a cross (off).
+  function speaker(x, y, s, on) {
+    ctx.beginPath();
+    ctx.moveTo(x - s * 0.42, y - s * 0.12); ctx.lineTo(x - s * 0.22, y - s * 0.12);
+    ctx.lineTo(x, y - s * 0.34); ctx.lineTo(x, y + s * 0.34); ctx.lineTo(x - s * 0.22, y + s * 0.12);
+    ctx.lineTo(x - s * 0.42, y + s * 0.12); ctx.closePath(); ctx.fill();
+    ctx.lineWidth = s * 0.08; ctx.lineCap = "round"; ctx.strokeStyle = ctx.fillStyle;
+    ctx.beginPath();
+    if (on) {
+      ctx.arc(x + s * 0.05, y, s * 0.18, -0.9, 0.9);
+      ctx.moveTo(x + s * 0.05 + Math.cos(-0.9) * s * 0.34, y + Math.sin(-0.9) * s * 0.34);
+      ctx.arc(x + s * 0.05, y, s * 0.34, -0.9, 0.9);
+    } else {
+      ctx.moveTo(x + s * 0.12, y - s * 0.14); ctx.lineTo(x + s * 0.4, y + s * 0.14);
+      ctx.moveTo(x + s * 0.4, y - s * 0.14); ctx.lineTo(x + s * 0.12, y + s * 0.14);
+    }
+    ctx.stroke();
+  }
+
+  // A phone with shake marks (on) or crossed out (off).
+  function phone(x, y, s, on) {
+    roundRect(x - s * 0.16, y - s * 0.3, s * 0.32, s * 0.6, s * 0.06); ctx.fill();
+    ctx.lineWidth = s * 0.07; ctx.lineCap = "round"; ctx.strokeStyle = ctx.fillStyle;
+    ctx.beginPath();
+    if (on) {
+      for (var side = -1; side <= 1; side += 2) {
+        ctx.moveTo(x + side * s * 0.28, y - s * 0.16); ctx.lineTo(x + side * s * 0.28, y + s * 0.16);
+        ctx.moveTo(x + side * s * 0.4, y - s * 0.1); ctx.lineTo(x + side * s * 0.4, y + s * 0.1);
+      }
+    } else {
+      ctx.moveTo(x - s * 0.36, y - s * 0.36); ctx.lineTo(x + s * 0.36, y + s * 0.36);
+    }
+    ctx.stroke();
+  }
+
   // Vector icons, drawn in a box of `s` around (x, y).
   var icons = {
     coin: function (x, y, s) {
@@ -150,6 +185,20 @@ var Leafnook = (function () {
     // (top-right for "hand-left"), outlined so it reads over any background.
     hand: function (x, y, s) { drawHand(x, y, s, 1); },
     "hand-left": function (x, y, s) { drawHand(x, y, s, -1); },
+    gear: function (x, y, s) {
+      ctx.beginPath();
+      for (var i = 0; i < 16; i++) {
+        var a = i * Math.PI / 8, r = i % 2 ? s * 0.34 : s * 0.45;
+        ctx.lineTo(x + Math.cos(a) * r, y + Math.sin(a) * r);
+      }
+      ctx.closePath(); ctx.fill();
+      ctx.save(); ctx.fillStyle = "rgba(255,255,255,0.95)";
+      ctx.beginPath(); ctx.arc(x, y, s * 0.15, 0, 7); ctx.fill(); ctx.restore();
+    },
+    "sound-on": function (x, y, s) { speaker(x, y, s, true); },
+    "sound-off": function (x, y, s) { speaker(x, y, s, false); },
+    "vibro-on": function (x, y, s) { phone(x, y, s, true); },
+    "vibro-off": function (x, y, s) { phone(x, y, s, false); },
     sparkle: function (x, y, s) {
       ctx.beginPath();
       for (var i = 0; i < 8; i++) {
@@ -483,17 +532,34 @@ var Leafnook = (function () {
       navigator.vibrate(pattern === Haptic.SUCCESS ? [30, 40, 30]
                         : pattern === Haptic.FAILURE ? [80, 60, 80] : 15);
     },
+    // The game's effects, synthesised: each clip name is a short run of notes (Hz) and a tone.
     sound: function (clip, volume) {
       if (!audio) return;
-      var h = 0;
-      for (var i = 0; i < clip.length; i++) h = (h * 31 + clip.charCodeAt(i)) >>> 0;
-      var osc = audio.createOscillator(), gain = audio.createGain();
-      osc.frequency.value = 440 + (h % 8) * 110;
-      gain.gain.setValueAtTime(0.15 * volume, audio.currentTime);
-      gain.gain.exponentialRampToValueAtTime(0.001, audio.currentTime + 0.15);
-      osc.connect(gain).connect(audio.destination);
-      osc.start();
-      osc.stop(audio.currentTime + 0.16);
+      var tunes = {
+        coin: [[988, 0], [1319, 0.07]], like: [[660, 0], [880, 0.09]],
+        buy: [[523, 0], [659, 0.08], [784, 0.16]], upgraded: [[392, 0], [523, 0.1], [784, 0.2]],
+        build: [[196, 0], [262, 0.1]], chest: [[523, 0], [659, 0.1], [784, 0.2], [1047, 0.3]],
+        reward: [[784, 0], [1047, 0.1]]
+      };
+      var notes = tunes[clip];
+      if (!notes) {
+        var h = 0;
+        for (var i = 0; i < clip.length; i++) h = (h * 31 + clip.charCodeAt(i)) >>> 0;
+        notes = [[440 + (h % 8) * 110, 0]];
+      }
+      var t0 = audio.currentTime;
+      for (var k = 0; k < notes.length; k++) {
+        var osc = audio.createOscillator(), gain = audio.createGain();
+        osc.type = clip === "build" ? "triangle" : "sine";
+        osc.frequency.value = notes[k][0];
+        var at = t0 + notes[k][1];
+        gain.gain.setValueAtTime(0.0001, t0);
+        gain.gain.setValueAtTime(0.12 * volume, at);
+        gain.gain.exponentialRampToValueAtTime(0.001, at + 0.18);
+        osc.connect(gain).connect(audio.destination);
+        osc.start(at);
+        osc.stop(at + 0.2);
+      }
     },
     analytics: function (line, endpoint) {
       console.log("[analytics] " + line);

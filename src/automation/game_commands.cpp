@@ -13,6 +13,7 @@
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/analytics.hpp"
+#include "platform/audio.hpp"
 #include "platform/camera.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
@@ -137,6 +138,27 @@ void AddGameCommands() {
                         {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""}};
   });
   Driver::AddStateField("rewards", Rewards);
+  Driver::AddStateField("audio", [] {
+    int sources = 0;
+    bool muted = true;
+    if (Scene::HasCurrent())
+      for (const auto& root : Scene::Current().roots())
+        for (AudioSource* s : root->GetComponentsInChildren<AudioSource>(true)) {
+          ++sources;
+          muted &= s->mute;
+        }
+    ordered_json played = ordered_json::array();
+    for (const auto& p : AudioSource::TakePlayed())
+      played.push_back(p.clip);
+    return ordered_json{{"muted", sources > 0 && muted}, {"sources", sources}, {"played", played}};
+  });
+  Driver::AddStateField("haptics", [] {
+    static constexpr const char* kNames[] = {"success", "failure", "light"};
+    ordered_json played = ordered_json::array();
+    for (HapticPattern p : Haptics::TakePlayed())
+      played.push_back(kNames[static_cast<int>(p)]);
+    return ordered_json{{"enabled", Haptics::enabled()}, {"played", played}};
+  });
   Driver::AddStateField("analytics", [] {
     AnalyticsSdk* sdk = AnalyticsSdk::Instance();
     return sdk ? sdk->TakeRecent() : ordered_json::array();
@@ -254,9 +276,10 @@ void AddGameCommands() {
   Driver::AddCommand(
       {"debug",
        "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH | "
-       "cats SECONDS",
+       "cats SECONDS | window Complete|Fail",
        "developer commands: set a balance or the tutorial step, put a plant into a zone "
-       "(free, not counted as a purchase), upgrade a plant, build a rack, shelf or stand (free)",
+       "(free, not counted as a purchase), upgrade a plant, build a rack, shelf or stand (free), "
+       "set the cats' interval, open an end window",
        [](const auto& a) -> std::string {
          const char* usage =
              "usage: debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | "
@@ -281,6 +304,10 @@ void AddGameCommands() {
            return "";
          }
          if (a[0] == "upgrade" || a[0] == "build") return a.size() == 2 ? "" : usage;
+         if (a[0] == "window")
+           return a.size() == 2 && (a[1] == "Complete" || a[1] == "Fail")
+                      ? ""
+                      : "usage: debug window Complete|Fail";
          return usage;
        },
        [](Driver&, const auto& a) -> std::string {
@@ -288,6 +315,16 @@ void AddGameCommands() {
            (a[0] == "gold" ? Saves::Gold() : Saves::Likes()) =
                static_cast<int32_t>(*ParseInteger(a[1]));
            if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+           return "";
+         }
+         if (a[0] == "window") {
+           Interface* ui = Interface::Instance();
+           if (!ui) return "no window registry in this game";
+           if (a[1] == "Complete") {
+             if (CompleteWindow* w = ui->Windows().Complete.Get()) w->Show();
+           } else if (FailWindow* w = ui->Windows().Fail.Get()) {
+             w->Show();
+           }
            return "";
          }
          if (a[0] == "cats") {

@@ -16,6 +16,7 @@
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
+#include "tools/settings.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
@@ -159,6 +160,19 @@ GameObject* FindNamed(GameObject& root, std::string_view name) {
 // Window/field, Window/Method or Window/items/K/field.
 GameObject* FindControl(std::string_view path, std::string* error) {
   const size_t slash = path.find('/');
+  // The settings live on the HUD, not in the registry: the gear and the panel's two switches.
+  if (path.substr(0, slash) == "Settings" && slash != std::string_view::npos) {
+    Settings* settings =
+        Scene::HasCurrent() ? Scene::Current().FindObjectOfType<Settings>() : nullptr;
+    const std::string_view name = path.substr(slash + 1);
+    if (settings && name == settings->gameObject().name()) return &settings->gameObject();
+    if (GameObject* o = settings ? FindNamed(settings->gameObject(), name) : nullptr) return o;
+    *error = fmt::format(
+        "'{}': the settings have Settings/Switch, Settings/SwitchSound and "
+        "Settings/SwitchVibro",
+        path);
+    return nullptr;
+  }
   // The catcher's timer panel stands in the room, not in a window.
   if (path.substr(0, slash) == "Sunbeam") {
     SunbeamCatcher* c = SunbeamCatcher::Current();

@@ -22,6 +22,8 @@
 #include "platform/ui.hpp"
 #include "services/ads_manager.hpp"
 #include "services/am_analytics.hpp"
+#include "services/sound_effects.hpp"
+#include "tools/settings.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
@@ -214,6 +216,27 @@ void BuildHud() {
                                        ui::kBlue, {1, 1, 1, 1});
   LocalizedText(&tasks->gameObject(), "Text", "Tasks", "tasks_button", ui::kText, ui::kInk,
                 {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
+  // The settings: a gear under the counters opens a small card with the two switches.
+  leaf::Button* gear =
+      ui::IconButton(safe, "Switch", "gear", {0.5f, 1}, {0, -110}, 120, {1, 1, 1, 0.9f}, ui::kInk);
+  auto* settings = gear->gameObject().AddComponent<Settings>();
+  gear->onClick.Add(settings, &Settings::Switch);
+  GameObject* card =
+      ui::Rect(&gear->gameObject(), "Content", {0.5f, 0}, {0, -30}, {330, 170}, {0.5f, 1});
+  ui::Panel(card, ui::kPaper, 40);
+  settings->_soundIcons = {"icon:sound-off", "icon:sound-on"};
+  settings->_vibroIcons = {"icon:vibro-off", "icon:vibro-on"};
+  for (bool sound : {true, false}) {
+    leaf::Button* b = ui::IconButton(
+        card, sound ? "SwitchSound" : "SwitchVibro", sound ? "sound-on" : "vibro-on", {0.5f, 0.5f},
+        {sound ? -80.0f : 80.0f, 0}, ui::kMinTarget, ui::kGreen, {1, 1, 1, 1});
+    b->onClick.Add(settings, sound ? &Settings::SwitchSound : &Settings::SwitchVibro);
+    leaf::Image* icon = b->gameObject().child(0)->GetComponent<leaf::Image>();
+    (sound ? settings->_soundsButton : settings->_vibroButton) = icon;
+  }
+  card->SetActive(false);
+  settings->_content = card;
+
   // The button that hovers over a sunbeam catcher with a chest ready.
   leaf::Button* chest =
       ui::IconButton(game, "getChestButton", "chest", {0, 0}, {0, 0}, 150, ui::kGold, {1, 1, 1, 1});
@@ -312,6 +335,11 @@ void BootGame(leaf::App&) {
   GameObject* services = GameObject::Create("Services");
   services->AddComponent<AdsManager>();
   services->AddComponent<AM_Analytics>();
+  services->AddComponent<leaf::AudioSource>();
+  auto* sounds = services->AddComponent<Velmo::Sounds::Sounds>();
+  for (const char* clip : SoundEffects::kClips)
+    sounds->_sounds.push_back({clip});
+  services->AddComponent<SoundEffects>();
   BuildCamera();
   BuildHud();  // the counters exist before the map asks them to redraw
   BuildRoom();

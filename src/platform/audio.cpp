@@ -7,6 +7,7 @@ namespace {
 struct State {
   std::vector<AudioSource::Played> sounds;
   std::vector<HapticPattern> haptics;
+  size_t sounds_taken = 0, haptics_taken = 0;
   bool haptics_on = true;
 };
 State& S() {
@@ -23,6 +24,12 @@ void AudioSource::PlayOneShot(const AudioClip& c, float volume_scale) {
 
 const std::vector<AudioSource::Played>& AudioSource::played() {
   return S().sounds;
+}
+std::vector<AudioSource::Played> AudioSource::TakePlayed() {
+  State& s = S();
+  std::vector<Played> out(s.sounds.begin() + static_cast<long>(s.sounds_taken), s.sounds.end());
+  s.sounds_taken = s.sounds.size();
+  return out;
 }
 
 std::function<void(const std::string&, float)>& AudioSource::Backend() {
@@ -43,6 +50,13 @@ void Haptics::Play(HapticPattern pattern) {
 }
 const std::vector<HapticPattern>& Haptics::played() {
   return S().haptics;
+}
+std::vector<HapticPattern> Haptics::TakePlayed() {
+  State& s = S();
+  std::vector<HapticPattern> out(s.haptics.begin() + static_cast<long>(s.haptics_taken),
+                                 s.haptics.end());
+  s.haptics_taken = s.haptics.size();
+  return out;
 }
 std::function<void(HapticPattern)>& Haptics::Backend() {
   static std::function<void(HapticPattern)> backend;

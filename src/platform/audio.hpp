@@ -25,6 +25,8 @@ class AudioSource : public Component {
     float volume;
   };
   static const std::vector<Played>& played();
+  // What was played since the last call (a tester's look).
+  static std::vector<Played> TakePlayed();
   static std::function<void(const std::string&, float)>& Backend();
 };
 
@@ -38,6 +40,7 @@ class Haptics {
   static void SetEnabled(bool on);
   static void Play(HapticPattern pattern);
   static const std::vector<HapticPattern>& played();
+  static std::vector<HapticPattern> TakePlayed();
   static std::function<void(HapticPattern)>& Backend();
 };
 

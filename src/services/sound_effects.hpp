@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/game_object.hpp"
+
+// The game's short effects, played through the sound player when the hub says something
+// happened: a bubble collected (gold and likes apart), a plant bought, an upgrade done, a build
+// started, a chest opened, a video's reward. The indices are the sound player's clip list.
+class SoundEffects : public leaf::Component {
+ public:
+  enum Effect : int { Coin = 0, Like = 1, Buy = 2, Upgraded = 3, Build = 4, Chest = 5, Reward = 6 };
+  static constexpr const char* kClips[] = {"coin",  "like",  "buy",   "upgraded",
+                                           "build", "chest", "reward"};
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
+
+ private:
+  void Gold(int32_t) { Play(Coin); }
+  void Likes(int32_t) { Play(Like); }
+  void Bought(const std::string&) { Play(Buy); }
+  void PlantUpgraded(const std::string&, int32_t) { Play(Effect::Upgraded); }
+  void Built(const std::string&) { Play(Effect::Build); }
+  void Opened() { Play(Chest); }
+  void Rewarded(const std::string&) { Play(Reward); }
+  static void Play(Effect e);
+};

@@ -1,0 +1,62 @@
+#include "tools/settings.hpp"
+
+#include "platform/scene.hpp"
+#include "state/saves.hpp"
+
+using Velmo::Saves::Saves;
+
+namespace {
+const std::string& Icon(const std::vector<std::string>& icons, bool on) {
+  static const std::string none;
+  const size_t k = on ? 1 : 0;
+  return k < icons.size() ? icons[k] : none;
+}
+}  // namespace
+
+void Settings::OnStart() {
+  ApplySound();
+  ApplyVibro();
+}
+
+void Settings::Switch() {
+  if (leaf::GameObject* c = _content.Get()) c->SetActive(!c->activeSelf());
+}
+
+void Settings::SwitchSound() {
+  Saves::Sounds() = !Saves::Sounds();
+  ApplySound();
+}
+
+void Settings::SwitchVibro() {
+  Saves::Vibro() = !Saves::Vibro();
+  ApplyVibro();
+}
+
+void Settings::ApplySound() {
+  if (leaf::Image* b = _soundsButton.Get()) b->overrideSprite = Icon(_soundIcons, Saves::Sounds());
+  if (!leaf::Scene::HasCurrent()) return;
+  for (const auto& root : leaf::Scene::Current().roots())
+    for (leaf::AudioSource* s : root->GetComponentsInChildren<leaf::AudioSource>(true))
+      s->mute = !Saves::Sounds();
+}
+
+void Settings::ApplyVibro() {
+  if (leaf::Image* b = _vibroButton.Get()) b->overrideSprite = Icon(_vibroIcons, Saves::Vibro());
+  leaf::Haptics::SetEnabled(Saves::Vibro());
+}
+
+namespace Velmo::Sounds {
+
+void Sounds::OnCreate() {
+  _mainSource = GetComponent<leaf::AudioSource>();
+  Singleton<Sounds>::OnCreate();
+}
+
+void Sounds::PlaySound(SoundType type, float volume) {
+  if (!_mainSource) _mainSource = GetComponent<leaf::AudioSource>();
+  leaf::AudioSource* source = _mainSource.Get();
+  if (!source || type < 0 || type >= static_cast<int>(_sounds.size())) return;
+  source->PlayOneShot(_sounds[static_cast<size_t>(type)], volume);
+}
+
+}  // namespace Velmo::Sounds

@@ -1,0 +1,48 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/audio.hpp"
+#include "platform/singleton.hpp"
+#include "platform/ui.hpp"
+
+// The HUD's small settings panel: the sound and vibration switches, kept in Saves::Sounds and
+// Saves::Vibro. Sound is switched by muting every audio source of the scene, inactive ones
+// included; vibration by the haptics switch. The flags reach storage with the next save.
+class Settings : public leaf::Component {
+ public:
+  leaf::Ref<leaf::Image> _vibroButton;
+  leaf::Ref<leaf::Image> _soundsButton;
+  std::vector<std::string> _vibroIcons;  // 0: off, 1: on
+  std::vector<std::string> _soundIcons;
+  leaf::Ref<leaf::GameObject> _content;
+
+  void Switch();
+  void SwitchSound();
+  void SwitchVibro();
+
+ protected:
+  void OnStart() override;
+
+ private:
+  void ApplySound();
+  void ApplyVibro();
+};
+
+namespace Velmo::Sounds {
+
+// Plays the game's short effects by index on one audio source; an index outside the list plays
+// nothing.
+class Sounds : public leaf::Singleton<Sounds> {
+ public:
+  using SoundType = int;
+  std::vector<leaf::AudioClip> _sounds;
+  leaf::Ref<leaf::AudioSource> _mainSource;
+
+  void PlaySound(SoundType type, float volume = 1.0f);
+
+ protected:
+  void OnCreate() override;
+};
+
+}  // namespace Velmo::Sounds

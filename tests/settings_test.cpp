@@ -1,0 +1,89 @@
+// The sound and vibration switches as a player uses them, the sound player, and the end windows'
+// vibration.
+#include <gtest/gtest.h>
+
+#include "game_fixture.hpp"
+#include "platform/audio.hpp"
+#include "state/saves.hpp"
+#include "tools/settings.hpp"
+
+namespace leaf::automation {
+namespace {
+
+using Velmo::Saves::Saves;
+
+class SettingsTest : public GameTest {
+ protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    Do("frames 2");
+  }
+  static Settings& S() { return *Scene::Current().FindObjectOfType<Settings>(); }
+  static std::string SoundIcon() { return S()._soundsButton->overrideSprite.value_or(""); }
+};
+
+TEST_F(SettingsTest, StoredSilenceMutesEverySourceIncludingInactiveOnesAtStart) {
+  Saves::Sounds() = false;
+  Do("lifecycle pause");
+  // A source that is not active when the panel starts is muted all the same.
+  on_boot_ = [] {
+    GameObject* o = GameObject::Create("Quiet");
+    o->AddComponent<AudioSource>();
+    o->SetActive(false);
+  };
+  Restart();
+  Do("frames 2");
+  json s = State();
+  EXPECT_TRUE(s["audio"]["muted"]);
+  EXPECT_EQ(s["audio"]["sources"], 2);
+  EXPECT_EQ(SoundIcon(), "icon:sound-off");
+  // A source made after the last press keeps its own flag.
+  GameObject::Create("Later")->AddComponent<AudioSource>();
+  EXPECT_FALSE(State()["audio"]["muted"]);
+}
+
+TEST_F(SettingsTest, TwoPressesRestoreEachSwitchAndItsIcon) {
+  EXPECT_EQ(SoundIcon(), "icon:sound-on");
+  Do("press Settings/Switch\npress Settings/SwitchSound");
+  EXPECT_TRUE(State()["audio"]["muted"]);
+  EXPECT_EQ(SoundIcon(), "icon:sound-off");
+  Do("press Settings/SwitchSound\npress Settings/SwitchVibro\npress Settings/SwitchVibro");
+  const json s = State();
+  EXPECT_FALSE(s["audio"]["muted"]);
+  EXPECT_EQ(SoundIcon(), "icon:sound-on");
+  EXPECT_TRUE(s["haptics"]["enabled"]);
+  EXPECT_EQ(S()._vibroButton->overrideSprite.value_or(""), "icon:vibro-on");
+  EXPECT_TRUE(s["Saves"]["Sounds"]);
+}
+
+TEST_F(SettingsTest, TheEndWindowsVibrateOnlyWithVibrationOn) {
+  Do("debug window Fail\nwait 1.1");
+  EXPECT_EQ(State()["haptics"]["played"], json::array({"failure"}));
+  Do("press Fail/Restart");
+  EXPECT_EQ(State()["haptics"]["played"], json::array({"light"}));
+  Do("press Settings/Switch\npress Settings/SwitchVibro\ndebug window Complete\nwait 1.1\n"
+     "press Complete/Next");
+  EXPECT_TRUE(State()["haptics"]["played"].empty()) << "switched off: nothing";
+}
+
+TEST_F(SettingsTest, TheSoundPlayerPlaysByIndexAndNothingOutsideItsList) {
+  auto* sounds = Velmo::Sounds::Sounds::Instance();
+  ASSERT_TRUE(sounds);
+  State();  // forget what was played so far
+  const int count = static_cast<int>(sounds->_sounds.size());
+  sounds->PlaySound(count);
+  sounds->PlaySound(-1);
+  EXPECT_TRUE(State()["audio"]["played"].empty());
+  sounds->PlaySound(0);
+  EXPECT_EQ(State()["audio"]["played"], json::array({"coin"}));
+  // A collected bubble plays its effect.
+  Do("debug place Plant_0 Level/Racks/0/Zones/0\nwait 10.2");
+  const json rewards = State()["rewards"];
+  for (size_t i = 0; i < rewards.size(); ++i)
+    if (rewards[i]["kind"] == "gold")
+      Do("tap-world Game/rewards/" + std::to_string(i) + "\nwait 1");
+  EXPECT_EQ(State()["audio"]["played"], json::array({"coin"}));
+}
+
+}  // namespace
+}  // namespace leaf::automation
