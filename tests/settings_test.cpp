@@ -2,8 +2,10 @@
 // vibration.
 #include <gtest/gtest.h>
 
+#include "content/room.hpp"
 #include "game_fixture.hpp"
 #include "platform/audio.hpp"
+#include "windows/debug_options.hpp"
 #include "state/saves.hpp"
 #include "tools/settings.hpp"
 
@@ -83,6 +85,45 @@ TEST_F(SettingsTest, TheSoundPlayerPlaysByIndexAndNothingOutsideItsList) {
     if (rewards[i]["kind"] == "gold")
       Do("tap-world Game/rewards/" + std::to_string(i) + "\nwait 1");
   EXPECT_EQ(State()["audio"]["played"], json::array({"coin"}));
+}
+
+// ---- the testers' debug panel ----
+
+class DebugTest : public GameTest {
+ protected:
+  void SetUp() override {
+    with_tutorial_ = true;  // the commands work during the tutorial too
+    GameTest::SetUp();
+    Do("frames 2");
+  }
+};
+
+TEST_F(DebugTest, TheCommandsAddAtOnceAndOpenTheAdsScreen) {
+  ASSERT_TRUE(DebugOptions::Current());
+  EXPECT_FALSE(DebugPanel::Current()->Opened()) << "hidden until asked for";
+  content::OpenDebugPanel();
+  Do("press Debug/Add1000Gold\npress Debug/Add1000Gold");
+  json s = State();
+  EXPECT_EQ(s["Saves"]["Gold"], 2050);
+  EXPECT_EQ(s["hud"]["gold"], "2.05K") << "at once, in the short form";
+  EXPECT_EQ(s["tutorial"]["stage"], 0);
+  Do("press Debug/Add100Likes\npress Debug/Add10Likes\npress Debug/Add10Gold\npress "
+     "Debug/Add100Gold");
+  s = State();
+  EXPECT_EQ(s["Saves"]["Likes"], 160);
+  EXPECT_EQ(s["Saves"]["Gold"], 2160);
+  Do("press Debug/ShowAdDebugger\nframes 1");
+  EXPECT_TRUE(State()["ads"]["debugger"]);
+  Do("press Ads/Hide\npress Debug/Hide\nframes 1");
+  EXPECT_FALSE(State()["ads"]["debugger"]);
+  EXPECT_FALSE(DebugPanel::Current()->Opened());
+}
+
+TEST_F(DebugTest, AHoldOfTwoSecondsOnTheGoldCounterOpensThePanel) {
+  Do("hold-world Game/Safe/Counters/Gold 1.5");
+  EXPECT_FALSE(DebugPanel::Current()->Opened()) << "a short hold does nothing";
+  Do("hold-world Game/Safe/Counters/Gold 2.1");
+  EXPECT_TRUE(DebugPanel::Current()->Opened());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
+#include "content/room.hpp"
 #include "platform/localization.hpp"
 #include "platform/storage.hpp"
 #include "sample/sample_scene.hpp"
@@ -24,7 +25,7 @@ void Usage(std::FILE* to) {
   std::fputs(
       "usage: leafnook run [--data DIR] [--script FILE|-] [--dt SECONDS] [--seed N]\n"
       "                    [--clock ISO-8601] [--screen WxH] [--locale CODE]\n"
-      "                    [--scene game|sample]\n"
+      "                    [--scene game|sample] [--debug]\n"
       "       leafnook --help\n"
       "\n"
       "Launches the game on the data folder DIR (default: $XDG_DATA_HOME/leafnook or\n"
@@ -37,6 +38,7 @@ void Usage(std::FILE* to) {
       "  --screen WxH      screen size in pixels (default 1080x1920)\n"
       "  --locale CODE     language to start in: en or ru, or a tag such as ru-RU (default en)\n"
       "  --scene NAME      game (default) or sample, the engine's own sample room\n"
+      "  --debug           open the testers' debug panel at start\n"
       "\n"
       "Script commands, one a line, '#' starts a comment:\n",
       to);
@@ -73,11 +75,16 @@ int main(int argc, char** argv) {
   options.data_dir = DefaultDataDir();
   std::string script_path;
   bool sample = false;
+  bool debug_panel = false;
   for (int i = 2; i < argc; ++i) {
     std::string flag = argv[i];
     if (flag == "--help") {
       Usage(stdout);
       return 0;
+    }
+    if (flag == "--debug") {
+      debug_panel = true;
+      continue;
     }
     if (i + 1 >= argc) return BadUsage(flag + " needs a value");
     std::string value = argv[++i];
@@ -156,6 +163,13 @@ int main(int argc, char** argv) {
     std::fwrite(s.data(), 1, s.size(), stderr);
     std::fputc('\n', stderr);
   };
+  if (debug_panel && !sample) {
+    auto boot = options.boot;
+    options.boot = [boot](leaf::App& app) {
+      if (boot) boot(app);
+      content::OpenDebugPanel();
+    };
+  }
   Driver driver(options, out, err);
   int status = driver.Run(std::get<std::vector<leaf::automation::ScriptLine>>(parsed));
   std::fflush(stdout);

@@ -466,6 +466,8 @@ var Leafnook = (function () {
                         s[3] * dpr);
     // A finger cursor that follows the pointer, for recording videos of the game.
     if (new URLSearchParams(location.search).get("cursor") === "1") Module._leaf_cursor();
+    // The testers' debug panel; in every build, hidden unless asked for.
+    if (new URLSearchParams(location.search).get("debug") === "1") Module._leaf_debug_panel();
 
     canvas.addEventListener("pointerdown", pointer(0));
     canvas.addEventListener("pointermove", pointer(1));

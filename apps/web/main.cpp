@@ -8,6 +8,7 @@
 
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
+#include "content/room.hpp"
 #include "platform/ads.hpp"
 #include "platform/analytics.hpp"
 #include "platform/audio.hpp"
@@ -143,6 +144,11 @@ EMSCRIPTEN_KEEPALIVE void leaf_pointer(int id, int phase, float x, float y) {
 }
 
 // The canvas in device pixels, and the safe-area insets (left, top, right, bottom) in them too.
+// The testers' debug panel (?debug=1).
+EMSCRIPTEN_KEEPALIVE void leaf_debug_panel() {
+  if (driver) content::OpenDebugPanel();
+}
+
 // The finger cursor for recording videos (?cursor=1).
 EMSCRIPTEN_KEEPALIVE void leaf_cursor() {
   if (driver) Velmo::Creative::CreativeHand::Launch();

@@ -169,6 +169,7 @@ void AddInputCommands() {
       j["showing"] = ads->showing();
       j["placement"] = ads->showing() ? ads->placement() : "";
       j["shown"] = ads->shownCount();
+      j["debugger"] = ads->testScreenOpen();
     }
     return j;
   });

@@ -173,6 +173,15 @@ GameObject* FindControl(std::string_view path, std::string* error) {
         path);
     return nullptr;
   }
+  // The testers' panel and the test ads screen live on the HUD, outside the registry.
+  for (const char* root_name : {"Debug", "Ads"})
+    if (path.substr(0, slash) == root_name && slash != std::string_view::npos) {
+      GameObject* hud = Scene::HasCurrent() ? Scene::Current().FindRoot("Game") : nullptr;
+      GameObject* root = hud ? hud->Find(root_name) : nullptr;
+      if (GameObject* o = root ? FindNamed(*root, path.substr(slash + 1)) : nullptr) return o;
+      *error = fmt::format("'{}': no such control on the {} panel", path, root_name);
+      return nullptr;
+    }
   // The catcher's timer panel stands in the room, not in a window.
   if (path.substr(0, slash) == "Sunbeam") {
     SunbeamCatcher* c = SunbeamCatcher::Current();

@@ -26,6 +26,7 @@
 #include "tools/settings.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
+#include "windows/debug_options.hpp"
 #include "windows/interface.hpp"
 #include "windows/plants_window.hpp"
 #include "windows/tasks_window.hpp"
@@ -164,6 +165,57 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
 
 }  // namespace
 
+// The testers' panel and the test ads network's screen, over everything, hidden.
+void BuildDebugPanel(GameObject& game) {
+  GameObject* root = ui::Fill(&game, "Debug");
+  auto* panel = root->AddComponent<DebugPanel>();
+  GameObject* content = ui::Fill(root, "Content");
+  ui::Panel(content, ui::kDim);
+  GameObject* sheet = ui::Sheet(ui::SafeArea(content), 1250);
+  ui::Text(sheet, "Title", "Debug", ui::kTitleText, ui::kInk, ui::kTop, {-60, -90}, {700, 100});
+  ui::IconButton(sheet, "Hide", "close", ui::kTop, {410, -90}, ui::kMinTarget,
+                 {0.9f, 0.88f, 0.82f, 1}, ui::kInk)
+      ->onClick.Add(panel, &DebugPanel::Hide);
+  // The container's commands, a row of buttons under each category.
+  float y = -220;
+  std::string category;
+  int column = 0;
+  for (const DebugOptions::Command& c : DebugOptions::Current()->Commands()) {
+    if (c.category != category) {
+      if (!category.empty()) y -= 250;  // the next category's row
+      category = c.category;
+      ui::Text(sheet, "Category", category, ui::kText, ui::kSoftInk, ui::kTop, {0, y}, {900, 70});
+      column = 0;
+    }
+    auto run = c.run;
+    leaf::TextLabel* caption = nullptr;
+    ui::MakeButton(sheet, c.name, c.name, ui::kTop, {-320.0f + 320.0f * column, y - 110},
+                   {300, ui::kMinTarget}, ui::kBlue, &caption)
+        ->onClick.Add([run] { run(); });
+    caption->fontSize = 36;  // the commands' own names, long ones included
+    ++column;
+  }
+  content->SetActive(false);
+  panel->_content = content;
+
+  GameObject* ads_root = ui::Fill(&game, "Ads");
+  auto* screen = ads_root->AddComponent<AdsTestScreen>();
+  GameObject* ads = ui::Fill(ads_root, "Content");
+  ui::Panel(ads, ui::kDim);
+  GameObject* box = ui::Rect(ui::SafeArea(ads), "Panel", ui::kCentre, {0, 0}, {900, 420});
+  ui::Panel(box, ui::kPaper, 48);
+  screen->_text =
+      ui::Text(box, "Text", "", ui::kSmallText, ui::kInk, ui::kTop, {0, -110}, {860, 90});
+  ui::MakeButton(box, "Hide", "Close", ui::kBottom, {0, 100}, {360, ui::kMinTarget}, ui::kGreen)
+      ->onClick.Add(screen, &AdsTestScreen::Hide);
+  ads->SetActive(false);
+  screen->_content = ads;
+}
+
+void OpenDebugPanel() {
+  if (DebugPanel* panel = DebugPanel::Current()) panel->Show();
+}
+
 void BuildHud() {
   GameObject* game = GameObject::Create("Game");
   game->SetActive(false);
@@ -251,6 +303,9 @@ void BuildHud() {
   build->onClick.Add(static_cast<WindowCore*>(registry->_windows.Building.Get()),
                      &WindowCore::Show);
   tasks->onClick.Add(static_cast<WindowCore*>(registry->_windows.Tasks.Get()), &WindowCore::Show);
+  if (leaf::TextLabel* gold = gems->_goldLabel.Get())
+    gold->gameObject().parent()->AddComponent<HoldToOpenDebug>();
+  BuildDebugPanel(*game);
   game->SetActive(true);
 }
 
@@ -332,6 +387,7 @@ void BootGame(leaf::App&) {
   RoomHooks::Current().ObservedOnFirstFrame.push_back(&PlantShop);
   RoomHooks::Current().ObservedOnFirstFrame.push_back(
       []() -> IDailyTaskObservable* { return CatRewardWindow::Current(); });
+  DebugOptions::OnStartup();
   GameObject* services = GameObject::Create("Services");
   services->AddComponent<AdsManager>();
   services->AddComponent<AM_Analytics>();

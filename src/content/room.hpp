@@ -20,6 +20,11 @@ void RegisterWindowTemplates();
 Interface* BuildWindows(leaf::GameObject& game, GameWindow& hud, leaf::GameObject* plants_button,
                         leaf::GameObject* building_button, leaf::GameObject* tasks_button);
 
+// The testers' panel and the test ads screen over the HUD (hidden); OpenDebugPanel shows the
+// first, for `?debug=1` and `leafnook run --debug`.
+void BuildDebugPanel(leaf::GameObject& game);
+void OpenDebugPanel();
+
 // The HUD alone: counters and the layer the bubbles live on.
 void BuildHud();
 

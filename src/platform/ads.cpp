@@ -63,6 +63,7 @@ void TestAdsProvider::Show(AdType type, const std::string& placement) {
 }
 
 void TestAdsProvider::ShowTestScreen() {
+  test_screen_ = true;
   Log::Info("Test ads: test screen (fill {}, auto {})", fill_ ? "on" : "off", auto_ ? "on" : "off");
 }
 

@@ -66,6 +66,9 @@ class TestAdsProvider final : public AdsSdk {
   bool Fail() { return End(Outcome::Failed); }
 
   bool showing() const { return showing_ != 0; }
+  // The provider's own test screen (fill, auto, what was shown), open until closed.
+  bool testScreenOpen() const { return test_screen_; }
+  void CloseTestScreen() { test_screen_ = false; }
   const std::string& placement() const { return placement_; }
   double secondsLeft() const;
   int shownCount() const { return shown_; }
@@ -74,6 +77,7 @@ class TestAdsProvider final : public AdsSdk {
   static std::function<void(bool, const std::string&, int)>& OverlayHook();
 
  private:
+  bool test_screen_ = false;
   enum class Report { Initialized, Finished, Closed, Failed, InterClosed, InterFailed };
   enum class Outcome { Finished, Closed, Failed };
   bool End(Outcome outcome);
