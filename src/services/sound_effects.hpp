@@ -9,9 +9,21 @@
 // started, a chest opened, a video's reward. The indices are the sound player's clip list.
 class SoundEffects : public leaf::Component {
  public:
-  enum Effect : int { Coin = 0, Like = 1, Buy = 2, Upgraded = 3, Build = 4, Chest = 5, Reward = 6 };
-  static constexpr const char* kClips[] = {"coin",  "like",  "buy",   "upgraded",
-                                           "build", "chest", "reward"};
+  enum Effect : int {
+    Coin = 0,
+    Like = 1,
+    Buy = 2,
+    Upgraded = 3,
+    Build = 4,
+    Chest = 5,
+    Reward = 6,
+    Upgrade = 7,
+    Tap = 8
+  };
+  static constexpr const char* kClips[] = {"coin",  "like",   "buy",     "upgraded", "build",
+                                           "chest", "reward", "upgrade", "tap"};
+  // For what the hub does not report: an upgrade started, a window opened by a tap.
+  static void Play(Effect e);
 
  protected:
   void OnCreate() override;
@@ -25,5 +37,4 @@ class SoundEffects : public leaf::Component {
   void Built(const std::string&) { Play(Effect::Build); }
   void Opened() { Play(Chest); }
   void Rewarded(const std::string&) { Play(Reward); }
-  static void Play(Effect e);
 };

@@ -7,6 +7,7 @@
 #include "platform/resources.hpp"
 #include "platform/routine.hpp"
 #include "platform/time.hpp"
+#include "services/sound_effects.hpp"
 #include "state/saves.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
@@ -22,6 +23,7 @@
 using Velmo::Saves::Saves;
 
 void WindowCore::Show() {
+  if (!gameObject().activeSelf()) SoundEffects::Play(SoundEffects::Tap);
   gameObject().SetActive(true);
   if (GameWindow* g = Interface::Hud()) g->ShowRewardIcons(false);
 }

@@ -8,6 +8,7 @@
 #include "platform/resources.hpp"
 #include "services/ads_manager.hpp"
 #include "services/analytics_hub.hpp"
+#include "services/sound_effects.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
 #include "windows/zone_tap.hpp"
@@ -148,6 +149,7 @@ void PlantViewWindow::Upgrade() {
   if (!Saves::SpendGold(Configuration::Formulas::GetPlantUpgradePrice(plant->MyType, plant->Level)))
     return;
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+  SoundEffects::Play(SoundEffects::Upgrade);
   plant->Upgrade();
   Redraw();
   RedrawTimer();
