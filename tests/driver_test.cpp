@@ -43,6 +43,14 @@ TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumber) {
       {"tap 10 ten", 1, "'ten' is not a number"},
       {"hold 1 2 -1", 1, "'-1' is not a number of seconds"},
       {"drag 1 2 3 4", 1, "usage: drag X1 Y1 X2 Y2 SECONDS"},
+      // Numbers past the documented bounds: a run never takes hours by accident.
+      {"frames 99999999999", 1, "'99999999999' frames is more than 10000000 in one command"},
+      {"wait 1e12", 1, "'1e12' seconds is more than 1000000 in one command"},
+      {"wait 1e308", 1, "'1e308' seconds is more than 1000000 in one command"},
+      {"wait 1e309", 1, "'1e309' is not a number of seconds"},
+      {"hold 1 2 1e15", 1, "'1e15' seconds is more than 1000000 in one command"},
+      {"pinch 1 2 2 1e7", 1, "'1e7' seconds is more than 1000000 in one command"},
+      {"clock +1e12", 1, "'+1e12': the clock moves at most 10000000000 seconds at a time"},
       {"pinch 1 2 0 1", 1, "SCALE must be above 0"},
       {"ads fill maybe", 1, "usage: ads fill on|off | ads auto on|off | ads finish|close|fail"},
       {"ads skip", 1, "usage: ads fill on|off | ads auto on|off | ads finish|close|fail"},
@@ -165,6 +173,7 @@ TEST_F(CliTest, BadOptionsAndHelp) {
   EXPECT_EQ(Run("", "--dt 0").status, 2);
   EXPECT_EQ(Run("", "--screen 10by20").status, 2);
   EXPECT_EQ(Run("", "--clock tomorrow").status, 2);
+  EXPECT_EQ(Run("", "--data ''").status, 2) << "an empty folder name would keep nothing";
   FILE* p = popen((std::string(LEAFNOOK_CLI) + " --help").c_str(), "r");
   std::string help;
   char buf[4096];
@@ -193,6 +202,7 @@ TEST(DriverTest, WaitsAdvanceWholeFramesAndLogLinesEcho) {
   Log::Info("hello");
   EXPECT_EQ(out.back(), "log: hello");
   EXPECT_EQ(d.RunText("frames x"), "'x' is not a frame count");
+  EXPECT_EQ(d.RunText("wait 1e-308"), "") << "tiny is a number too";
 }
 
 }  // namespace

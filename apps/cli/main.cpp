@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     if (i + 1 >= argc) return BadUsage(flag + " needs a value");
     std::string value = argv[++i];
     if (flag == "--data") {
+      if (value.empty()) return BadUsage("--data takes a folder (it would keep nothing)");
       options.data_dir = value;
     } else if (flag == "--script") {
       script_path = value;

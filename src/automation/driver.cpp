@@ -22,6 +22,11 @@ std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>>& St
   return fields;
 }
 
+std::string TooManyFrames(std::string_view seconds) {
+  return fmt::format("'{}' seconds is more than {} frames of --dt in one command", seconds,
+                     kMaxFrames);
+}
+
 std::string Arity(const std::vector<std::string>& args, size_t n, std::string_view usage) {
   return args.size() == n ? "" : fmt::format("usage: {}", usage);
 }
@@ -32,9 +37,7 @@ double Rounded(double seconds) {
 
 std::string CheckSeconds(const std::vector<std::string>& args, std::string_view usage) {
   if (auto e = Arity(args, 1, usage); !e.empty()) return e;
-  auto v = ParseNumber(args[0]);
-  if (!v || *v < 0) return fmt::format("'{}' is not a number of seconds", args[0]);
-  return "";
+  return CheckSecondsValue(args[0]);
 }
 
 std::vector<Command> BuiltIns() {
@@ -44,6 +47,9 @@ std::vector<Command> BuiltIns() {
                  if (auto e = Arity(a, 1, "frames N"); !e.empty()) return e;
                  auto n = ParseInteger(a[0]);
                  if (!n || *n < 0) return fmt::format("'{}' is not a frame count", a[0]);
+                 if (*n > kMaxFrames)
+                   return fmt::format("'{}' frames is more than {} in one command", a[0],
+                                      kMaxFrames);
                  return "";
                },
                [](Driver& d, const auto& a) -> std::string {
@@ -53,7 +59,9 @@ std::vector<Command> BuiltIns() {
   c.push_back({"wait", "wait SECONDS", "advance the whole frames of --dt that cover SECONDS",
                [](const auto& a) { return CheckSeconds(a, "wait SECONDS"); },
                [](Driver& d, const auto& a) -> std::string {
-                 d.AdvanceFrames(d.FramesFor(*ParseNumber(a[0])));
+                 const int64_t n = d.FramesFor(*ParseNumber(a[0]));
+                 if (n > kMaxFrames) return TooManyFrames(a[0]);
+                 d.AdvanceFrames(n);
                  return "";
                }});
   c.push_back({"lifecycle", "lifecycle pause|resume|focus-lost|focus-gained|quit",
@@ -81,8 +89,11 @@ std::vector<Command> BuiltIns() {
                  if (auto e = Arity(a, 1, "clock +SECONDS | clock ISO-8601"); !e.empty()) return e;
                  const std::string& v = a[0];
                  if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
-                   if (!ParseNumber(std::string_view(v).substr(1)))
-                     return fmt::format("'{}' is not a number of seconds", v);
+                   auto s = ParseNumber(std::string_view(v).substr(1));
+                   if (!s || *s < 0) return fmt::format("'{}' is not a number of seconds", v);
+                   if (*s > kMaxClockJump)
+                     return fmt::format("'{}': the clock moves at most {} seconds at a time", v,
+                                        kMaxClockJump);
                  } else if (!ParseIso8601(v)) {
                    return fmt::format("'{}' is not an ISO-8601 instant", v);
                  }
@@ -107,12 +118,14 @@ std::vector<Command> BuiltIns() {
                  d.SetEcho(a[0] == "on");
                  return "";
                }});
-  c.push_back({"state", "state", "print the game state as one JSON object on one line",
-               [](const auto& a) { return Arity(a, 0, "state"); },
-               [](Driver& d, const auto&) -> std::string {
-                 d.Print(d.State().dump());
-                 return "";
-               }});
+  c.push_back(
+      {"state", "state", "print the game state as one JSON object on one line",
+       [](const auto& a) { return Arity(a, 0, "state"); },
+       [](Driver& d, const auto&) -> std::string {
+         // Bytes that are not UTF-8 (a data folder's name, say) print as U+FFFD.
+         d.Print(d.State().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+         return "";
+       }});
   return c;
 }
 
@@ -171,6 +184,15 @@ std::optional<int64_t> ParseInteger(std::string_view text) {
   return v;
 }
 
+std::string CheckSecondsValue(std::string_view text) {
+  auto v = ParseNumber(text);
+  if (!v || *v < 0) return fmt::format("'{}' is not a number of seconds", text);
+  if (*v > kMaxSeconds)
+    return fmt::format("'{}' seconds is more than {} in one command", text,
+                       static_cast<int64_t>(kMaxSeconds));
+  return "";
+}
+
 std::optional<double> ParseNumber(std::string_view text) {
   // Plain decimals only: strtod would also take "inf", "nan" and hexadecimal.
   if (text.empty() || text.size() > 64) return std::nullopt;
@@ -182,8 +204,9 @@ std::optional<double> ParseNumber(std::string_view text) {
   char* end = nullptr;
   errno = 0;
   double v = std::strtod(copy.c_str(), &end);
-  if (end != copy.c_str() + copy.size() || errno == ERANGE || !std::isfinite(v))
-    return std::nullopt;
+  if (end != copy.c_str() + copy.size() || !std::isfinite(v)) return std::nullopt;
+  // Too large to hold is refused; too small to hold (1e-308, say) is just that small.
+  if (errno == ERANGE && std::fabs(v) >= 1.0) return std::nullopt;
   return v;
 }
 
@@ -282,7 +305,9 @@ std::string Driver::RunText(std::string_view text) {
 
 int64_t Driver::FramesFor(double seconds) const {
   // Tolerates the rounding of decimal seconds: 0.1 s at 1/60 is 6 frames, not 7.
-  return static_cast<int64_t>(std::ceil(seconds / options_.dt - 1e-6));
+  const double frames = std::ceil(seconds / options_.dt - 1e-6);
+  // Past the bound, the answer only needs to say "too many" without overflowing.
+  return frames > static_cast<double>(kMaxFrames) ? kMaxFrames + 1 : static_cast<int64_t>(frames);
 }
 
 void Driver::Pointer(int id, PointerPhase phase, glm::vec2 reference) {

@@ -107,6 +107,15 @@ void AddInputCommands();
 
 // Argument helpers for command checks.
 std::optional<int64_t> ParseInteger(std::string_view text);
-std::optional<double> ParseNumber(std::string_view text);  // finite decimals only
+std::optional<double> ParseNumber(std::string_view text);
+
+// The bounds of a script's numbers: a command advances at most kMaxFrames frames, waits, holds
+// and gestures last at most kMaxSeconds, and the wall clock moves at most kMaxClockJump seconds
+// at a time (about 300 years), so no run takes hours by accident and no conversion overflows.
+inline constexpr int64_t kMaxFrames = 10'000'000;
+inline constexpr double kMaxSeconds = 1'000'000.0;
+inline constexpr double kMaxClockJump = 1e10;
+// "" for a number of seconds from 0 to kMaxSeconds (tiny ones included), else why not.
+std::string CheckSecondsValue(std::string_view text);  // finite decimals only
 
 }  // namespace leaf::automation

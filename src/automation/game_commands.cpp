@@ -262,17 +262,20 @@ void AddGameCommands() {
        "Game/rewards/0, ...)",
        [](const auto& a) { return CheckCount(a, 1, "tap-world PATH"); },
        [](Driver& d, const auto& a) { return PressWorld(d, a[0], 1); }});
-  Driver::AddCommand(
-      {"hold-world", "hold-world PATH SECONDS",
-       "press where an object is on the screen and release after SECONDS",
-       [](const auto& a) -> std::string {
-         if (a.size() != 2) return "usage: hold-world PATH SECONDS";
-         auto v = ParseNumber(a[1]);
-         return v && *v >= 0 ? "" : fmt::format("'{}' is not a number of seconds", a[1]);
-       },
-       [](Driver& d, const auto& a) {
-         return PressWorld(d, a[0], std::max<int64_t>(1, d.FramesFor(*ParseNumber(a[1]))));
-       }});
+  Driver::AddCommand({"hold-world", "hold-world PATH SECONDS",
+                      "press where an object is on the screen and release after SECONDS",
+                      [](const auto& a) -> std::string {
+                        if (a.size() != 2) return "usage: hold-world PATH SECONDS";
+                        return CheckSecondsValue(a[1]);
+                      },
+                      [](Driver& d, const auto& a) -> std::string {
+                        const int64_t n = std::max<int64_t>(1, d.FramesFor(*ParseNumber(a[1])));
+                        if (n > kMaxFrames)
+                          return fmt::format(
+                              "'{}' seconds is more than {} frames of --dt in one command", a[1],
+                              kMaxFrames);
+                        return PressWorld(d, a[0], n);
+                      }});
   Driver::AddCommand(
       {"debug",
        "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH | "

@@ -21,7 +21,8 @@ std::string CheckNumbers(const std::vector<std::string>& a, size_t n, std::strin
   for (size_t i = 0; i < n; ++i) {
     auto v = ParseNumber(a[i]);
     if (!v) return fmt::format("'{}' is not a number", a[i]);
-    if (i == seconds_at && *v < 0) return fmt::format("'{}' is not a number of seconds", a[i]);
+    if (i == seconds_at)
+      if (std::string e = CheckSecondsValue(a[i]); !e.empty()) return e;
   }
   return "";
 }
@@ -30,8 +31,16 @@ glm::vec2 Point(const std::vector<std::string>& a, size_t at) {
   return {static_cast<float>(*ParseNumber(a[at])), static_cast<float>(*ParseNumber(a[at + 1]))};
 }
 
+// Frames for a gesture's SECONDS, or -1 when at this --dt they would be more than a command may
+// advance.
 int64_t HoldFrames(Driver& d, const std::string& seconds) {
-  return std::max<int64_t>(1, d.FramesFor(*ParseNumber(seconds)));
+  const int64_t n = std::max<int64_t>(1, d.FramesFor(*ParseNumber(seconds)));
+  return n > kMaxFrames ? -1 : n;
+}
+
+std::string TooLong(const std::string& seconds) {
+  return fmt::format("'{}' seconds is more than {} frames of --dt in one command", seconds,
+                     kMaxFrames);
 }
 
 TestAdsProvider* TestAds() {
@@ -56,8 +65,10 @@ void AddInputCommands() {
                       [](const auto& a) { return CheckNumbers(a, 3, "hold X Y SECONDS", 2); },
                       [](Driver& d, const auto& a) -> std::string {
                         const glm::vec2 p = Point(a, 0);
+                        const int64_t n = HoldFrames(d, a[2]);
+                        if (n < 0) return TooLong(a[2]);
                         d.Pointer(kFinger, PointerPhase::Down, p);
-                        d.AdvanceFrames(HoldFrames(d, a[2]));
+                        d.AdvanceFrames(n);
                         d.Pointer(kFinger, PointerPhase::Up, p);
                         d.AdvanceFrames(1);
                         return "";
@@ -68,6 +79,7 @@ void AddInputCommands() {
        [](Driver& d, const auto& a) -> std::string {
          const glm::vec2 from = Point(a, 0), to = Point(a, 2);
          const int64_t n = HoldFrames(d, a[4]);
+         if (n < 0) return TooLong(a[4]);
          d.Pointer(kFinger, PointerPhase::Down, from);
          d.AdvanceFrames(1);
          for (int64_t i = 1; i <= n; ++i) {
@@ -89,6 +101,7 @@ void AddInputCommands() {
          const glm::vec2 c = Point(a, 0);
          const float scale = static_cast<float>(*ParseNumber(a[2]));
          const int64_t n = HoldFrames(d, a[3]);
+         if (n < 0) return TooLong(a[3]);
          const glm::vec2 half{100.0f, 0.0f};
          d.Pointer(kFinger, PointerPhase::Down, c - half);
          d.Pointer(kSecondFinger, PointerPhase::Down, c + half);
