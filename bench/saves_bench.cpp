@@ -3,6 +3,8 @@
 // document from a live room comes with the room itself).
 #include <benchmark/benchmark.h>
 
+#include "platform/prefs.hpp"
+#include "platform/storage.hpp"
 #include "state/saves.hpp"
 
 namespace {
@@ -56,3 +58,24 @@ void BM_ParseThousandPlants(benchmark::State& state) {
 
 BENCHMARK(BM_SerializeThousandPlants)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseThousandPlants)->Unit(benchmark::kMicrosecond);
+
+// The preference store with many keys (50 000 upgrade timers, say): loading and writing it grow
+// with the store, not its square.
+static void BM_PreferencesManyKeys(benchmark::State& state) {
+  const int keys = static_cast<int>(state.range(0));
+  leaf::MemoryStore store;
+  {
+    leaf::PreferenceStore prefs(store);
+    for (int i = 0; i < keys; ++i)
+      prefs.SetString("Upgrades_Plant_" + std::to_string(i), std::to_string(1797933600 + i));
+    prefs.Flush();
+  }
+  for (auto _ : state) {
+    leaf::PreferenceStore prefs(store);
+    prefs.Load();
+    prefs.SetInt("Gold", static_cast<int32_t>(state.iterations()));
+    prefs.Flush();
+  }
+  state.counters["keys"] = keys;
+}
+BENCHMARK(BM_PreferencesManyKeys)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,7 @@
 namespace leaf {
 namespace {
 
-std::optional<int32_t> AsInt32(const nlohmann::ordered_json& v) {
+std::optional<int32_t> AsInt32(const nlohmann::json& v) {
   constexpr int64_t lo = std::numeric_limits<int32_t>::min();
   constexpr int64_t hi = std::numeric_limits<int32_t>::max();
   if (v.is_number_unsigned())
@@ -33,7 +33,9 @@ void PreferenceStore::Load() {
   auto text = store_.Read(kFileName);
   if (!text) return;
 
-  auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
+  // A plain (sorted) JSON object: the ordered kind finds each key by a linear search, which
+  // makes a store of many keys quadratic to read.
+  auto doc = nlohmann::json::parse(*text, nullptr, false);
   std::string problem;
   if (doc.is_discarded() || !doc.is_object()) problem = "it is not a JSON object";
   if (problem.empty()) {
@@ -58,14 +60,23 @@ void PreferenceStore::Load() {
 
 bool PreferenceStore::Flush() {
   if (!dirty_) return true;
-  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  // Written straight into text, key by key (the keys are unique and sorted already), so the cost
+  // grows with the store, not with its square.
+  std::string out = "{";
+  bool first = true;
   for (auto& [key, v] : values_) {
+    if (!first) out += ',';
+    first = false;
+    out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    out += ':';
     if (auto* i = std::get_if<int32_t>(&v))
-      doc[key] = *i;
+      out += std::to_string(*i);
     else
-      doc[key] = std::get<std::string>(v);
+      out += nlohmann::json(std::get<std::string>(v))
+                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
-  if (!store_.Replace(kFileName, doc.dump())) return false;
+  out += '}';
+  if (!store_.Replace(kFileName, out)) return false;
   dirty_ = false;
   return true;
 }
