@@ -6,6 +6,7 @@
 #include "game_fixture.hpp"
 #include "hud/hud.hpp"
 #include "platform/ads.hpp"
+#include "platform/prefs.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
 #include "state/saves.hpp"
@@ -255,6 +256,19 @@ TEST_F(PlantLoopTest, AVideoThatEndsTheTimerAtOnceStillRaisesTheLevel) {
   EXPECT_EQ(s["plants"][0]["Level"], 2) << "paid for: the level rises";
   EXPECT_EQ(s["plants"][0]["upgradeEnds"], 0);
   EXPECT_EQ(s["Saves"]["Gold"], 80);
+}
+
+TEST_F(PlantLoopTest, AnUpgradeTimersKeyGoesWhenItEndsOrThePlantIsSold) {
+  OpenPlantedView(100);
+  const std::string key = "Upgrades_" + Zone(0)->PlantInside->ID;
+  Do("press PlantView/upgradeButton");
+  EXPECT_TRUE(Prefs::HasKey(key));
+  Do("wait 31");
+  EXPECT_FALSE(Prefs::HasKey(key)) << "ended: no key is left behind";
+  Do("press PlantView/upgradeButton");
+  ASSERT_TRUE(Prefs::HasKey(key));
+  Do("press PlantView/Sell\nwait 0.6");
+  EXPECT_FALSE(Prefs::HasKey(key)) << "sold: its timer goes with it";
 }
 
 TEST_F(PlantLoopTest, ASaleStartedTakesNoFurtherPresses) {

@@ -59,7 +59,11 @@ int64_t Plant::UpgradeEndsTime() const {
 }
 
 void Plant::SetUpgradeEndsTime(int64_t unix_seconds) {
-  leaf::Prefs::SetString("Upgrades_" + ID, std::to_string(unix_seconds));
+  // No timer is no key (an absent key reads as 0): keys of ended timers would pile up for ever.
+  if (unix_seconds == 0)
+    leaf::Prefs::DeleteKey("Upgrades_" + ID);
+  else
+    leaf::Prefs::SetString("Upgrades_" + ID, std::to_string(unix_seconds));
   ends_cache_ = unix_seconds;
   ends_cache_id_ = ID;
 }
@@ -267,6 +271,7 @@ void Plant::Sell() {
 
 void Plant::Callback_Sell() {
   Velmo::Analytics::Analytics::OnPlantSold.Raise(Title());
+  leaf::Prefs::DeleteKey("Upgrades_" + ID);  // a sold plant's timer goes with it
   PlantZone* zone = RackPlantZone.Get();
   if (zone) zone->ClearPlant();
   if (const auto& focus = RoomHooks::Current().FocusStart) focus();
