@@ -477,5 +477,30 @@ TEST_F(PlantLoopTest, UnknownControlsAreScriptErrors) {
   EXPECT_NE(driver_->RunText("hold-world " + std::string(kZone0) + " soon"), "");
 }
 
+// Stored numbers come from outside: the far ends of their types must not wrap the arithmetic.
+TEST_F(PlantLoopTest, AStoredUpgradeEndAtItsLimitsDoesNotWrap) {
+  OpenPlantedView(100);
+  Plant* plant = Zone(0)->PlantInside.Get();
+  const int32_t level = plant->Level;
+  plant->SetUpgradeEndsTime(INT64_MIN);  // long past: the upgrade ends at once
+  Do("wait 0.6");
+  EXPECT_EQ(plant->Level, level + 1);
+  EXPECT_FALSE(plant->IsActiveUpgradeTimer());
+  Do("clock -1e10");
+  plant->SetUpgradeEndsTime(INT64_MAX);  // far ahead: still counting down
+  Do("wait 0.6");
+  EXPECT_TRUE(plant->IsActiveUpgradeTimer());
+  EXPECT_EQ(plant->Level, level + 1);
+}
+
+TEST_F(PlantLoopTest, TheLastOpenedPlantAtItsLimitOpensEveryItem) {
+  Saves::LastOpenedPlant() = INT32_MAX;
+  Do("press Plants/showButton\nframes 1");
+  const json items = State()["Plants"]["items"];
+  ASSERT_FALSE(items.empty());
+  for (const auto& item : items)
+    EXPECT_FALSE(item["lockedPanel"]["active"]);
+}
+
 }  // namespace
 }  // namespace leaf::automation

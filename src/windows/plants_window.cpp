@@ -146,7 +146,7 @@ void PlantItem::OnDestroy() {
 }
 
 bool PlantItem::_opened() const {
-  return _id <= Saves::LastOpenedPlant() + 1;
+  return int64_t{_id} <= int64_t{Saves::LastOpenedPlant()} + 1;  // a stored INT32_MAX must not wrap
 }
 
 void PlantItem::Set(const Configuration::PlantInfoPreset& info, int32_t id) {

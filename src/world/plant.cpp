@@ -208,7 +208,10 @@ leaf::Routine Plant::Coroutine_UpgradesRoutine() {
       level_pending_ = true;
       if (GameObject* a = _upgradeArrow.Get()) a->SetActive(false);
       // Remaining seconds, read off the wall clock once; the countdown then runs on frame time.
-      const int64_t left = UpgradeEndsTime() - UnixSeconds();
+      // Saturating: a stored end is outside text and may be any 64-bit number.
+      int64_t left = 0;
+      if (__builtin_sub_overflow(UpgradeEndsTime(), UnixSeconds(), &left))
+        left = UpgradeEndsTime() < 0 ? INT64_MIN : INT64_MAX;
       if (GameObject* r = _upgradeProgressRoot.Get()) r->SetActive(true);
       float i =
           static_cast<float>(static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX)));
