@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
@@ -72,6 +73,28 @@ TEST(FolderStoreTest, ABlockedTemporaryFileFailsCleanly) {
   EXPECT_FALSE(store.Replace("saves", "new"));
   EXPECT_EQ(*store.Read("saves"), "old");
   EXPECT_TRUE(log.Contains("open failed"));
+}
+
+TEST(FolderStoreTest, AWriteNeverFollowsALinkAtItsTemporaryName) {
+  TempDir dir;
+  FolderStore store(dir.path() / "data");
+  std::ofstream(dir.path() / "victim") << "not ours";
+  fs::create_symlink(dir.path() / "victim", dir.path() / "data" / "saves.tmp");
+  EXPECT_TRUE(store.Replace("saves", "new"));
+  EXPECT_EQ(dir.Text("victim"), "not ours");
+  EXPECT_EQ(*store.Read("saves"), "new");
+}
+
+TEST(FolderStoreTest, OnlyRegularFilesAreRead) {
+  TempDir dir;
+  FolderStore store(dir.path());
+  fs::create_directory(dir.path() / "folder");
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  LogCapture log;
+  EXPECT_FALSE(store.Read("folder"));
+  EXPECT_FALSE(store.Read("pipe")) << "a pipe is refused, not waited on";
+  EXPECT_TRUE(log.Contains("not a regular file"));
+  EXPECT_FALSE(store.Read("absent"));
 }
 
 TEST(FolderStoreTest, NamesCannotLeaveTheFolder) {

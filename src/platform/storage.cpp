@@ -1,6 +1,7 @@
 #include "platform/storage.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstdio>
@@ -64,17 +65,31 @@ FolderStore::FolderStore(std::filesystem::path folder) : folder_(std::move(folde
 std::optional<std::string> FolderStore::Read(std::string_view name) const {
   auto clean = Checked(name, "read");
   if (!clean) return std::nullopt;
-  std::FILE* f = std::fopen((folder_ / *clean).c_str(), "rb");
-  if (!f) return std::nullopt;
+  const std::filesystem::path path = folder_ / *clean;
+  // Non-blocking so that a pipe put at the name cannot hang the start; it is refused below.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Log::Error("Refused to read {}: not a regular file", path.string());
+    return std::nullopt;
+  }
   std::string out;
   char buf[16384];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-    out.append(buf, n);
-  bool failed = std::ferror(f);
-  std::fclose(f);
+  bool failed = false;
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      failed = n < 0;
+      break;
+    }
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
   if (failed) {
-    Log::Error("Could not read {}", (folder_ / *clean).string());
+    Log::Error("Could not read {}", path.string());
     return std::nullopt;
   }
   return out;
@@ -96,7 +111,10 @@ bool FolderStore::Replace(std::string_view name, std::string_view content) {
   };
 
   errno = 0;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // Created afresh and never through a link: whatever sits at the temporary name (a leftover, or
+  // a link planted to make us overwrite its target) is removed, and a race back fails the open.
+  ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return fail("open", -1);
   if (fault == Fault::Write) {
     WriteAll(fd, content.substr(0, content.size() / 2));
