@@ -75,6 +75,21 @@ TEST(FolderStoreTest, ABlockedTemporaryFileFailsCleanly) {
   EXPECT_TRUE(log.Contains("open failed"));
 }
 
+TEST(FolderStoreTest, AFailureRetriedEveryFrameIsLoggedOnceThenCounted) {
+  TempDir dir;
+  FolderStore store(dir.path());
+  fs::create_directory(dir.path() / "saves.tmp");  // blocks every write until removed
+  LogCapture log;
+  for (int frame = 0; frame < 60; ++frame)
+    EXPECT_FALSE(store.Replace("saves", "x"));
+  EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
+                          [](const std::string& l) { return l.find("open failed") != l.npos; }),
+            1);
+  fs::remove(dir.path() / "saves.tmp");
+  EXPECT_TRUE(store.Replace("saves", "x"));
+  EXPECT_TRUE(log.Contains("again after 60 failed attempts"));
+}
+
 TEST(FolderStoreTest, AWriteNeverFollowsALinkAtItsTemporaryName) {
   TempDir dir;
   FolderStore store(dir.path() / "data");

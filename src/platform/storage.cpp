@@ -105,8 +105,17 @@ bool FolderStore::Replace(std::string_view name, std::string_view content) {
     int err = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
-    Log::Error("Could not save {} ({} failed: {}); the previous content is kept", target.string(),
-               step, err ? std::strerror(err) : "injected fault");
+    std::string message =
+        fmt::format("Could not save {} ({} failed: {}); the previous content is kept",
+                    target.string(), step, err ? std::strerror(err) : "injected fault");
+    Failure& last = failures_[*clean];
+    if (message == last.message) {
+      ++last.repeats;
+      return false;
+    }
+    if (last.repeats > 0) Log::Error("The failure before repeated {} more times", last.repeats);
+    Log::Error(message);
+    last = {std::move(message), 0};
     return false;
   };
 
@@ -138,6 +147,10 @@ bool FolderStore::Replace(std::string_view name, std::string_view content) {
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
+  }
+  if (auto f = failures_.find(*clean); f != failures_.end()) {
+    Log::Info("Saved {} again after {} failed attempts", target.string(), f->second.repeats + 1);
+    failures_.erase(f);
   }
   return true;
 }

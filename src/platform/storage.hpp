@@ -54,6 +54,12 @@ class FolderStore final : public DataStore {
  private:
   std::filesystem::path folder_;
   Fault fault_ = Fault::None;
+  // A failing save is retried every frame; the same failure is logged once, then counted.
+  struct Failure {
+    std::string message;
+    int64_t repeats = 0;
+  };
+  std::map<std::string, Failure, std::less<>> failures_;
 };
 
 // Keeps files in memory; the web build backs it with the browser's storage.
