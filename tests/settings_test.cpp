@@ -5,9 +5,9 @@
 #include "content/room.hpp"
 #include "game_fixture.hpp"
 #include "platform/audio.hpp"
-#include "windows/debug_options.hpp"
 #include "state/saves.hpp"
 #include "tools/settings.hpp"
+#include "windows/debug_options.hpp"
 
 namespace leaf::automation {
 namespace {
