@@ -10,6 +10,7 @@
 #include "attractions/sunbeam_catcher.hpp"
 #include "camera/camera_manager.hpp"
 #include "content/building_ui.hpp"
+#include "content/model_kit.hpp"
 #include "content/tasks_ui.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
@@ -43,21 +44,6 @@ namespace content {
 namespace {
 
 const Color kWood{0.62f, 0.45f, 0.3f, 1}, kHighlight{1.0f, 0.85f, 0.3f, 0.45f};
-
-GameObject* Child(GameObject* parent, const std::string& name, glm::vec3 at = {0, 0, 0}) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->transform().SetLocalPosition(at);
-  return o;
-}
-
-Shape* Solid(GameObject* o, Shape::Kind kind, glm::vec3 size, Color color, glm::vec3 offset = {}) {
-  auto* s = o->AddComponent<Shape>();
-  s->kind = kind;
-  s->size = size;
-  s->color = color;
-  s->offset = offset;
-  return s;
-}
 
 PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool open) {
   GameObject* z = Child(parent, name, at);

@@ -3,6 +3,7 @@
 
 #include "attractions/cats.hpp"
 #include "content/building_ui.hpp"
+#include "content/model_kit.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
@@ -73,13 +74,7 @@ void BuildTaskItem(GameObject& root) {
 
 Shape* Part(GameObject* parent, const char* name, Shape::Kind kind, glm::vec3 at, glm::vec3 size,
             leaf::Color color) {
-  GameObject* o = GameObject::Create(name, parent);
-  o->transform().SetLocalPosition(at);
-  auto* s = o->AddComponent<Shape>();
-  s->kind = kind;
-  s->size = size;
-  s->color = color;
-  return s;
+  return Solid(Child(parent, name, at), kind, size, color);
 }
 
 // A small ginger cat, facing +z: walking (legs that step), sitting (folded, tail round) and
