@@ -8,6 +8,7 @@
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
+#include "windows/shop_item.hpp"
 #include "windows/zone_tap.hpp"
 #include "world/furniture.hpp"
 #include "world/level.hpp"
@@ -164,13 +165,8 @@ void PlantItem::Redraw() {
   if (leaf::TextLabel* l = _priceLabel.Get())
     l->text = Velmo::UI::Tools::UITools::ToMoneyFormat(_info.Price);
   if (leaf::Image* i = _iconHolder.Get()) i->overrideSprite = _info.Icon;
-  const bool open = _opened();
-  if (leaf::Button* b = _buyButton.Get()) b->interactable = Saves::Gold() >= _info.Price && open;
-  if (leaf::GameObject* p = _lockedPanel.Get()) p->SetActive(!open);
-  if (leaf::GameObject* p = _openedPanel.Get()) p->SetActive(open);
-  if (auto* own = GetComponent<leaf::Button>()) own->interactable = open;
-  if (leaf::Image* i = _iconHolder.Get())
-    if (auto* b = i->GetComponent<leaf::Button>()) b->interactable = open;
+  ShowShopItemOpen(*this, _iconHolder.Get(), _buyButton.Get(), _lockedPanel.Get(),
+                   _openedPanel.Get(), _opened(), Saves::Gold() >= _info.Price);
 }
 
 void PlantItem::Buy() {
