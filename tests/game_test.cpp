@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-TEST_F(GameTest, ANewGameSavesOnlyWhenPausedAndARestartRestoresTheRoom) {
+TEST_F(GameTest, ARestartRestoresTheRoomAPauseSaved) {
   json s = State();
   EXPECT_EQ(s["Saves"]["Gold"], 50);
   EXPECT_EQ(s["Saves"]["Likes"], 50);
@@ -211,6 +211,79 @@ TEST_F(GameTest, ABackupAloneIsStillTheGameAfterARunThatNeverSaved) {
   const json s = State();
   EXPECT_EQ(s["Saves"]["Gold"], 777) << "the preferences are not wiped";
   EXPECT_EQ(s["plants"].size(), 1u);
+}
+
+TEST_F(GameTest, ProgressIsSavedWithinTwoSecondsOfAChangeWithoutALifecycleEvent) {
+  Do("wait 3");
+  Do("debug place Plant_2 Level/Racks/0/Zones/0\ndebug gold 300\nwait 2");
+  Restart();  // a crashed tab: no pause, no quit
+  Do("frames 2");
+  const json s = State();
+  EXPECT_EQ(s["plants"].size(), 1u);
+  EXPECT_EQ(s["Saves"]["Gold"], 300);
+}
+
+// Save 1 holds one plant and 100 gold, save 2 two plants and 200 gold; then one of the two files
+// is damaged from outside. What comes back is always save 1 whole: never save 2's room with
+// save 1's gold, or the reverse, which would hand out or take away purchases.
+TEST_F(GameTest, ADamagedFileBringsBackTheWholeEarlierSaveFromBothBackups) {
+  for (const char* damaged : {"prefs.json", "saves"})
+    for (bool folder : {false, true}) {
+      SCOPED_TRACE(std::string(damaged) + (folder ? " replaced by a folder" : " torn"));
+      for (auto& f : fs::directory_iterator(dir_))
+        fs::remove_all(f.path());
+      Restart();
+      Do("wait 1.1\ndebug place Plant_2 Level/Racks/0/Zones/0\ndebug gold 100\nlifecycle pause");
+      Do("debug place Plant_0 Level/Racks/0/Zones/2\ndebug gold 200\nlifecycle pause");
+      if (folder) {
+        fs::remove(dir_ / damaged);
+        fs::create_directory(dir_ / damaged);
+      } else {
+        std::ofstream(dir_ / damaged, std::ios::trunc) << "{\"Gold\":1";
+      }
+      Restart();
+      Do("frames 2");
+      const json s = State();
+      EXPECT_EQ(s["Saves"]["Gold"], 100);
+      EXPECT_EQ(s["plants"].size(), 1u);
+      int aside = 0;
+      for (auto& e : fs::directory_iterator(dir_))
+        aside += e.path().filename().string().rfind(std::string(damaged) + ".unreadable-", 0) == 0;
+      EXPECT_EQ(aside, 1) << "set aside, not deleted";
+      // Saved again whole from here on.
+      Do("lifecycle pause");
+      Restart();
+      Do("frames 2");
+      EXPECT_EQ(State()["Saves"]["Gold"], 100);
+      EXPECT_EQ(State()["plants"].size(), 1u);
+    }
+}
+
+TEST_F(GameTest, AnImpossibleRoomLoadsMendedAndIsWrittenBackMended) {
+  Do("wait 1.1\nlifecycle pause");
+  std::ofstream(dir_ / "saves", std::ios::trunc)
+      << R"({"Racks":[{"Status":1,"Zones":[{"Status":2,"Plant":{"Plant":77,"Pot":1,"Level":1,)"
+         R"("ZoneId":0,"Id":"a"}},{"Status":2,"Plant":null},{"Status":1,"Plant":{"Plant":3,)"
+         R"("Pot":9,"Level":99,"ZoneId":2,"Id":"b"}}],"Shelves":[{"Status":1}]},{"Status":0,)"
+         R"("Zones":[{"Status":2,"Plant":{"Plant":1,"Pot":1,"Level":1,"ZoneId":0,"Id":"c"}}],)"
+         R"("Shelves":[]}],"Building":[],"Stands":[],"Tasks":[]})";
+  std::ofstream(dir_ / "prefs.json", std::ios::trunc) << R"({"Gold":-5,"Likes":3})";
+  Restart();
+  Do("frames 2");
+  json s = State();
+  ASSERT_EQ(s["plants"].size(), 1u) << "only the plant that can stand there";
+  EXPECT_EQ(s["plants"][0]["ID"], "b");
+  EXPECT_EQ(s["plants"][0]["Level"], 5);
+  EXPECT_EQ(s["Saves"]["Gold"], 0);
+  int mended = 0;
+  for (auto& line : s["log"])
+    mended += line.get<std::string>().find("what no room can hold") != std::string::npos;
+  EXPECT_EQ(mended, 7) << s["log"].dump();
+  Do("lifecycle pause");
+  auto doc = Velmo::Saves::Saves::Parse(
+      std::string((std::istreambuf_iterator<char>(std::ifstream(dir_ / "saves").rdbuf())), {}));
+  ASSERT_TRUE(doc);
+  EXPECT_EQ(Velmo::Saves::Saves::Validate(*doc), 0) << "nothing impossible is written back";
 }
 
 TEST_F(GameTest, AnOldSavesPlantOnAnUnbuiltShelfStaysInTheRoom) {

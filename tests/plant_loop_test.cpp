@@ -271,6 +271,19 @@ TEST_F(PlantLoopTest, AnUpgradeTimersKeyGoesWhenItEndsOrThePlantIsSold) {
   EXPECT_FALSE(Prefs::HasKey(key)) << "sold: its timer goes with it";
 }
 
+TEST_F(PlantLoopTest, AnUpgradeKilledTheFrameItIsPaidForIsPaidAndRunningAfterARestart) {
+  OpenPlantedView(100);
+  Do("lifecycle pause\nlifecycle resume");
+  const std::string key = "Upgrades_" + Zone(0)->PlantInside->ID;
+  Do("press PlantView/upgradeButton");
+  const int32_t paid = Saves::Gold();
+  ASSERT_LT(paid, 100);
+  Restart();  // killed right after the frame of the press
+  Do("frames 2");
+  EXPECT_EQ(Saves::Gold(), paid) << "the timer was stored, so the payment was too";
+  EXPECT_TRUE(Prefs::HasKey(key));
+}
+
 TEST_F(PlantLoopTest, ASaleStartedTakesNoFurtherPresses) {
   OpenPlantedView(10);
   Do("press PlantView/Sell\npress PlantView/Sell\npress PlantView/Sell");

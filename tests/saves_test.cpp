@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/log.hpp"
@@ -213,6 +215,57 @@ TEST_F(SavesTest, ACorruptSaveIsKeptAsideAndTheBackupStandsIn) {
   Restart();
   EXPECT_TRUE(Saves::Data()->Racks.empty());
   EXPECT_EQ(Saves::Gold(), 80);
+}
+
+TEST(SaveDocumentTest, ValidationMendsWhatNoRoomCanHold) {
+  using Doc = Saves::DataPreset;
+  struct Case {
+    const char* what;
+    std::function<void(Doc&)> spoil;
+    std::function<bool(const Doc&)> mended;
+  };
+  auto zone = [](Doc& d) -> Saves::ZoneData& { return *d.Racks[0]->Zones[1]; };
+  const Case cases[] = {
+      {"unknown plant type", [&](Doc& d) { zone(d).Plant->Plant = static_cast<PlantType>(42); },
+       [&](const Doc& d) {
+         return zone(const_cast<Doc&>(d)).Plant->Plant == PlantType::None &&
+                zone(const_cast<Doc&>(d)).Status == ZoneStatus::Available;
+       }},
+      {"plant in a zone never bought", [&](Doc& d) { zone(d).Status = ZoneStatus::Locked; },
+       [&](const Doc& d) { return zone(const_cast<Doc&>(d)).Plant->Plant == PlantType::None; }},
+      {"plant on a rack not built", [](Doc& d) { d.Racks[0]->Status = PieceStatus::Locked; },
+       [&](const Doc& d) {
+         return zone(const_cast<Doc&>(d)).Status == ZoneStatus::Locked &&
+                zone(const_cast<Doc&>(d)).Plant->Plant == PlantType::None;
+       }},
+      {"taken zone without a plant",
+       [](Doc& d) { d.Racks[0]->Zones[0]->Status = ZoneStatus::Unavailable; },
+       [](const Doc& d) { return d.Racks[0]->Zones[0]->Status == ZoneStatus::Available; }},
+      {"level out of range", [&](Doc& d) { zone(d).Plant->Level = INT32_MIN; },
+       [&](const Doc& d) { return zone(const_cast<Doc&>(d)).Plant->Level == 1; }},
+      {"unknown pot", [&](Doc& d) { zone(d).Plant->Pot = static_cast<PotType>(-3); },
+       [&](const Doc& d) { return zone(const_cast<Doc&>(d)).Plant->Pot == PotType::None; }},
+      {"unknown status", [](Doc& d) { d.Stands[0]->Status = static_cast<PieceStatus>(5); },
+       [](const Doc& d) { return d.Stands[0]->Status == PieceStatus::Locked; }},
+      {"unknown building", [](Doc& d) { d.Building[0]->Type = static_cast<BuildingType>(99); },
+       [](const Doc& d) { return d.Building.empty(); }},
+      {"unknown task type", [](Doc& d) { (*d.Tasks)[1]->TaskType = static_cast<TaskType>(7); },
+       [](const Doc& d) { return d.Tasks->size() == 1; }},
+      {"negative task count", [](Doc& d) { (*d.Tasks)[0]->CurentCount = -4; },
+       [](const Doc& d) { return (*d.Tasks)[0]->CurentCount == 0; }},
+  };
+  Doc good = SampleDocument();
+  EXPECT_EQ(Saves::Validate(good), 0) << "a room play can make is left alone";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Doc d = *Saves::Parse(Saves::Serialize(SampleDocument()));
+    c.spoil(d);
+    leaf::LogCapture log;
+    EXPECT_GE(Saves::Validate(d), 1);
+    EXPECT_TRUE(c.mended(d));
+    EXPECT_TRUE(log.Contains("what no room can hold"));
+    EXPECT_EQ(Saves::Validate(d), 0) << "mended once and for all";
+  }
 }
 
 TEST_F(SavesTest, BalancesSaturateAndPotsAreFlaggedByName) {

@@ -139,6 +139,178 @@ TEST(FolderStoreTest, KeepingAsideNeverOverwrites) {
   EXPECT_FALSE(store.Exists("saves"));
 }
 
+// A store that dies after a number of writes, as a process killed in the middle of a save:
+// nothing it writes after that instant is stored.
+class DyingStore : public MemoryStore {
+ public:
+  int writes_left = -1;  // unlimited
+  DyingStore Restarted() const {
+    DyingStore next;
+    next.files_ = files_;
+    next.Recover();
+    return next;
+  }
+
+ protected:
+  bool WriteFile(std::string_view name, std::string_view content) override {
+    return Spend() && MemoryStore::WriteFile(name, content);
+  }
+  bool RemoveFile(std::string_view name) override {
+    return Spend() && MemoryStore::RemoveFile(name);
+  }
+
+ private:
+  bool Spend() {
+    if (writes_left == 0) return false;
+    if (writes_left > 0) --writes_left;
+    return true;
+  }
+};
+
+using Unit = std::vector<DataStore::Write>;
+const Unit kOlder = {{"prefs.json", "gold 1"}, {"saves", "room 1"}, {"stale", "x"}};
+const Unit kNewer = {{"prefs.json", "gold 2"}, {"saves", "room 2"}, {"stale", std::nullopt}};
+
+// "old", "new", or what mix of the two the store holds.
+std::string Whole(const DataStore& store) {
+  const auto gold = store.Read("prefs.json"), room = store.Read("saves");
+  if (gold == "gold 1" && room == "room 1" && store.Exists("stale")) return "old";
+  if (gold == "gold 2" && room == "room 2" && !store.Exists("stale")) return "new";
+  return gold.value_or("-") + " / " + room.value_or("-");
+}
+
+TEST(CommitTest, AKillAtAnyWriteLeavesExactlyOneWholeSave) {
+  for (int k = 0;; ++k) {
+    SCOPED_TRACE(k);
+    DyingStore store;
+    ASSERT_TRUE(store.Commit(kOlder));
+    store.writes_left = k;
+    LogCapture log;
+    const bool stored = store.Commit(kNewer);
+    if (stored) {
+      EXPECT_EQ(Whole(store), "new") << "the running game sees what it committed";
+    }
+    const DyingStore next = store.Restarted();
+    EXPECT_EQ(Whole(next), stored ? "new" : "old");
+    EXPECT_FALSE(next.Exists(DataStore::kJournal)) << "the restart finishes the unit";
+    if (store.writes_left > 0) break;  // the whole commit ran before the "kill"
+  }
+}
+
+TEST(CommitTest, AUnitLeftUnwrittenIsCarriedByTheNextOne) {
+  DyingStore store;
+  store.writes_left = 2;  // the journal and one file
+  ASSERT_TRUE(store.Commit(kNewer));
+  store.writes_left = -1;
+  ASSERT_TRUE(store.Commit({{"saves", "room 3"}}));
+  EXPECT_EQ(store.Read("prefs.json"), "gold 2") << "written by the later unit";
+  EXPECT_EQ(store.Read("saves"), "room 3");
+  EXPECT_FALSE(store.Exists(DataStore::kJournal));
+  EXPECT_EQ(store.generation(), 2u);
+}
+
+TEST(CommitTest, ADamagedJournalIsKeptAsideAndTheFilesStand) {
+  const std::string journal =
+      EncodeJournal(7, {{"saves", std::string("a\0b\nput 9 9\n", 12)}, {"gone", std::nullopt}});
+  auto back = DecodeJournal(journal);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->generation, 7u);
+  ASSERT_EQ(back->files.size(), 2u);
+  EXPECT_EQ(back->files[0].content, std::string("a\0b\nput 9 9\n", 12)) << "any bytes";
+  EXPECT_FALSE(back->files[1].content);
+  for (size_t cut = 0; cut < journal.size(); ++cut)
+    EXPECT_FALSE(DecodeJournal(journal.substr(0, cut))) << "torn at " << cut;
+  for (size_t at = 0; at < journal.size(); at += 3) {
+    std::string flipped = journal;
+    flipped[at] ^= 0x20;
+    EXPECT_FALSE(DecodeJournal(flipped)) << "damaged at " << at;
+  }
+  EXPECT_FALSE(DecodeJournal(EncodeJournal(1, {{"../escape", "x"}})));
+
+  DyingStore store;
+  ASSERT_TRUE(store.Commit(kOlder));
+  store.Replace("commit.journal", journal.substr(0, journal.size() - 2));
+  LogCapture log;
+  const DyingStore next = store.Restarted();
+  EXPECT_EQ(Whole(next), "old");
+  EXPECT_TRUE(log.Contains("could not be read; kept aside as 'commit.journal.unreadable-"));
+}
+
+// Each step of a save failing once (at each of its writes) or for good, on a real folder: the
+// next start always finds one whole save, and a save that failed once is stored by the next.
+TEST(FolderStoreTest, EveryFailingStepLeavesOneWholeSaveThatLoads) {
+  using Fault = FolderStore::Fault;
+  struct Case {
+    const char* what;
+    Fault fault;
+    int times;
+  };
+  const Case cases[] = {
+      {"read-only folder", Fault::Open, -1},
+      {"write fails", Fault::Write, 1},
+      {"write always fails", Fault::Write, -1},
+      {"disk full", Fault::DiskFull, -1},
+      {"fsync fails", Fault::Sync, 1},
+      {"fsync always fails", Fault::Sync, -1},
+      {"rename fails", Fault::Rename, 1},
+      {"rename always fails", Fault::Rename, -1},
+      {"folder fsync fails", Fault::FolderSync, 1},
+      {"folder fsync always fails", Fault::FolderSync, -1},
+  };
+  for (const Case& c : cases)
+    for (int after = 0; after < (c.times == 1 ? 4 : 1); ++after) {
+      SCOPED_TRACE(std::string(c.what) + " after " + std::to_string(after) + " writes");
+      TempDir dir;
+      FolderStore(dir.path()).Commit(kOlder);
+      LogCapture log;
+      bool stored = false;
+      {
+        FolderStore store(dir.path());
+        store.Recover();
+        store.InjectFault(c.fault, c.times, after);
+        stored = store.Commit(kNewer);
+        if (stored) {
+          EXPECT_EQ(Whole(store), "new");
+        }
+        if (c.times == 1 && !stored) {
+          EXPECT_TRUE(store.Commit(kNewer)) << "retried at the next save";
+          stored = true;
+        }
+      }
+      FolderStore next(dir.path());
+      next.Recover();
+      // A folder that could not be flushed may or may not keep the journal's name: either
+      // whole save may come back, never a mix.
+      if (c.fault == Fault::FolderSync && !stored)
+        EXPECT_TRUE(Whole(next) == "old" || Whole(next) == "new") << Whole(next);
+      else
+        EXPECT_EQ(Whole(next), stored ? "new" : "old");
+      for (auto& f : dir.Files())
+        EXPECT_FALSE(f.ends_with(".tmp")) << "no temporary file is left: " << f;
+    }
+}
+
+TEST(FolderStoreTest, AFolderInAFilesPlaceIsSetAsideAndTheSaveGoesOn) {
+  TempDir dir;
+  FolderStore(dir.path()).Commit(kOlder);
+  fs::remove(dir.path() / "saves");
+  fs::create_directories(dir.path() / "saves" / "inside");
+  LogCapture log;
+  FolderStore store(dir.path());
+  store.Recover();
+  EXPECT_FALSE(store.Exists("saves"));
+  EXPECT_TRUE(store.Occupied("saves")) << "not taken for a new game";
+  EXPECT_TRUE(store.Commit(kNewer));
+  FolderStore next(dir.path());
+  next.Recover();
+  EXPECT_EQ(Whole(next), "new");
+  EXPECT_TRUE(log.Contains("was not a file; set aside as 'saves.unreadable-"));
+  int kept = 0;
+  for (auto& f : dir.Files())
+    kept += f.rfind("saves.unreadable-", 0) == 0 && fs::is_directory(dir.path() / f / "inside");
+  EXPECT_EQ(kept, 1) << "what was there is moved, never deleted";
+}
+
 class PrefsTest : public AppTest {
  protected:
   void Restart() { Reset(std::make_unique<FolderStore>(dir_.path())); }

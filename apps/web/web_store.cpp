@@ -63,32 +63,27 @@ WebStore::WebStore() {
   }
 }
 
-bool WebStore::Replace(std::string_view name, std::string_view content) {
-  auto clean = CleanName(name);
-  if (!clean) {
-    Log::Error("Refused to write '{}': not a plain file name", name);
-    return false;
-  }
+bool WebStore::WriteFile(std::string_view name, std::string_view content) {
+  const std::string clean(name);
   // Local storage keeps text: a NUL would cut the value short, so such content is refused whole.
   if (content.find('\0') != std::string_view::npos) {
-    Log::Error("Could not save {}: the content is not text; the previous content is kept", *clean);
+    Log::Error("Could not save {}: the content is not text; the previous content is kept", clean);
     return false;
   }
   const std::string value(content);
-  if (!leaf_js_storage_set(clean->c_str(), value.c_str())) {
+  if (!leaf_js_storage_set(clean.c_str(), value.c_str())) {
     Log::Error("Could not save {} (browser storage refused it); the previous content is kept",
-               *clean);
+               clean);
     return false;
   }
-  files_[*clean] = value;
+  files_[clean] = value;
   return true;
 }
 
-bool WebStore::Remove(std::string_view name) {
-  auto clean = CleanName(name);
-  if (!clean) return false;
-  leaf_js_storage_remove(clean->c_str());
-  return files_.erase(*clean) > 0;
+bool WebStore::RemoveFile(std::string_view name) {
+  const std::string clean(name);
+  leaf_js_storage_remove(clean.c_str());
+  return files_.erase(clean) > 0;
 }
 
 std::optional<std::string> WebStore::KeepAside(std::string_view name) {

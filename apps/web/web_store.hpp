@@ -11,12 +11,14 @@ namespace leaf::web {
 class WebStore final : public MemoryStore {
  public:
   WebStore();
-  bool Replace(std::string_view name, std::string_view content) override;
-  bool Remove(std::string_view name) override;
   std::optional<std::string> KeepAside(std::string_view name) override;
   std::string Describe() const override { return "browser local storage"; }
 
   static constexpr const char* kPrefix = "leafnook:";
+
+ protected:
+  bool WriteFile(std::string_view name, std::string_view content) override;
+  bool RemoveFile(std::string_view name) override;
 };
 
 }  // namespace leaf::web

@@ -35,6 +35,7 @@ App::App(AppOptions options)
   Random::Seed(options.seed);
   Screen::SetSize(options.screen_width, options.screen_height);
   Localization::SetStartLocale(options.locale);
+  data_->Recover();  // a save a kill cut short is finished before anything reads the files
   prefs_->Load();
   scheduler_ = std::make_unique<Scheduler>();
   scene_ = std::make_unique<Scene>();

@@ -27,39 +27,75 @@ std::optional<int32_t> AsInt32(const nlohmann::json& v) {
 
 PreferenceStore::PreferenceStore(DataStore& store) : store_(store) {}
 
+std::optional<std::map<std::string, PreferenceStore::Value, std::less<>>> PreferenceStore::Parse(
+    std::string_view text, std::string& problem) const {
+  // A plain (sorted) JSON object: the ordered kind finds each key by a linear search, which
+  // makes a store of many keys quadratic to read.
+  auto doc = nlohmann::json::parse(text, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    problem = "it is not a JSON object";
+    return std::nullopt;
+  }
+  std::map<std::string, Value, std::less<>> values;
+  for (auto& [key, v] : doc.items()) {
+    if (v.is_string()) {
+      values[key] = v.get<std::string>();
+    } else if (auto i = AsInt32(v)) {
+      values[key] = *i;
+    } else {
+      problem = "the value of '" + key + "' is neither a 32-bit integer nor a string";
+      return std::nullopt;
+    }
+  }
+  return values;
+}
+
+std::optional<std::string> PreferenceStore::ReadGood(std::string_view name) {
+  auto text = store_.Read(name);
+  if (!text && !store_.Occupied(name)) return std::nullopt;
+  std::string problem = "it could not be read as a file";
+  if (text) {
+    if (auto values = Parse(*text, problem)) {
+      values_ = std::move(*values);
+      return text;
+    }
+  }
+  // Never deleted: the bytes stay for a person to look at.
+  auto aside = store_.KeepAside(name);
+  Log::Error("Preferences '{}' in {} could not be read ({}); kept aside as '{}'", name,
+             store_.Describe(), problem, aside ? *aside : std::string("(could not move it)"));
+  return std::nullopt;
+}
+
 void PreferenceStore::Load() {
   values_.clear();
   dirty_ = false;
-  auto text = store_.Read(kFileName);
-  if (!text) return;
-
-  // A plain (sorted) JSON object: the ordered kind finds each key by a linear search, which
-  // makes a store of many keys quadratic to read.
-  auto doc = nlohmann::json::parse(*text, nullptr, false);
-  std::string problem;
-  if (doc.is_discarded() || !doc.is_object()) problem = "it is not a JSON object";
-  if (problem.empty()) {
-    for (auto& [key, v] : doc.items()) {
-      if (v.is_string()) {
-        values_[key] = v.get<std::string>();
-      } else if (auto i = AsInt32(v)) {
-        values_[key] = *i;
-      } else {
-        problem = "the value of '" + key + "' is neither a 32-bit integer nor a string";
-        break;
-      }
-    }
+  source_ = Source::None;
+  committed_.reset();
+  if (auto text = ReadGood(kFileName)) {
+    source_ = Source::File;
+    committed_ = std::move(text);
+    return;
   }
-  if (problem.empty()) return;
-
-  values_.clear();
-  auto aside = store_.KeepAside(kFileName);
-  Log::Error("Preferences in {} could not be read ({}); kept aside as '{}', starting with none",
-             store_.Describe(), problem, aside ? *aside : std::string("(could not move it)"));
+  if (LoadBackup())
+    Log::Warning("The preferences were restored from the backup '{}' in {}", kBackupName,
+                 store_.Describe());
 }
 
-bool PreferenceStore::Flush() {
-  if (!dirty_) return true;
+bool PreferenceStore::LoadBackup() {
+  auto before = std::move(values_);
+  auto text = ReadGood(kBackupName);
+  if (!text) {
+    values_ = std::move(before);
+    return false;
+  }
+  source_ = Source::Backup;
+  committed_ = std::move(text);
+  dirty_ = true;  // the file itself is written again at the next save
+  return true;
+}
+
+std::string PreferenceStore::Text() const {
   // Written straight into text, key by key (the keys are unique and sorted already), so the cost
   // grows with the store, not with its square.
   std::string out = "{";
@@ -76,8 +112,28 @@ bool PreferenceStore::Flush() {
                  .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   }
   out += '}';
-  if (!store_.Replace(kFileName, out)) return false;
+  return out;
+}
+
+std::vector<DataStore::Write> PreferenceStore::CommitFiles(std::string& text) const {
+  text = Text();
+  std::vector<DataStore::Write> files;
+  if (committed_) files.push_back({std::string(kBackupName), *committed_});
+  files.push_back({std::string(kFileName), text});
+  return files;
+}
+
+void PreferenceStore::Committed(std::string text) {
+  committed_ = std::move(text);
   dirty_ = false;
+}
+
+bool PreferenceStore::Flush() {
+  if (!dirty_) return true;
+  if (committer_) return committer_();
+  std::string text;
+  if (!store_.Commit(CommitFiles(text))) return false;
+  Committed(std::move(text));
   return true;
 }
 

@@ -1,29 +1,47 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
+
+#include "platform/storage.hpp"
 
 namespace leaf {
 
-class DataStore;
-
 // The preference store: 32-bit integers and strings by key, kept as one JSON file in the data
-// folder. Changes are written at the end of the frame they were made in (and at once by Flush),
-// so a value set in one frame survives the process being killed in a later one.
+// folder, with the previous version as its backup. Changes are written at the end of the frame
+// they were made in (and at once by Flush), so a value set in one frame survives the process
+// being killed in a later one.
 class PreferenceStore {
  public:
   static constexpr std::string_view kFileName = "prefs.json";
+  static constexpr std::string_view kBackupName = "prefs.json.backup";
 
   explicit PreferenceStore(DataStore& store);
 
-  // Reads the file. One that cannot be read is kept aside under another name, with a log line,
-  // and the store starts empty.
+  // Where the values were found by Load.
+  enum class Source { None, File, Backup };
+  // Reads the file. One that cannot be read (or is not a regular file) is kept aside under
+  // another name, with a log line, and the backup stands in for it when it reads.
   void Load();
-  // Writes pending changes; false when they could not be stored (they stay pending).
+  // Replaces the values with the backup's, when it reads: a loader that restores another file
+  // from its backup takes these from the same save. False (nothing changed) otherwise.
+  bool LoadBackup();
+  Source source() const { return source_; }
+
+  // Writes pending changes; false when they could not be stored (they stay pending). With a
+  // committer set, the committer writes them, together with whatever it keeps beside them.
   bool Flush();
   bool dirty() const { return dirty_; }
+  void SetCommitter(std::function<bool()> committer) { committer_ = std::move(committer); }
+  // What a commit of the store writes: the file, and the last committed file as its backup.
+  std::vector<DataStore::Write> CommitFiles(std::string& text) const;
+  // The commit of `text` (from CommitFiles) is stored.
+  void Committed(std::string text);
 
   int32_t GetInt(std::string_view key, int32_t fallback = 0) const;
   std::string GetString(std::string_view key, std::string_view fallback = {}) const;
@@ -35,9 +53,19 @@ class PreferenceStore {
 
  private:
   using Value = std::variant<int32_t, std::string>;
+  // The values of a file's text; nullopt (and why) when it is not a store.
+  std::optional<std::map<std::string, Value, std::less<>>> Parse(std::string_view text,
+                                                                 std::string& problem) const;
+  // Reads one of the two files; one that cannot be read is kept aside.
+  std::optional<std::string> ReadGood(std::string_view name);
+  std::string Text() const;
+
   DataStore& store_;
   std::map<std::string, Value, std::less<>> values_;
   bool dirty_ = false;
+  Source source_ = Source::None;
+  std::optional<std::string> committed_;  // the text last read or written whole
+  std::function<bool()> committer_;
 };
 
 // The current app's preference store, reached the way game code expects.

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include <fmt/format.h>
@@ -54,7 +56,185 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
+// FNV-1a: enough to tell a journal damaged from outside from a whole one.
+uint64_t Checksum(std::string_view bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+constexpr std::string_view kJournalHeader = "leafnook-commit 1\n";
+
+// Reads "<number>" up to `stop` at text[at]; advances past the stop character.
+std::optional<uint64_t> Number(std::string_view text, size_t& at, char stop) {
+  const size_t end = text.find(stop, at);
+  if (end == std::string_view::npos || end == at) return std::nullopt;
+  uint64_t v = 0;
+  auto [ptr, ec] = std::from_chars(text.data() + at, text.data() + end, v);
+  if (ec != std::errc() || ptr != text.data() + end) return std::nullopt;
+  at = end + 1;
+  return v;
+}
+
+bool Take(std::string_view text, size_t& at, std::string_view word) {
+  if (text.substr(at, word.size()) != word) return false;
+  at += word.size();
+  return true;
+}
+
 }  // namespace
+
+// Each file is "put <name length> <content length>\n<name><content>\n" or
+// "remove <name length>\n<name>\n": lengths, not separators, so any bytes may be stored.
+std::string EncodeJournal(uint64_t generation, const std::vector<DataStore::Write>& files) {
+  std::string out(kJournalHeader);
+  out += fmt::format("generation {}\n", generation);
+  for (const auto& f : files) {
+    if (f.content)
+      out += fmt::format("put {} {}\n{}{}\n", f.name.size(), f.content->size(), f.name, *f.content);
+    else
+      out += fmt::format("remove {}\n{}\n", f.name.size(), f.name);
+  }
+  out += fmt::format("end {:016x}\n", Checksum(out));
+  return out;
+}
+
+std::optional<Journal> DecodeJournal(std::string_view text) {
+  const size_t end_at = text.rfind("end ");
+  if (end_at == std::string_view::npos || !text.starts_with(kJournalHeader)) return std::nullopt;
+  if (text.substr(end_at) != fmt::format("end {:016x}\n", Checksum(text.substr(0, end_at))))
+    return std::nullopt;
+  const std::string_view body = text.substr(0, end_at);
+  size_t at = kJournalHeader.size();
+  Journal j;
+  if (!Take(body, at, "generation ")) return std::nullopt;
+  auto generation = Number(body, at, '\n');
+  if (!generation) return std::nullopt;
+  j.generation = *generation;
+  while (at < body.size()) {
+    const bool put = Take(body, at, "put ");
+    if (!put && !Take(body, at, "remove ")) return std::nullopt;
+    auto name_size = Number(body, at, put ? ' ' : '\n');
+    std::optional<uint64_t> size = put ? Number(body, at, '\n') : std::optional<uint64_t>(0);
+    if (!name_size || !size || *name_size > body.size() - at ||
+        *size > body.size() - at - *name_size || at + *name_size + *size >= body.size() ||
+        body[at + *name_size + *size] != '\n')
+      return std::nullopt;
+    DataStore::Write w;
+    w.name = std::string(body.substr(at, *name_size));
+    if (DataStore::CleanName(w.name) != w.name) return std::nullopt;
+    if (put) w.content = std::string(body.substr(at + *name_size, *size));
+    at += *name_size + *size + 1;
+    j.files.push_back(std::move(w));
+  }
+  return j;
+}
+
+std::optional<std::string> DataStore::Read(std::string_view name) const {
+  auto clean = Checked(name, "read");
+  if (!clean) return std::nullopt;
+  if (auto p = pending_.find(*clean); p != pending_.end()) return p->second;
+  return ReadFile(*clean);
+}
+
+bool DataStore::Replace(std::string_view name, std::string_view content) {
+  auto clean = Checked(name, "write");
+  if (!clean || !WriteFile(*clean, content)) return false;
+  pending_.erase(*clean);
+  return true;
+}
+
+bool DataStore::Exists(std::string_view name) const {
+  auto clean = CleanName(name);
+  if (!clean) return false;
+  if (auto p = pending_.find(*clean); p != pending_.end()) return p->second.has_value();
+  return FileExists(*clean);
+}
+
+bool DataStore::Occupied(std::string_view name) const {
+  auto clean = CleanName(name);
+  if (!clean) return false;
+  if (auto p = pending_.find(*clean); p != pending_.end()) return p->second.has_value();
+  return FileOccupied(*clean);
+}
+
+bool DataStore::Remove(std::string_view name) {
+  auto clean = Checked(name, "remove");
+  if (!clean) return false;
+  pending_.erase(*clean);
+  return RemoveFile(*clean);
+}
+
+bool DataStore::Apply(const std::vector<Write>& files) {
+  bool all = true;
+  for (const Write& w : files) {
+    // A folder, pipe or link in a file's place would block every save: it is set aside.
+    if (w.content && FileOccupied(w.name) && !FileExists(w.name))
+      if (auto aside = KeepAside(w.name))
+        Log::Error("'{}' in {} was not a file; set aside as '{}'", w.name, Describe(), *aside);
+    const bool done =
+        w.content ? WriteFile(w.name, *w.content) : RemoveFile(w.name) || !FileOccupied(w.name);
+    if (done)
+      pending_.erase(w.name);
+    else
+      all = false;
+  }
+  return all;
+}
+
+bool DataStore::Commit(const std::vector<Write>& files) {
+  std::vector<Write> unit;
+  for (const Write& w : files) {
+    auto clean = Checked(w.name, "commit");
+    if (!clean || *clean == kJournal) return false;
+    unit.push_back({*clean, w.content});
+  }
+  // What an earlier unit could not write yet rides along: this journal replaces that one.
+  for (const auto& entry : pending_)
+    if (std::none_of(unit.begin(), unit.end(),
+                     [&](const Write& w) { return w.name == entry.first; }))
+      unit.push_back({entry.first, entry.second});
+  const std::string journal(kJournal);
+  if (!WriteFile(journal, EncodeJournal(generation_ + 1, unit))) return false;
+  ++generation_;
+  for (const Write& w : unit)
+    pending_[w.name] = w.content;
+  // A file that fails here stays pending, answered from memory and written by the next commit
+  // or the next start; the journal is only dropped once every file holds.
+  if (Apply(unit)) RemoveFile(journal);
+  return true;
+}
+
+void DataStore::Recover() {
+  const std::string journal(kJournal);
+  auto text = ReadFile(journal);
+  if (!text && !FileOccupied(journal)) return;
+  auto j = text ? DecodeJournal(*text) : std::nullopt;
+  if (!j) {
+    auto aside = KeepAside(journal);
+    Log::Error(
+        "A save left unfinished in {} could not be read; kept aside as '{}', and the files "
+        "stand as they are",
+        Describe(), aside.value_or("(could not be moved)"));
+    return;
+  }
+  generation_ = j->generation;
+  for (const Write& w : j->files)
+    pending_[w.name] = w.content;
+  if (Apply(j->files)) {
+    RemoveFile(journal);
+    Log::Warning("Finished save {} that the last run left unfinished in {}", j->generation,
+                 Describe());
+  } else {
+    Log::Error(
+        "Save {} that the last run left unfinished could not be finished in {}; it is "
+        "used as it is and written again at the next save",
+        j->generation, Describe());
+  }
+}
 
 FolderStore::FolderStore(std::filesystem::path folder) : folder_(std::move(folder)) {
   std::error_code ec;
@@ -62,10 +242,8 @@ FolderStore::FolderStore(std::filesystem::path folder) : folder_(std::move(folde
   if (ec) Log::Error("Cannot create the data folder {}: {}", folder_.string(), ec.message());
 }
 
-std::optional<std::string> FolderStore::Read(std::string_view name) const {
-  auto clean = Checked(name, "read");
-  if (!clean) return std::nullopt;
-  const std::filesystem::path path = folder_ / *clean;
+std::optional<std::string> FolderStore::ReadFile(std::string_view name) const {
+  const std::filesystem::path path = folder_ / name;
   // Non-blocking so that a pipe put at the name cannot hang the start; it is refused below.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
@@ -95,20 +273,33 @@ std::optional<std::string> FolderStore::Read(std::string_view name) const {
   return out;
 }
 
-bool FolderStore::Replace(std::string_view name, std::string_view content) {
-  auto clean = Checked(name, "write");
-  if (!clean) return false;
-  const std::filesystem::path target = folder_ / *clean;
-  const std::filesystem::path temp = folder_ / (*clean + ".tmp");
-  Fault fault = std::exchange(fault_, Fault::None);
+FolderStore::Fault FolderStore::NextFault() {
+  if (fault_times_ == 0) return Fault::None;
+  if (fault_after_ > 0) {
+    --fault_after_;
+    return Fault::None;
+  }
+  if (fault_times_ > 0) --fault_times_;
+  return fault_;
+}
+
+bool FolderStore::WriteFile(std::string_view name, std::string_view content) {
+  const std::string clean(name);
+  const std::filesystem::path target = folder_ / clean;
+  const std::filesystem::path temp = folder_ / (clean + ".tmp");
+  const Fault fault = NextFault();
   auto fail = [&](const char* step, int fd) {
     int err = errno;
     if (fd >= 0) ::close(fd);
     ::unlink(temp.c_str());
+    const bool renamed = std::string_view(step) == "folder fsync";
+    const char* why = err ? std::strerror(err) : "injected fault";
     std::string message =
-        fmt::format("Could not save {} ({} failed: {}); the previous content is kept",
-                    target.string(), step, err ? std::strerror(err) : "injected fault");
-    Failure& last = failures_[*clean];
+        renamed ? fmt::format("Saved {} but it may not survive a power cut ({} failed: {})",
+                              target.string(), step, why)
+                : fmt::format("Could not save {} ({} failed: {}); the previous content is kept",
+                              target.string(), step, why);
+    Failure& last = failures_[clean];
     if (message == last.message) {
       ++last.repeats;
       return false;
@@ -123,11 +314,15 @@ bool FolderStore::Replace(std::string_view name, std::string_view content) {
   // Created afresh and never through a link: whatever sits at the temporary name (a leftover, or
   // a link planted to make us overwrite its target) is removed, and a race back fails the open.
   ::unlink(temp.c_str());
+  if (fault == Fault::Open) {
+    errno = EROFS;
+    return fail("open", -1);
+  }
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return fail("open", -1);
-  if (fault == Fault::Write) {
+  if (fault == Fault::Write || fault == Fault::DiskFull) {
     WriteAll(fd, content.substr(0, content.size() / 2));
-    errno = ENOSPC;
+    errno = fault == Fault::Write ? EIO : ENOSPC;
     return fail("write", fd);
   }
   if (!WriteAll(fd, content)) return fail("write", fd);
@@ -144,11 +339,14 @@ bool FolderStore::Replace(std::string_view name, std::string_view content) {
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", -1);
   // The rename is only durable once the folder's entry is on disk too.
   int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (dir < 0) return fail("folder fsync", -1);
+  if (fault == Fault::FolderSync) {
+    errno = EIO;
+    return fail("folder fsync", dir);
   }
-  if (auto f = failures_.find(*clean); f != failures_.end()) {
+  if (::fsync(dir) != 0) return fail("folder fsync", dir);
+  ::close(dir);
+  if (auto f = failures_.find(clean); f != failures_.end()) {
     Log::Info("Saved {} again after {} failed attempts", target.string(), f->second.repeats + 1);
     failures_.erase(f);
   }
@@ -175,17 +373,18 @@ bool FolderStore::Append(std::string_view name, std::string_view text) {
   return ::close(fd) == 0;
 }
 
-bool FolderStore::Exists(std::string_view name) const {
-  auto clean = DataStore::CleanName(name);
+bool FolderStore::FileExists(std::string_view name) const {
   std::error_code ec;
-  return clean && std::filesystem::is_regular_file(folder_ / *clean, ec);
+  return std::filesystem::is_regular_file(folder_ / name, ec);
 }
 
-bool FolderStore::Remove(std::string_view name) {
-  auto clean = Checked(name, "remove");
-  if (!clean) return false;
-  std::error_code ec;
-  return std::filesystem::remove(folder_ / *clean, ec);
+bool FolderStore::FileOccupied(std::string_view name) const {
+  struct stat st {};
+  return ::lstat((folder_ / name).c_str(), &st) == 0;
+}
+
+bool FolderStore::RemoveFile(std::string_view name) {
+  return ::unlink((folder_ / name).c_str()) == 0;
 }
 
 std::optional<std::string> FolderStore::KeepAside(std::string_view name) {
@@ -193,7 +392,7 @@ std::optional<std::string> FolderStore::KeepAside(std::string_view name) {
   if (!clean) return std::nullopt;
   std::string base = *clean + AsideSuffix();
   std::string aside = base;
-  for (int n = 2; Exists(aside); ++n)
+  for (int n = 2; Occupied(aside); ++n)
     aside = fmt::format("{}-{}", base, n);
   std::error_code ec;
   std::filesystem::rename(folder_ / *clean, folder_ / aside, ec);
@@ -204,29 +403,26 @@ std::optional<std::string> FolderStore::KeepAside(std::string_view name) {
   return aside;
 }
 
-std::optional<std::string> MemoryStore::Read(std::string_view name) const {
-  auto clean = Checked(name, "read");
-  if (!clean) return std::nullopt;
-  auto it = files_.find(*clean);
+std::optional<std::string> MemoryStore::ReadFile(std::string_view name) const {
+  auto it = files_.find(name);
   if (it == files_.end()) return std::nullopt;
   return it->second;
 }
 
-bool MemoryStore::Replace(std::string_view name, std::string_view content) {
-  auto clean = Checked(name, "write");
-  if (!clean) return false;
-  files_[*clean] = std::string(content);
+bool MemoryStore::WriteFile(std::string_view name, std::string_view content) {
+  files_.insert_or_assign(std::string(name), std::string(content));
   return true;
 }
 
-bool MemoryStore::Exists(std::string_view name) const {
-  auto clean = DataStore::CleanName(name);
-  return clean && files_.count(*clean) > 0;
+bool MemoryStore::FileExists(std::string_view name) const {
+  return files_.count(name) > 0;
 }
 
-bool MemoryStore::Remove(std::string_view name) {
-  auto clean = Checked(name, "remove");
-  return clean && files_.erase(*clean) > 0;
+bool MemoryStore::RemoveFile(std::string_view name) {
+  auto it = files_.find(name);
+  if (it == files_.end()) return false;
+  files_.erase(it);
+  return true;
 }
 
 std::optional<std::string> MemoryStore::KeepAside(std::string_view name) {

@@ -19,6 +19,9 @@ enum class PlantType : int32_t {
   Plant_8 = 9,
 };
 
+// A plant's levels run from 1 to this.
+constexpr int32_t kPlantLevels = 5;
+
 enum class PotType : int32_t { None = 0, Pot_0 = 1, Pot_1 = 2, Pot_2 = 3, Pot_3 = 4 };
 
 enum class ZoneStatus : int32_t { Locked = 0, Available = 1, Unavailable = 2 };

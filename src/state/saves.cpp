@@ -1,12 +1,16 @@
 #include "state/saves.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <limits>
 
+#include <fmt/format.h>
+
 #include "platform/app.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
+#include "platform/time.hpp"
 
 namespace Velmo::Saves {
 namespace {
@@ -25,7 +29,17 @@ struct State {
   int32_t tutorial_step = 0;
   std::shared_ptr<Saves::DataPreset> data = std::make_shared<Saves::DataPreset>();
   std::function<std::shared_ptr<Saves::DataPreset>()> builder;
+  std::string committed_doc;  // the save file as last loaded or committed
+  // Real seconds. The first look waits for the room's first document, made a second in.
+  double next_check = 2.0;
+  double retry_after = 0.0;
+  bool failing = false;
 };
+
+// How often the helper looks for unsaved progress, and how soon a failed save is tried again
+// by anything but a lifecycle save (which always tries).
+constexpr double kCheckEvery = 1.0;
+constexpr double kRetryAfter = 2.0;
 
 // The scalars' preference keys and defaults, in the order they are read and written.
 struct Scalar {
@@ -46,6 +60,7 @@ constexpr Scalar kScalars[] = {
 };
 
 void Load(State& s);
+bool Commit(State& s, bool forced, std::string doc);
 
 State& S() {
   State& s = leaf::Context<State>();
@@ -234,22 +249,50 @@ int32_t Saturated(int64_t v) {
   return static_cast<int32_t>(v);
 }
 
-// Reads the save file; a file that cannot be used is kept aside, and the backup (the previous
-// good save) stands in for it when it can.
-std::shared_ptr<Saves::DataPreset> LoadDocument(leaf::DataStore& store) {
-  for (const char* name : {Saves::kFile, Saves::kBackup}) {
-    auto text = store.Read(name);
-    if (!text) continue;
-    if (auto doc = Saves::Parse(*text)) {
-      if (name == Saves::kBackup)
-        leaf::Log::Warning("The room was restored from the backup save '{}' in {}", name,
-                           store.Describe());
-      return std::make_shared<Saves::DataPreset>(std::move(*doc));
+// One of the two save files: absent, read, or unusable (then kept aside, with a log line).
+enum class Found { Absent, Good, Bad };
+Found ReadDocument(leaf::DataStore& store, const char* name, std::optional<Saves::DataPreset>& doc,
+                   std::string& text) {
+  auto read = store.Read(name);
+  if (!read && !store.Occupied(name)) return Found::Absent;
+  if (read)
+    if ((doc = Saves::Parse(*read))) {
+      text = std::move(*read);
+      return Found::Good;
     }
-    auto aside = store.KeepAside(name);
-    leaf::Log::Error("The save file '{}' in {} could not be read ({}); kept aside as '{}'", name,
-                     store.Describe(), text->empty() ? "it is empty" : "it is not a save document",
-                     aside.value_or("(could not be moved)"));
+  auto aside = store.KeepAside(name);
+  leaf::Log::Error("The save file '{}' in {} could not be read ({}); kept aside as '{}'", name,
+                   store.Describe(),
+                   !read           ? "it is not a regular file"
+                   : read->empty() ? "it is empty"
+                                   : "it is not a save document",
+                   aside.value_or("(could not be moved)"));
+  return Found::Bad;
+}
+
+// Reads the save document. The backups (the previous good save of both files) stand in when a
+// file cannot be used, and both files always come from the same save: a room from one save with
+// the gold of another would hand out or take away purchases.
+std::shared_ptr<Saves::DataPreset> LoadDocument(State& s, leaf::DataStore& store,
+                                                leaf::PreferenceStore& prefs) {
+  std::optional<Saves::DataPreset> main, backup;
+  std::string main_text, backup_text;
+  const Found found = ReadDocument(store, Saves::kFile, main, main_text);
+  const bool prefs_restored = prefs.source() == leaf::PreferenceStore::Source::Backup;
+  if (found == Found::Good && !prefs_restored) {
+    s.committed_doc = std::move(main_text);
+    return std::make_shared<Saves::DataPreset>(std::move(*main));
+  }
+  if (ReadDocument(store, Saves::kBackup, backup, backup_text) == Found::Good) {
+    const bool paired = prefs_restored || prefs.LoadBackup();
+    leaf::Log::Warning("The room was restored from the backup save '{}' in {}{}", Saves::kBackup,
+                       store.Describe(), paired ? ", with the preferences saved with it" : "");
+    s.committed_doc = std::move(backup_text);
+    return std::make_shared<Saves::DataPreset>(std::move(*backup));
+  }
+  if (found == Found::Good) {
+    s.committed_doc = std::move(main_text);
+    return std::make_shared<Saves::DataPreset>(std::move(*main));
   }
   leaf::Log::Warning("No readable save was left; the room starts from an empty document");
   return std::make_shared<Saves::DataPreset>();
@@ -259,10 +302,13 @@ void Load(State& s) {
   leaf::DataStore& store = Store();
   leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
   // A backup alone is a game too: the file may have been kept aside as damaged by a run that
-  // ended before it saved again.
-  const bool exists = store.Exists(Saves::kFile) || store.Exists(Saves::kBackup);
+  // ended before it saved again. Anything at the names counts, even what cannot be read: a
+  // first start would wipe the preferences.
+  const bool exists = store.Occupied(Saves::kFile) || store.Occupied(Saves::kBackup);
   s.first_start = !exists;
   if (!exists) prefs.DeleteAll();
+  s.data = exists ? LoadDocument(s, store, prefs) : std::make_shared<Saves::DataPreset>();
+  Saves::Validate(*s.data);
   for (const Scalar& k : kScalars) {
     const int32_t v = prefs.GetInt(k.key, k.fallback);
     if (k.flag)
@@ -270,12 +316,54 @@ void Load(State& s) {
     else
       s.*k.number = v;
   }
-  if (exists) {
-    s.data = LoadDocument(store);
-  } else {
-    s.data = std::make_shared<Saves::DataPreset>();
-  }
+  for (int32_t* balance : {&s.gold, &s.likes})
+    if (*balance < 0) {
+      leaf::Log::Warning("A stored balance of {} {} was raised to 0", *balance,
+                         balance == &s.gold ? "gold" : "likes");
+      *balance = 0;
+    }
+  // Whatever writes the preferences writes the whole save with them.
+  prefs.SetCommitter([] { return Commit(S(), false, {}); });
   GameStatusHelper::Create();
+}
+
+// The scalars as they would be stored, and whether the save file's text is new.
+bool Changed(State& s, const std::string& doc) {
+  const leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
+  if (prefs.dirty() || doc != s.committed_doc) return true;
+  for (const Scalar& k : kScalars)
+    if (prefs.GetInt(k.key, k.fallback) != (k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number))
+      return true;
+  return false;
+}
+
+// Writes everything one save holds as one unit: the scalars and the rest of the preference
+// store, the save file, and the previous good save of both as their backups.
+bool Commit(State& s, bool forced, std::string doc) {
+  const double now = leaf::Time::realtimeAsDouble();
+  if (!forced && s.failing && now < s.retry_after) return false;
+  leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
+  for (const Scalar& k : kScalars)
+    prefs.SetInt(k.key, k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number);
+  if (doc.empty()) doc = Saves::Serialize(*s.data);
+  std::string prefs_text;
+  std::vector<leaf::DataStore::Write> files = prefs.CommitFiles(prefs_text);
+  if (!s.committed_doc.empty()) files.push_back({Saves::kBackup, s.committed_doc});
+  files.push_back({Saves::kFile, doc});
+  if (!Store().Commit(files)) {
+    if (!s.failing)
+      leaf::Log::Error(
+          "Progress could not be saved; the last save stays, and saving is tried "
+          "again");
+    s.failing = true;
+    s.retry_after = now + kRetryAfter;
+    return false;
+  }
+  if (s.failing) leaf::Log::Info("Progress is saved again");
+  s.failing = false;
+  prefs.Committed(std::move(prefs_text));
+  s.committed_doc = std::move(doc);
+  return true;
 }
 
 }  // namespace
@@ -355,15 +443,21 @@ void Saves::UpdateData() {
   if (auto doc = s.builder()) s.data = doc;
 }
 
-void Saves::Save() {
+bool Saves::Save() {
+  return Commit(S(), true, {});
+}
+
+bool Saves::SavingFails() {
+  return S().failing;
+}
+
+void GameStatusHelper::OnUpdate() {
   State& s = S();
-  leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
-  for (const Scalar& k : kScalars)
-    prefs.SetInt(k.key, k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number);
-  leaf::DataStore& store = Store();
-  // The previous good save becomes the backup, so a save that is later damaged costs one step.
-  if (auto old = store.Read(kFile); old && Parse(*old)) store.Replace(kBackup, *old);
-  store.Replace(kFile, Serialize(*s.data));
+  const double now = leaf::Time::realtimeAsDouble();
+  if (now < s.next_check) return;
+  s.next_check = now + kCheckEvery;
+  std::string doc = Saves::Serialize(*s.data);
+  if (Changed(s, doc)) Commit(s, false, std::move(doc));
 }
 
 bool Saves::PotStatus::IsPotOpened(PotType pot) {
@@ -372,6 +466,122 @@ bool Saves::PotStatus::IsPotOpened(PotType pot) {
 
 void Saves::PotStatus::OpenPot(PotType pot) {
   leaf::App::Current().prefs().SetInt("PotOpened_" + std::string(Name(pot)), 1);
+}
+
+namespace {
+
+template <class E>
+bool InRange(E e, E first, E last) {
+  return Num(e) >= Num(first) && Num(e) <= Num(last);
+}
+
+// Mends one document, counting and logging each change.
+struct Mender {
+  int count = 0;
+
+  void Note(const std::string& what) {
+    ++count;
+    leaf::Log::Warning("The save describes what no room can hold: {}", what);
+  }
+  template <class E>
+  void Status(E& status, E last, const std::string& where) {
+    if (InRange(status, E{}, last)) return;
+    Note(fmt::format("{} has the unknown status {}; it is taken as locked", where, Num(status)));
+    status = E{};
+  }
+  // A zone, on a piece that is built or not.
+  void Zone(Saves::ZoneData& z, bool piece_built, const std::string& where) {
+    if (!z.Plant) z.Plant = std::make_shared<Saves::PlantData>();
+    Status(z.Status, ZoneStatus::Unavailable, where);
+    Saves::PlantData& p = *z.Plant;
+    if (!InRange(p.Plant, PlantType::None, PlantType::Plant_8)) {
+      Note(fmt::format("{} holds the unknown plant type {}; it is dropped", where, Num(p.Plant)));
+      p = {};
+    }
+    if (!piece_built && z.Status != ZoneStatus::Locked) {
+      Note(fmt::format("{} is bought on a piece that is not built; it is locked again{}", where,
+                       p.Plant != PlantType::None ? ", and its plant dropped" : ""));
+      z.Status = ZoneStatus::Locked;
+      p = {};
+    }
+    if (p.Plant == PlantType::None) {
+      if (z.Status == ZoneStatus::Unavailable) {
+        Note(where + " is taken by no plant; it is free again");
+        z.Status = ZoneStatus::Available;
+      }
+      return;
+    }
+    if (z.Status == ZoneStatus::Locked) {
+      Note(where + " was never bought but holds a plant; the plant is dropped");
+      p = {};
+      return;
+    }
+    if (z.Status == ZoneStatus::Available) {
+      Note(where + " holds a plant but is marked free; it is marked taken");
+      z.Status = ZoneStatus::Unavailable;
+    }
+    if (p.Level < 1 || p.Level > world_enums::kPlantLevels) {
+      const int32_t level = std::clamp(p.Level, 1, world_enums::kPlantLevels);
+      Note(
+          fmt::format("the plant in {} has level {}; it is given level {}", where, p.Level, level));
+      p.Level = level;
+    }
+    if (!InRange(p.Pot, PotType::None, PotType::Pot_3)) {
+      Note(fmt::format("the plant in {} wears the unknown pot {}; it has none", where, Num(p.Pot)));
+      p.Pot = PotType::None;
+    }
+  }
+};
+
+}  // namespace
+
+int Saves::Validate(DataPreset& d) {
+  Mender m;
+  std::erase(d.Racks, nullptr);
+  std::erase(d.Stands, nullptr);
+  std::erase(d.Building, nullptr);
+  for (size_t i = 0; i < d.Racks.size(); ++i) {
+    RackData& r = *d.Racks[i];
+    m.Status(r.Status, PieceStatus::Available, fmt::format("rack {}", i));
+    std::erase(r.Zones, nullptr);
+    std::erase(r.Shelves, nullptr);
+    for (size_t j = 0; j < r.Shelves.size(); ++j)
+      m.Status(r.Shelves[j]->Status, PieceStatus::Available,
+               fmt::format("shelf {} of rack {}", j, i));
+    // A bought zone on a built rack brings its shelf (saves from before zones belonged to
+    // shelves have them); on a rack that is not built it has no place at all.
+    for (size_t j = 0; j < r.Zones.size(); ++j)
+      m.Zone(*r.Zones[j], r.Status == PieceStatus::Available,
+             fmt::format("zone {} of rack {}", j, i));
+  }
+  for (size_t i = 0; i < d.Stands.size(); ++i) {
+    StandData& st = *d.Stands[i];
+    m.Status(st.Status, PieceStatus::Available, fmt::format("stand {}", i));
+    if (!st.Zone) st.Zone = std::make_shared<ZoneData>();
+    m.Zone(*st.Zone, st.Status == PieceStatus::Available, fmt::format("the zone of stand {}", i));
+  }
+  std::erase_if(d.Building, [&](const std::shared_ptr<BuildingData>& b) {
+    if (InRange(b->Type, BuildingType::None, BuildingType::SunbeamCatcher)) return false;
+    m.Note(fmt::format("point {} holds the unknown building {}; it is dropped", b->PointId,
+                       Num(b->Type)));
+    return true;
+  });
+  if (!d.Tasks) d.Tasks = std::make_shared<TaskList>();
+  std::erase(*d.Tasks, nullptr);
+  std::erase_if(*d.Tasks, [&](const std::shared_ptr<Task>& t) {
+    const auto type = static_cast<int32_t>(t->TaskType);
+    if (type >= 0 && type <= static_cast<int32_t>(::TaskType::PetCat)) return false;
+    m.Note(fmt::format("a daily task has the unknown type {}; it is dropped", type));
+    return true;
+  });
+  for (auto& t : *d.Tasks) {
+    for (int32_t* n : {&t->Price, &t->CurentCount, &t->MaxCount})
+      if (*n < 0) {
+        m.Note(fmt::format("a daily task counts {}; it counts 0", *n));
+        *n = 0;
+      }
+  }
+  return m.count;
 }
 
 ordered_json Saves::ToJson(const DataPreset& d) {

@@ -80,7 +80,16 @@ class Saves {
   // Rebuilds Data from the live room. The room registers how (the level does, at its creation).
   static void UpdateData();
   static void SetDocumentBuilder(std::function<std::shared_ptr<DataPreset>()> builder);
-  static void Save();
+  // Stores everything at once, as one unit; false (logged) when it could not be stored, and
+  // the previous save stays whole. Besides the lifecycle saves, progress is saved within about
+  // a second of any change, by the helper.
+  static bool Save();
+  // The last save failed and none has succeeded since: the player is told.
+  static bool SavingFails();
+
+  // Mends what no room can hold, each with a log line: unknown plant types and plants where no
+  // plant can stand are dropped, out-of-range numbers are brought into range. Returns the count.
+  static int Validate(DataPreset& data);
 
   class PotStatus {
    public:
@@ -98,7 +107,8 @@ class Saves {
   static constexpr const char* kBackup = "saves.backup";
 };
 
-// Saves when the app leaves the foreground; lives on a hidden object that survives scene changes.
+// Saves when the app leaves the foreground, and soon after any change; lives on a hidden object
+// that survives scene changes.
 class GameStatusHelper : public leaf::Component {
  public:
   static constexpr const char* OBJECT_NAME = "[Velmo/Saves.Helper]";
@@ -106,6 +116,7 @@ class GameStatusHelper : public leaf::Component {
   static void Create();
 
  protected:
+  void OnUpdate() override;
   void OnAppQuit() override;
   void OnAppPause(bool paused) override;
   void OnAppFocus(bool focused) override;

@@ -29,7 +29,7 @@ class Pot : public leaf::Component {
 class Plant : public leaf::Component, public IDailyTaskObservable {
  public:
   using Type = world_enums::PlantType;
-  static constexpr int32_t MAX_LEVELS = 5;
+  static constexpr int32_t MAX_LEVELS = world_enums::kPlantLevels;
 
   leaf::Ref<leaf::GameObject> _incomeRoot;
   leaf::Ref<leaf::GameObject> _upgradeArrow;
