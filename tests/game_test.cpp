@@ -259,6 +259,44 @@ TEST_F(GameTest, ADamagedFileBringsBackTheWholeEarlierSaveFromBothBackups) {
     }
 }
 
+TEST_F(GameTest, WhileSavesFailThePlayerIsToldAndThePreviousSaveStays) {
+  const fs::path blocker = dir_ / "commit.journal.tmp";  // a full disk, as far as saving goes
+  Do("locale ru\nwait 3");                               // the first room is saved
+  fs::create_directory(blocker);
+  Do("debug gold 300\nwait 3");
+  json s = State();
+  EXPECT_TRUE(s["hud"]["saveNotice"]);
+  const leaf::GameObject* notice = content::FindPath("Game/Safe/SaveNotice/Text");
+  ASSERT_TRUE(notice && notice->activeInHierarchy());
+  auto text = [] {
+    return content::FindPath("Game/Safe/SaveNotice/Text")->GetComponent<leaf::TextLabel>()->text;
+  };
+  EXPECT_EQ(text(),
+            "\u041f\u0440\u043e\u0433\u0440\u0435\u0441\u0441 \u043d\u0435 "
+            "\u0441\u043e\u0445\u0440\u0430\u043d\u044f\u0435\u0442\u0441\u044f "
+            "\u2014 \u043f\u0430\u043c\u044f\u0442\u044c "
+            "\u0437\u0430\u043f\u043e\u043b\u043d\u0435\u043d\u0430");
+  int reported = 0;
+  for (auto& line : s["log"])
+    reported += line.get<std::string>().find("Progress could not be saved") != std::string::npos;
+  EXPECT_EQ(reported, 1) << "said once, not at every retry";
+
+  fs::remove(blocker);  // space again
+  Do("wait 3");
+  EXPECT_FALSE(State()["hud"]["saveNotice"]) << "gone with the first save that succeeds";
+  EXPECT_FALSE(notice->activeInHierarchy());
+  Restart();
+  Do("frames 2");
+  EXPECT_EQ(State()["Saves"]["Gold"], 300);
+
+  fs::create_directory(blocker);
+  Do("locale en\ndebug gold 301\nwait 3");
+  EXPECT_EQ(text(), "Progress can't be saved \u2014 storage is full");
+  Restart();  // killed while failing
+  Do("frames 2");
+  EXPECT_EQ(State()["Saves"]["Gold"], 300) << "the previous save, whole";
+}
+
 TEST_F(GameTest, AnImpossibleRoomLoadsMendedAndIsWrittenBackMended) {
   Do("wait 1.1\nlifecycle pause");
   std::ofstream(dir_ / "saves", std::ios::trunc)

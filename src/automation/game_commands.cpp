@@ -135,7 +135,8 @@ void AddGameCommands() {
   Driver::AddStateField("hud", [] {
     GemsHolder* g = GemsHolder::Instance();
     return ordered_json{{"gold", g && g->_goldLabel ? g->_goldLabel->text : ""},
-                        {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""}};
+                        {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""},
+                        {"saveNotice", Saves::SavingFails()}};
   });
   Driver::AddStateField("rewards", Rewards);
   Driver::AddStateField("audio", [] {

@@ -242,6 +242,12 @@ void BuildHud() {
     (gold ? gems->_goldLabel : gems->_likesLabel) = label;
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
   }
+  GameObject* notice = ui::Rect(safe, "SaveNotice", {0.5f, 1}, {0, -235}, {960, 80});
+  ui::Panel(notice, {0.62f, 0.22f, 0.2f, 0.94f}, 40, false);
+  LocalizedText(notice, "Text", "Hud", "save_failed", 34, {1, 1, 1, 1}, ui::kCentre, {0, 0},
+                {920, 70}, leaf::TextLabel::Align::Center);
+  notice->SetActive(false);
+  safe->AddComponent<SaveNotice>()->_content = notice;
   leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {-260, 250}, 200,
                                       ui::kGreen, {1, 1, 1, 1});
   ui::Text(&shop->gameObject(), "Text", "Shop", ui::kText, ui::kInk, {0.5f, 0}, {0, -45},

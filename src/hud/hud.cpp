@@ -216,6 +216,14 @@ void StatusBar::SetProgress(float progress) {
     f->SetFillAmount(progress == progress ? std::clamp(progress, 0.0f, 1.0f) : 0.0f);
 }
 
+// ---- SaveNotice ----
+
+void SaveNotice::OnUpdate() {
+  leaf::GameObject* c = _content.Get();
+  const bool failing = Velmo::Saves::Saves::SavingFails();
+  if (c && c->activeSelf() != failing) c->SetActive(failing);
+}
+
 // ---- GemsHolder ----
 
 void GemsHolder::Redraw() {

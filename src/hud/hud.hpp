@@ -18,6 +18,16 @@ class Actions {
   static constexpr leaf::AppEvent<struct GemsRedraw> OnGemsRedraw{};
 };
 
+// A small notice under the counters while saving keeps failing (a full disk or browser storage);
+// it goes with the next save that succeeds, and never takes a touch.
+class SaveNotice : public leaf::Component {
+ public:
+  leaf::Ref<leaf::GameObject> _content;
+
+ protected:
+  void OnUpdate() override;
+};
+
 // The layer over the room: bubbles and heart timers live under its reward root.
 class GameWindow : public leaf::Singleton<GameWindow> {
  public:
