@@ -2,7 +2,10 @@
 // generated room of 1 000 planted zones; and rebuilding + writing the save document of that room.
 // Goals: under 50 us a frame for the authored room, under 2 ms for 1 000 plants, no heap
 // allocation in a steady frame (no bubble or label changing), UpdateData + serialisation of
-// 1 000 plants under 2 ms.
+// 1 000 plants under 2 ms, a whole save of the authored room well under 1 ms (in memory, as the
+// browser keeps it).
+#include <filesystem>
+
 #include <benchmark/benchmark.h>
 
 #include "alloc_counter.hpp"
@@ -10,6 +13,7 @@
 #include "platform/app.hpp"
 #include "platform/camera.hpp"
 #include "platform/resources.hpp"
+#include "platform/storage.hpp"
 #include "state/saves.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
@@ -42,8 +46,8 @@ void Measure(benchmark::State& state, leaf::App& app) {
       static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
 }
 
-void BM_AuthoredRoomFrame(benchmark::State& state) {
-  leaf::App app;
+// The authored room with every piece built and every zone planted.
+int PlantAuthoredRoom(leaf::App& app) {
   Saves::TutorialStep() = -1;  // the room as it plays after the guide
   content::BootGame(app);
   Level* level = Map::Instance()->CurrentLevel.Get();
@@ -59,9 +63,34 @@ void BM_AuthoredRoomFrame(benchmark::State& state) {
     s->Unlock(false);
     Plant(*s->GetPlantZone(), n++);
   }
+  return n;
+}
+
+void BM_AuthoredRoomFrame(benchmark::State& state) {
+  leaf::App app;
+  const int n = PlantAuthoredRoom(app);
   Settle(app);
   state.counters["plants"] = n;
   Measure(state, app);
+}
+
+// One whole save of the planted authored room, as the game makes it within a second of every
+// change: the document rebuilt from the room, then the unit (journal, both files, both
+// backups) committed. In memory, as in the browser; arg 1 on a real folder, with its flushes.
+void BM_AuthoredRoomSave(benchmark::State& state) {
+  const auto folder = std::filesystem::temp_directory_path() / "leafnook-bench-save";
+  std::filesystem::remove_all(folder);
+  leaf::AppOptions options;
+  if (state.range(0) == 1) options.data = std::make_unique<leaf::FolderStore>(folder);
+  leaf::App app(std::move(options));
+  PlantAuthoredRoom(app);
+  Settle(app);
+  for (auto _ : state) {
+    Saves::UpdateData();
+    Saves::AddGold(1);  // something changed, as after a collected bubble
+    if (!Saves::Save()) state.SkipWithError("the save failed");
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // 100 racks of 10 zones, each planted.
@@ -122,5 +151,6 @@ void BM_UpdateDataAndSerializeThousandPlants(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_AuthoredRoomFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AuthoredRoomSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThousandPlantsFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateDataAndSerializeThousandPlants)->Unit(benchmark::kMicrosecond);

@@ -30,6 +30,7 @@ struct State {
   std::shared_ptr<Saves::DataPreset> data = std::make_shared<Saves::DataPreset>();
   std::function<std::shared_ptr<Saves::DataPreset>()> builder;
   std::string committed_doc;  // the save file as last loaded or committed
+  std::string scratch;        // the document as it would be written now
   // Real seconds. The first look waits for the room's first document, made a second in.
   double next_check = 2.0;
   double retry_after = 0.0;
@@ -159,8 +160,14 @@ size_t Utf8Length(std::string_view s, size_t i) {
   return n;
 }
 
+// Null records are written as fresh ones. Named, so that choosing between a record and one of
+// these copies nothing: the save is rebuilt every second while the game runs.
+const Saves::PlantData kNoPlant;
+const Saves::ZoneData kNoZone;
+const Task kNoTask;
+
 struct Writer {
-  std::string out;
+  std::string& out;
 
   void Raw(std::string_view s) { out.append(s); }
   void Comma(size_t index) {
@@ -219,7 +226,7 @@ struct Writer {
     Raw("{\"Status\":");
     Int(Num(z.Status));
     Raw(",\"Plant\":");
-    Plant(z.Plant ? *z.Plant : Saves::PlantData{});
+    Plant(z.Plant ? *z.Plant : kNoPlant);
     Raw("}");
   }
   void TaskRecord(const Task& t) {
@@ -456,8 +463,8 @@ void GameStatusHelper::OnUpdate() {
   const double now = leaf::Time::realtimeAsDouble();
   if (now < s.next_check) return;
   s.next_check = now + kCheckEvery;
-  std::string doc = Saves::Serialize(*s.data);
-  if (Changed(s, doc)) Commit(s, false, std::move(doc));
+  Saves::Serialize(*s.data, s.scratch);
+  if (Changed(s, s.scratch)) Commit(s, false, s.scratch);
 }
 
 bool Saves::PotStatus::IsPotOpened(PotType pot) {
@@ -591,8 +598,15 @@ ordered_json Saves::ToJson(const DataPreset& d) {
 std::string Saves::Serialize(const DataPreset& d) {
   // Written straight into text: the document is rebuilt on every change to the room, and a tree
   // of JSON values for a big room costs several times the text itself.
-  Writer w;
-  w.out.reserve(256 + d.Racks.size() * 512);
+  std::string out;
+  Serialize(d, out);
+  return out;
+}
+
+void Saves::Serialize(const DataPreset& d, std::string& out) {
+  out.clear();
+  out.reserve(256 + d.Racks.size() * 512);
+  Writer w{out};
   w.Raw("{\"Racks\":[");
   for (size_t i = 0; i < d.Racks.size(); ++i) {
     const RackData& r = *d.Racks[i];
@@ -628,17 +642,16 @@ std::string Saves::Serialize(const DataPreset& d) {
     w.Raw("{\"Status\":");
     w.Int(Num(d.Stands[i]->Status));
     w.Raw(",\"Zone\":");
-    w.Zone(d.Stands[i]->Zone ? *d.Stands[i]->Zone : ZoneData{});
+    w.Zone(d.Stands[i]->Zone ? *d.Stands[i]->Zone : kNoZone);
     w.Raw("}");
   }
   w.Raw("],\"Tasks\":[");
   if (d.Tasks)
     for (size_t i = 0; i < d.Tasks->size(); ++i) {
       w.Comma(i);
-      w.TaskRecord((*d.Tasks)[i] ? *(*d.Tasks)[i] : Task{});
+      w.TaskRecord((*d.Tasks)[i] ? *(*d.Tasks)[i] : kNoTask);
     }
   w.Raw("]}");
-  return std::move(w.out);
 }
 
 std::optional<Saves::DataPreset> Saves::Parse(std::string_view text) {

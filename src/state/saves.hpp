@@ -99,6 +99,7 @@ class Saves {
 
   // The file form: compact UTF-8 JSON, members in declaration order, all present.
   static std::string Serialize(const DataPreset& data);
+  static void Serialize(const DataPreset& data, std::string& out);  // reuses out's room
   // Absent members keep their defaults; nullopt when the text is not a JSON object.
   static std::optional<DataPreset> Parse(std::string_view text);
   static nlohmann::ordered_json ToJson(const DataPreset& data);
