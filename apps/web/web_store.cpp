@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <fmt/format.h>
+
 #include "platform/log.hpp"
 
 // clang-format off
@@ -35,7 +37,6 @@ EM_JS(int, leaf_js_storage_set, (const char* name, const char* value), {
     localStorage.setItem("leafnook:" + UTF8ToString(name), UTF8ToString(value));
     return 1;
   } catch (e) {
-    console.error("Leafnook: could not store " + UTF8ToString(name) + ": " + e);
     return 0;
   }
 });
@@ -67,16 +68,20 @@ bool WebStore::WriteFile(std::string_view name, std::string_view content) {
   const std::string clean(name);
   // Local storage keeps text: a NUL would cut the value short, so such content is refused whole.
   if (content.find('\0') != std::string_view::npos) {
-    Log::Error("Could not save {}: the content is not text; the previous content is kept", clean);
+    Failed(clean, fmt::format("Could not save {}: the content is not text; the previous content "
+                              "is kept",
+                              clean));
     return false;
   }
   const std::string value(content);
   if (!leaf_js_storage_set(clean.c_str(), value.c_str())) {
-    Log::Error("Could not save {} (browser storage refused it); the previous content is kept",
-               clean);
+    Failed(clean, fmt::format("Could not save {} (browser storage refused it); the previous "
+                              "content is kept",
+                              clean));
     return false;
   }
   files_[clean] = value;
+  Succeeded(clean, clean);
   return true;
 }
 

@@ -168,6 +168,26 @@ bool DataStore::Remove(std::string_view name) {
   return RemoveFile(*clean);
 }
 
+void DataStore::Failed(std::string_view name, std::string message) {
+  auto it = failures_.find(name);
+  if (it == failures_.end()) it = failures_.emplace(std::string(name), Failure{}).first;
+  Failure& last = it->second;
+  if (message == last.message) {
+    ++last.repeats;
+    return;
+  }
+  if (last.repeats > 0) Log::Error("The failure before repeated {} more times", last.repeats);
+  Log::Error(message);
+  last = {std::move(message), 0};
+}
+
+void DataStore::Succeeded(std::string_view name, std::string_view where) {
+  auto it = failures_.find(name);
+  if (it == failures_.end()) return;
+  Log::Info("Saved {} again after {} failed attempts", where, it->second.repeats + 1);
+  failures_.erase(it);
+}
+
 bool DataStore::Apply(const std::vector<Write>& files) {
   bool all = true;
   for (const Write& w : files) {
@@ -299,14 +319,7 @@ bool FolderStore::WriteFile(std::string_view name, std::string_view content) {
                               target.string(), step, why)
                 : fmt::format("Could not save {} ({} failed: {}); the previous content is kept",
                               target.string(), step, why);
-    Failure& last = failures_[clean];
-    if (message == last.message) {
-      ++last.repeats;
-      return false;
-    }
-    if (last.repeats > 0) Log::Error("The failure before repeated {} more times", last.repeats);
-    Log::Error(message);
-    last = {std::move(message), 0};
+    Failed(clean, std::move(message));
     return false;
   };
 
@@ -346,10 +359,7 @@ bool FolderStore::WriteFile(std::string_view name, std::string_view content) {
   }
   if (::fsync(dir) != 0) return fail("folder fsync", dir);
   ::close(dir);
-  if (auto f = failures_.find(clean); f != failures_.end()) {
-    Log::Info("Saved {} again after {} failed attempts", target.string(), f->second.repeats + 1);
-    failures_.erase(f);
-  }
+  Succeeded(clean, target.string());
   return true;
 }
 

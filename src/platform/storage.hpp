@@ -62,6 +62,11 @@ class DataStore {
   virtual bool FileOccupied(std::string_view name) const { return FileExists(name); }
   virtual bool RemoveFile(std::string_view name) = 0;
 
+  // A failing save is tried again and again; the same failure of a file is logged once, then
+  // counted, and the first success after it says how many attempts failed.
+  void Failed(std::string_view name, std::string message);
+  void Succeeded(std::string_view name, std::string_view where);
+
  private:
   // Writes the unit's files; true when all of them are stored.
   bool Apply(const std::vector<Write>& files);
@@ -69,6 +74,11 @@ class DataStore {
   // A committed unit whose files are not all written yet: reads are answered from it.
   std::map<std::string, std::optional<std::string>, std::less<>> pending_;
   uint64_t generation_ = 0;
+  struct Failure {
+    std::string message;
+    int64_t repeats = 0;
+  };
+  std::map<std::string, Failure, std::less<>> failures_;
 };
 
 // The journal's text for a unit, and back; nullopt when the text is torn or damaged.
@@ -114,12 +124,6 @@ class FolderStore final : public DataStore {
   Fault fault_ = Fault::None;
   int fault_times_ = 0;
   int fault_after_ = 0;
-  // A failing save is retried every frame; the same failure is logged once, then counted.
-  struct Failure {
-    std::string message;
-    int64_t repeats = 0;
-  };
-  std::map<std::string, Failure, std::less<>> failures_;
 };
 
 // Keeps files in memory; the web build backs it with the browser's storage.
