@@ -99,22 +99,16 @@ void Level::Restore() {
         if (b->PointId == point->ID() && b->Type != world_enums::BuildingType::None)
           point->Set(b->Type);
   tasks = dailyTasks.LoadDailyTasks(doc.Tasks);
-  // A zone bought or planted in a save from before zones belonged to their pieces stands on a
-  // piece that was never built: the piece comes with it, so the plant stays in the room.
+  // A zone bought or planted in a save from before zones belonged to their shelves stands on a
+  // shelf that was never built: the shelf comes with it, so the plant stays in the room. (A zone
+  // bought on a rack or stand that is not built was locked again when the save was loaded.)
   for (auto& r : Racks) {
     Rack* rack = r.Get();
-    if (!rack) continue;
-    for (PlantZone* z : rack->Zones()) {
-      if (z->MyStatus == PlantZone::Status::Locked) continue;
-      if (Shelf* shelf = z->_ownerShelf.Get()) shelf->MyStatus = Shelf::Status::Available;
-      if (rack->MyStatus != Rack::Status::Available) rack->Unlock(false);
-    }
+    if (!rack || rack->MyStatus != Rack::Status::Available) continue;
+    for (PlantZone* z : rack->Zones())
+      if (z->MyStatus != PlantZone::Status::Locked)
+        if (Shelf* shelf = z->_ownerShelf.Get()) shelf->MyStatus = Shelf::Status::Available;
   }
-  for (auto& s : Stands)
-    if (Stand* stand = s.Get())
-      if (PlantZone* z = stand->GetPlantZone(); z && z->MyStatus != PlantZone::Status::Locked &&
-                                                stand->MyStatus != Stand::Status::Available)
-        stand->Unlock(false);
   // Statuses were set piece by piece: draw every piece, and which zones stand in the room, anew.
   for (auto& r : Racks)
     if (Rack* rack = r.Get()) rack->Redraw();
