@@ -114,6 +114,16 @@ void Plant::SetFromSaves(const Saves::PlantData& plantData) {
   Level = std::clamp(plantData.Level, 1, MAX_LEVELS);
   ID = plantData.Id.value_or("");
   SetGrow(static_cast<float>(Level) / 5.0f, true);
+  // A stored end further off than this level's whole timer (a damaged file, a clock moved back)
+  // would keep the plant upgrading for ever: it ends one timer from now at the latest.
+  const int64_t latest = UnixSeconds() + Configuration::Data().UpgradeTimer(Level);
+  if (const int64_t ends = UpgradeEndsTime(); ends > latest) {
+    leaf::Log::Warning(
+        "The upgrade of plant {} was stored to end at {}, past its whole timer; it "
+        "ends at {}",
+        ID, ends, latest);
+    SetUpgradeEndsTime(latest);
+  }
 }
 
 void Plant::SetPot(Pot::Type pot) {
