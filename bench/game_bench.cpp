@@ -12,6 +12,7 @@
 #include "content/room.hpp"
 #include "platform/app.hpp"
 #include "platform/camera.hpp"
+#include "platform/render.hpp"
 #include "platform/resources.hpp"
 #include "platform/storage.hpp"
 #include "state/saves.hpp"
@@ -64,6 +65,27 @@ int PlantAuthoredRoom(leaf::App& app) {
     Plant(*s->GetPlantZone(), n++);
   }
   return n;
+}
+
+// The draw list of a settled room, built as a frame's last step builds it.
+void MeasureDraw(benchmark::State& state) {
+  const size_t before = bench::allocations.load();
+  int64_t frames = 0;
+  size_t commands = 0;
+  for (auto _ : state) {
+    commands = static_cast<size_t>(leaf::Renderer::Build().commandCount());
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+  state.counters["commands"] = static_cast<double>(commands);
+}
+
+void BM_PlantedRoomDraw(benchmark::State& state) {
+  leaf::App app;
+  PlantAuthoredRoom(app);
+  Settle(app);
+  MeasureDraw(state);
 }
 
 void BM_AuthoredRoomFrame(benchmark::State& state) {
@@ -138,6 +160,12 @@ void BM_ThousandPlantsFrame(benchmark::State& state) {
   Measure(state, *app);
 }
 
+void BM_ThousandPlantsDraw(benchmark::State& state) {
+  std::unique_ptr<leaf::App> app(BigRoomApp());
+  Settle(*app);
+  MeasureDraw(state);
+}
+
 void BM_UpdateDataAndSerializeThousandPlants(benchmark::State& state) {
   std::unique_ptr<leaf::App> app(BigRoomApp());
   app->Tick(1.0 / 60);
@@ -153,4 +181,6 @@ void BM_UpdateDataAndSerializeThousandPlants(benchmark::State& state) {
 BENCHMARK(BM_AuthoredRoomFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AuthoredRoomSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThousandPlantsFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlantedRoomDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ThousandPlantsDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateDataAndSerializeThousandPlants)->Unit(benchmark::kMicrosecond);

@@ -166,7 +166,10 @@ void BuildDebugPanel(GameObject& game) {
   float y = -220;
   std::string category;
   int column = 0;
-  for (const DebugOptions::Command& c : DebugOptions::Current()->Commands()) {
+  // A HUD built without the game's options (a benchmark's room) has a panel without commands.
+  static const std::vector<DebugOptions::Command> kNone;
+  const DebugOptions* options = DebugOptions::Current();
+  for (const DebugOptions::Command& c : options ? options->Commands() : kNone) {
     if (c.category != category) {
       if (!category.empty()) y -= 250;  // the next category's row
       category = c.category;
