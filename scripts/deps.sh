@@ -3,6 +3,7 @@
 #   scripts/deps.sh native   compilers, libraries, test and benchmark frameworks
 #   scripts/deps.sh web      the above plus Emscripten
 #   scripts/deps.sh browser  Chromium and Node.js with npm, for the browser tests
+#   scripts/deps.sh fuzz     clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz
 set -euo pipefail
 
 want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libfmt-dev libgtest-dev
@@ -12,6 +13,7 @@ for what in "$@"; do
     native) ;;
     web) want+=(emscripten node-acorn) ;;
     browser) want+=(chromium) ;;
+    fuzz) want+=(clang libclang-rt-dev) ;;
     python3) want+=(python3) ;;
     *) echo "deps.sh: unknown set '$what'" >&2; exit 2 ;;
   esac
