@@ -29,6 +29,28 @@ class WindowsTest : public leaf::test::AppTest {
   Interface& registry() { return *Interface::Instance(); }
 };
 
+// The drawing and the taps lay out every graphic in one walk down each canvas; each rectangle
+// asked alone must land in the same place, every window and sheet open or not.
+TEST_F(WindowsTest, TheCanvasWalkPlacesEveryGraphicWhereItsRectangleSaysItIs) {
+  for (bool open : {false, true}) {
+    if (open)
+      for (leaf::GameObject* o : {content::FindPath("Game"), content::FindPath("Game/Safe")})
+        if (o)
+          for (leaf::RectTransform* r : o->GetComponentsInChildren<leaf::RectTransform>(true))
+            r->gameObject().SetActive(true);
+    app().Tick(0.1);
+    const auto items = leaf::UiSystem::Collect();
+    ASSERT_GT(items.size(), open ? 100u : 10u);
+    for (const leaf::UiItem& item : items) {
+      const auto expected = item.graphic->GetComponent<leaf::RectTransform>()->ScreenCorners();
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(item.corners[i].x, expected[i].x, 1e-3f) << item.graphic->gameObject().name();
+        EXPECT_NEAR(item.corners[i].y, expected[i].y, 1e-3f) << item.graphic->gameObject().name();
+      }
+    }
+  }
+}
+
 TEST_F(WindowsTest, TheRewardRootComesBackOnlyWhenNoCountedWindowIsLeftAndTheTutorialMovedOn) {
   EXPECT_EQ(leaf::Time::targetFrameRate(), 60);
   WindowCore* tasks = registry()._windows.Tasks.Get();

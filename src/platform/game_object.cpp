@@ -59,9 +59,13 @@ void Transform::SetPositionAndRotation(glm::vec3 world_position, glm::quat world
   SetRotation(world_rotation);
 }
 
+glm::mat4 Transform::localMatrix() const {
+  return glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+         glm::scale(glm::mat4(1.0f), local_scale_);
+}
+
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) *
-                    glm::mat4_cast(local_rotation_) * glm::scale(glm::mat4(1.0f), local_scale_);
+  const glm::mat4 local = localMatrix();
   const Transform* p = parent();
   return p ? p->localToWorldMatrix() * local : local;
 }

@@ -4,6 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -54,6 +57,7 @@ class Transform {
   void SetRotation(glm::quat world);
   void SetPositionAndRotation(glm::vec3 world_position, glm::quat world_rotation);
 
+  glm::mat4 localMatrix() const;  // translation * rotation * scale, as the parent sees it
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
   glm::vec3 TransformPoint(glm::vec3 local) const;
@@ -162,6 +166,23 @@ class Component : public Object {
 
 // A node of the scene hierarchy. Created and destroyed through the scene: children are owned by
 // their parent, root objects by the scene.
+namespace detail {
+// The component as a T, or nullptr. A dynamic_cast is the whole cost of most GetComponent calls
+// (each failed one compares type names), and whether a dynamic type is a T never changes: it is
+// found once per type, process-wide (the game runs on one thread), and only a yes is cast.
+template <class T>
+T* As(Component* c) {
+  static std::unordered_map<const std::type_info*, bool> is_t;
+  auto [it, fresh] = is_t.try_emplace(&typeid(*c), false);
+  if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
+  if (!it->second) return nullptr;
+  if constexpr (std::is_base_of_v<Component, T>)
+    return static_cast<T*>(c);
+  else
+    return dynamic_cast<T*>(c);  // an interface beside Component
+}
+}  // namespace detail
+
 class GameObject final : public Object {
  public:
   // Creates an object under parent (nullptr: a scene root). An active object under an active
@@ -210,14 +231,13 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->Has(Component::kDestroying)) return t;
+      if (auto* t = detail::As<T>(c.get()); t && !c->Has(Component::kDestroying)) return t;
     return nullptr;
   }
   template <class T>
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->Has(Component::kDestroying))
-        out.push_back(t);
+      if (auto* t = detail::As<T>(c.get()); t && !c->Has(Component::kDestroying)) out.push_back(t);
   }
   // Depth first in hierarchy order, this object first.
   template <class T>

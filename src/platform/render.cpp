@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
 #include "platform/scene.hpp"
+#include "platform/screen.hpp"
 #include "platform/ui.hpp"
 
 namespace leaf {
@@ -39,14 +42,19 @@ void DrawList::Push(Color c) {
 
 void DrawList::Polygon(const std::vector<glm::vec2>& points, Color fill, float stroke,
                        Color stroke_color) {
-  if (points.size() < 3) return;
-  Begin(kPolygon, 10 + static_cast<int>(points.size()) * 2);
-  data_.push_back(static_cast<float>(points.size()));
+  Polygon(points.data(), points.size(), fill, stroke, stroke_color);
+}
+
+void DrawList::Polygon(const glm::vec2* points, size_t count, Color fill, float stroke,
+                       Color stroke_color) {
+  if (count < 3) return;
+  Begin(kPolygon, 10 + static_cast<int>(count) * 2);
+  data_.push_back(static_cast<float>(count));
   Push(fill);
   data_.push_back(stroke);
   Push(stroke_color);
-  for (glm::vec2 p : points)
-    data_.insert(data_.end(), {p.x, p.y});
+  for (size_t i = 0; i < count; ++i)
+    data_.insert(data_.end(), {points[i].x, points[i].y});
 }
 
 void DrawList::Disc(glm::vec2 c, float radius, Color color, float fill) {
@@ -131,14 +139,6 @@ DrawList& List() {
   return Context<DrawList>();
 }
 
-struct Face {
-  std::vector<glm::vec2> points;
-  float depth;
-  Color color;
-  float stroke;
-  Color stroke_color;
-};
-
 Color Shade(Color base, glm::vec3 normal) {
   const float lambert =
       std::max(0.0f, glm::dot(glm::normalize(normal), glm::normalize(Renderer::kLight)));
@@ -146,48 +146,120 @@ Color Shade(Color base, glm::vec3 normal) {
   return {base.r * k, base.g * k, base.b * k, base.a};
 }
 
-void AddFace(std::vector<Face>& faces, const Camera& cam, const std::vector<glm::vec3>& world,
-             glm::vec3 normal, Color color, const Outline* outline, bool two_sided) {
-  const glm::vec3 eye = cam.transform().position();
+// The main camera's view, worked out once a frame instead of once a point: its transform sits
+// under a parent chain that every projection would otherwise walk again.
+struct View {
+  glm::vec3 eye, right, up;
+  glm::quat to_view;  // the inverse of the camera's rotation
+  float focal, cx, cy, near_plane, width, height;
+
+  explicit View(const Camera& cam) {
+    const Transform& t = cam.transform();
+    eye = t.position();
+    right = t.right();
+    up = t.up();
+    to_view = glm::inverse(t.rotation());
+    focal = cam.FocalLength();
+    width = static_cast<float>(Screen::width());
+    height = static_cast<float>(Screen::height());
+    cx = Screen::width() * 0.5f;
+    cy = Screen::height() * 0.5f;
+    near_plane = cam.nearClipPlane;
+  }
+  // As Camera::WorldToScreenPoint.
+  glm::vec3 Project(glm::vec3 world) const {
+    const glm::vec3 view = to_view * (world - eye);
+    const float z = std::abs(view.z) < 1e-6f ? (view.z < 0 ? -1e-6f : 1e-6f) : view.z;
+    return {cx + view.x / z * focal, cy - view.y / z * focal, view.z};
+  }
+};
+
+// What the world's drawing keeps from frame to frame, so that a steady frame allocates nothing:
+// the shapes found, one face's corners, and every face's screen corners one after another.
+struct WorldScratch {
+  struct Face {
+    float depth;
+    uint32_t first, count;
+    Color color;
+    float stroke;
+    Color stroke_color;
+  };
+  // A shape with what its drawing needs from the objects above it, found on the way down.
+  struct Item {
+    const Shape* shape;
+    glm::mat4 to_world;
+    glm::quat rotation;
+    const Outline* outline;   // the nearest enabled one, itself included
+    const SkinnedMesh* mesh;  // the nearest, itself included
+  };
+  std::vector<Item> shapes;
+  std::vector<ParticleEffect*> particles;
+  std::vector<glm::vec3> corners;
+  std::vector<glm::vec2> points;
+  std::vector<Face> faces;
+  std::vector<uint32_t> order;
+};
+
+// The face whose world corners are in `scratch.corners`.
+void AddFace(WorldScratch& scratch, const View& view, glm::vec3 normal, Color color,
+             const Outline* outline, bool two_sided) {
+  const std::vector<glm::vec3>& world = scratch.corners;
   glm::vec3 centre(0.0f);
   for (auto& p : world)
     centre += p;
   centre /= static_cast<float>(world.size());
-  if (glm::dot(normal, eye - centre) <= 0.0f) {
+  if (glm::dot(normal, view.eye - centre) <= 0.0f) {
     if (!two_sided) return;  // facing away
     normal = -normal;
   }
-  Face f;
-  f.depth = 0.0f;
+  const uint32_t first = static_cast<uint32_t>(scratch.points.size());
+  glm::vec2 lo(INFINITY), hi(-INFINITY);
   for (auto& p : world) {
-    const glm::vec3 s = cam.WorldToScreenPoint(p);
-    if (s.z <= cam.nearClipPlane) return;  // too close or behind: leave the face out
-    f.points.push_back({s.x, s.y});
+    const glm::vec3 s = view.Project(p);
+    if (s.z <= view.near_plane) {  // too close or behind: leave the face out
+      scratch.points.resize(first);
+      return;
+    }
+    scratch.points.push_back({s.x, s.y});
+    lo = glm::min(lo, glm::vec2(s));
+    hi = glm::max(hi, glm::vec2(s));
   }
-  f.depth = glm::length(centre - eye);
-  f.color = Shade(color, normal);
-  f.stroke = outline ? outline->width : 0.0f;
-  f.stroke_color = outline ? outline->color : colors::kClear;
-  faces.push_back(std::move(f));
+  // Wholly off the screen: nothing to draw (outlines are a few pixels; keep a margin for them).
+  const float margin = outline ? outline->width + 2.0f : 2.0f;
+  if (hi.x < -margin || hi.y < -margin || lo.x > view.width + margin ||
+      lo.y > view.height + margin) {
+    scratch.points.resize(first);
+    return;
+  }
+  scratch.faces.push_back({glm::length(centre - view.eye), first,
+                           static_cast<uint32_t>(world.size()), Shade(color, normal),
+                           outline ? outline->width : 0.0f,
+                           outline ? outline->color : colors::kClear});
 }
 
-void ShapeFaces(std::vector<Face>& faces, const Camera& cam, const Shape& s) {
-  const Transform& t = s.transform();
-  const Outline* outline = nullptr;
-  for (const GameObject* o = &s.gameObject(); o && !outline; o = o->parent())
-    if (auto* ol = o->GetComponent<Outline>(); ol && ol->enabled()) outline = ol;
+void ShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch::Item& item) {
+  const Shape& s = *item.shape;
+  const Outline* outline = item.outline;
   // A growth layer shrinks towards its base as its blend shape folds it away.
   float grow = 1.0f;
   if (s.blendShape >= 0)
-    if (const SkinnedMesh* mesh = s.GetComponentInParent<SkinnedMesh>())
+    if (const SkinnedMesh* mesh = item.mesh)
       grow = 1.0f - std::clamp(mesh->GetBlendShapeWeight(s.blendShape), 0.0f, 100.0f) / 100.0f;
   if (grow <= 0.001f) return;
   const Color color = s.DrawColor();
   if (color.a <= 0.0f) return;
+  const glm::mat4& to_world = item.to_world;
+  const glm::quat rotation = item.rotation;
+  std::vector<glm::vec3>& corners = scratch.corners;
   auto W = [&](glm::vec3 local) {
-    return t.TransformPoint(local * grow + s.offset * glm::vec3(1, grow, 1));
+    return glm::vec3(to_world * glm::vec4(local * grow + s.offset * glm::vec3(1, grow, 1), 1.0f));
   };
-  auto N = [&](glm::vec3 local) { return glm::normalize(t.TransformDirection(local)); };
+  auto N = [&](glm::vec3 local) { return glm::normalize(rotation * local); };
+  auto Corners = [&](std::initializer_list<glm::vec3> local) {
+    corners.clear();
+    for (glm::vec3 p : local)
+      corners.push_back(W(p));
+  };
   const glm::vec3 h = s.size * 0.5f;
   switch (s.kind) {
     case Shape::Kind::Box: {
@@ -198,97 +270,168 @@ void ShapeFaces(std::vector<Face>& faces, const Camera& cam, const Shape& s) {
           const glm::vec3 u = axes[(a + 1) % 3], v = axes[(a + 2) % 3];
           const glm::vec3 c = n * h;
           const glm::vec3 hu = u * h, hv = v * h;
-          AddFace(faces, cam, {W(c - hu - hv), W(c + hu - hv), W(c + hu + hv), W(c - hu + hv)},
-                  N(n), color, outline, false);
+          Corners({c - hu - hv, c + hu - hv, c + hu + hv, c - hu + hv});
+          AddFace(scratch, view, N(n), color, outline, false);
         }
       break;
     }
     case Shape::Kind::Cylinder: {
       const int n = std::max(3, s.sides);
-      std::vector<glm::vec3> top, bottom;
+      const glm::vec3 up{0, h.y, 0};
+      auto rim = [&](int i) {
+        const float a = 6.2831853f * i / n;
+        return glm::vec3{std::cos(a) * h.x, 0, std::sin(a) * h.z};
+      };
       for (int i = 0; i < n; ++i) {
         const float a0 = 6.2831853f * i / n, a1 = 6.2831853f * (i + 1) / n;
-        const glm::vec3 p0{std::cos(a0) * h.x, 0, std::sin(a0) * h.z};
-        const glm::vec3 p1{std::cos(a1) * h.x, 0, std::sin(a1) * h.z};
-        const glm::vec3 up{0, h.y, 0};
+        const glm::vec3 p0 = rim(i), p1 = rim(i + 1);
         const float am = (a0 + a1) * 0.5f;
-        AddFace(faces, cam, {W(p0 - up), W(p1 - up), W(p1 + up), W(p0 + up)},
-                N({std::cos(am), 0, std::sin(am)}), color, outline, false);
-        top.push_back(W(p0 + up));
-        bottom.push_back(W(p0 - up));
+        Corners({p0 - up, p1 - up, p1 + up, p0 + up});
+        AddFace(scratch, view, N({std::cos(am), 0, std::sin(am)}), color, outline, false);
       }
-      std::reverse(bottom.begin(), bottom.end());
-      AddFace(faces, cam, top, N({0, 1, 0}), color, outline, false);
-      AddFace(faces, cam, bottom, N({0, -1, 0}), color, outline, false);
+      corners.clear();
+      for (int i = 0; i < n; ++i)
+        corners.push_back(W(rim(i) + up));
+      AddFace(scratch, view, N({0, 1, 0}), color, outline, false);
+      corners.clear();
+      for (int i = n; i-- > 0;)
+        corners.push_back(W(rim(i) - up));
+      AddFace(scratch, view, N({0, -1, 0}), color, outline, false);
       break;
     }
     case Shape::Kind::Sphere: {
       // Drawn as a disc facing the camera, shaded as its centre would be.
       const glm::vec3 c = W({0, 0, 0});
-      const glm::vec3 right = cam.transform().right(), up = cam.transform().up();
-      const float r =
-          std::max({std::abs(h.x * t.lossyScale().x), std::abs(h.y * t.lossyScale().y)});
-      std::vector<glm::vec3> ring;
+      const glm::vec3 scale = s.transform().lossyScale();
+      const float r = std::max({std::abs(h.x * scale.x), std::abs(h.y * scale.y)});
+      corners.clear();
       const int n = std::max(8, s.sides);
       for (int i = 0; i < n; ++i) {
         const float a = 6.2831853f * i / n;
-        ring.push_back(c + (right * std::cos(a) + up * std::sin(a)) * r);
+        corners.push_back(c + (view.right * std::cos(a) + view.up * std::sin(a)) * r);
       }
-      AddFace(faces, cam, ring, glm::normalize(cam.transform().position() - c) + up * 0.4f, s.color,
-              outline, true);
+      AddFace(scratch, view, glm::normalize(view.eye - c) + view.up * 0.4f, s.color, outline, true);
       break;
     }
     case Shape::Kind::Leaf: {
       // A pointed leaf in the object's XY plane, tip up.
-      std::vector<glm::vec3> pts;
+      corners.clear();
       const int n = 8;
       for (int i = 0; i <= n; ++i) {
         const float y = -h.y + 2 * h.y * i / n;
         const float w = std::sin(3.14159265f * i / n) * h.x;
-        pts.push_back(W({w, y, 0}));
+        corners.push_back(W({w, y, 0}));
       }
       for (int i = n - 1; i > 0; --i) {
         const float y = -h.y + 2 * h.y * i / n;
         const float w = std::sin(3.14159265f * i / n) * h.x;
-        pts.push_back(W({-w, y, 0}));
+        corners.push_back(W({-w, y, 0}));
       }
-      AddFace(faces, cam, pts, N({0, 0, -1}), color, outline, true);
+      AddFace(scratch, view, N({0, 0, -1}), color, outline, true);
       break;
     }
     case Shape::Kind::Quad:
-      AddFace(faces, cam,
-              {W({-h.x, -h.y, 0}), W({h.x, -h.y, 0}), W({h.x, h.y, 0}), W({-h.x, h.y, 0})},
-              N({0, 0, -1}), color, outline, true);
+      Corners({{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}});
+      AddFace(scratch, view, N({0, 0, -1}), color, outline, true);
       break;
   }
+}
+
+// What a component is to the drawing. Found by its dynamic type once per type: a dynamic_cast
+// for each kind on each component of the room costs more than the rest of the frame's drawing.
+enum class Role { None, Shape, Effect, Outline, Mesh };
+Role RoleOf(Component& c) {
+  struct Roles {
+    std::unordered_map<const std::type_info*, Role> by_type;
+  };
+  auto& by_type = Context<Roles>().by_type;
+  const std::type_info* type = &typeid(c);
+  if (auto it = by_type.find(type); it != by_type.end()) return it->second;
+  const Role role = dynamic_cast<Shape*>(&c)            ? Role::Shape
+                    : dynamic_cast<ParticleEffect*>(&c) ? Role::Effect
+                    : dynamic_cast<Outline*>(&c)        ? Role::Outline
+                    : dynamic_cast<SkinnedMesh*>(&c)    ? Role::Mesh
+                                                        : Role::None;
+  by_type.emplace(type, role);
+  return role;
+}
+
+// The enabled shapes and playing effects of the active objects, in hierarchy order. Each object's
+// place in the world is worked out once, from its parent's, on the way down (asked of a shape's
+// transform, it would walk the whole chain above again for every shape).
+void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat& parent_rotation,
+             const Outline* outline, const SkinnedMesh* mesh, WorldScratch& scratch) {
+  if (!o.activeInHierarchy()) return;
+  const Transform& t = o.transform();
+  const glm::mat4 world = parent_world * t.localMatrix();
+  const glm::quat rotation = parent_rotation * t.localRotation();
+  // Only an object's first outline and first mesh count, as GetComponent finds them.
+  bool outline_seen = false, mesh_seen = false;
+  for (const auto& c : o.components())
+    switch (RoleOf(*c)) {
+      case Role::Outline:
+        if (!outline_seen && c->enabled()) outline = static_cast<const Outline*>(c.get());
+        outline_seen = true;
+        break;
+      case Role::Mesh:
+        if (!mesh_seen) mesh = static_cast<const SkinnedMesh*>(c.get());
+        mesh_seen = true;
+        break;
+      default:
+        break;
+    }
+  for (const auto& c : o.components()) {
+    const Role role = RoleOf(*c);
+    if (role == Role::Shape && c->enabled())
+      scratch.shapes.push_back(
+          {static_cast<const Shape*>(c.get()), world, rotation, outline, mesh});
+    if (role == Role::Effect) {
+      auto* effect = static_cast<ParticleEffect*>(c.get());
+      if (effect->enabled() && effect->isPlaying()) scratch.particles.push_back(effect);
+    }
+  }
+  for (size_t i = 0; i < o.childCount(); ++i)
+    Collect(*o.child(i), world, rotation, outline, mesh, scratch);
 }
 
 void DrawWorld(DrawList& list) {
   Camera* cam = Camera::main();
   if (!cam || !Scene::HasCurrent()) return;
-  std::vector<Face> faces;
+  WorldScratch& scratch = Context<WorldScratch>();
+  scratch.shapes.clear();
+  scratch.particles.clear();
+  scratch.points.clear();
+  scratch.faces.clear();
   for (auto& root : Scene::Current().roots())
-    for (Shape* s : root->GetComponentsInChildren<Shape>())
-      if (s->enabled()) ShapeFaces(faces, *cam, *s);
-  std::stable_sort(faces.begin(), faces.end(),
-                   [](const Face& a, const Face& b) { return a.depth > b.depth; });
-  for (const Face& f : faces)
-    list.Polygon(f.points, f.color, f.stroke, f.stroke_color);
+    Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, scratch);
+  const View view(*cam);
+  for (const WorldScratch::Item& item : scratch.shapes)
+    ShapeFaces(scratch, view, item);
+  // Far to near, and in the order made among equals (a stable sort, without its buffer).
+  scratch.order.resize(scratch.faces.size());
+  for (uint32_t i = 0; i < scratch.order.size(); ++i)
+    scratch.order[i] = i;
+  std::sort(scratch.order.begin(), scratch.order.end(), [&](uint32_t a, uint32_t b) {
+    const float da = scratch.faces[a].depth, db = scratch.faces[b].depth;
+    return da > db || (da == db && a < b);
+  });
+  for (uint32_t i : scratch.order) {
+    const WorldScratch::Face& f = scratch.faces[i];
+    list.Polygon(scratch.points.data() + f.first, f.count, f.color, f.stroke, f.stroke_color);
+  }
 
-  for (auto& root : Scene::Current().roots())
-    for (ParticleEffect* p : root->GetComponentsInChildren<ParticleEffect>()) {
-      if (!p->enabled() || !p->isPlaying()) continue;
-      const glm::vec3 c = p->transform().position();
-      const float t = p->playingTime();
-      for (int i = 0; i < 6; ++i) {
-        const float a = 1.047f * i + t * 2.0f;
-        const float r = p->radius * (0.6f + 0.4f * std::sin(t * 3.0f + i));
-        const glm::vec3 w = c + glm::vec3(std::cos(a) * r, std::sin(a) * r, 0);
-        const glm::vec3 s = cam->WorldToScreenPoint(w);
-        if (s.z > cam->nearClipPlane)
-          list.Icon("sparkle", {s.x, s.y}, 24.0f * Canvas::ScreenScale(), p->color);
-      }
+  for (ParticleEffect* p : scratch.particles) {
+    const glm::vec3 c = p->transform().position();
+    const float t = p->playingTime();
+    for (int i = 0; i < 6; ++i) {
+      const float a = 1.047f * i + t * 2.0f;
+      const float r = p->radius * (0.6f + 0.4f * std::sin(t * 3.0f + i));
+      const glm::vec3 w = c + glm::vec3(std::cos(a) * r, std::sin(a) * r, 0);
+      const glm::vec3 s = view.Project(w);
+      if (s.z > view.near_plane)
+        list.Icon("sparkle", {s.x, s.y}, 24.0f * Canvas::ScreenScale(), p->color);
     }
+  }
 }
 
 // TextAlign in apps/web/app.js reads these.

@@ -44,6 +44,8 @@ class DrawList {
   void Clear();
   void Polygon(const std::vector<glm::vec2>& points, Color fill, float stroke = 0,
                Color stroke_color = colors::kClear);
+  void Polygon(const glm::vec2* points, size_t count, Color fill, float stroke = 0,
+               Color stroke_color = colors::kClear);
   void Disc(glm::vec2 c, float radius, Color color, float fill = 1.0f);
   void Ring(glm::vec2 c, float radius, float width, Color color, float fill = 1.0f);
   void RoundRect(glm::vec2 pos, glm::vec2 size, float radius, Color fill, float stroke = 0,

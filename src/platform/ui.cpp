@@ -54,33 +54,87 @@ bool Inside(const std::array<glm::vec2, 4>& q, glm::vec2 p) {
   return true;
 }
 
+// One walk down a root canvas. Each rectangle's size and its step towards the canvas are worked
+// out once, from its parent's, on the way down: asked of each rectangle (RectTransform::rect and
+// ToCanvas), they walk the chain above again at every level, for every corner of every graphic.
 struct Walk {
   std::vector<UiItem>* out;
   Canvas* canvas;
+  // Each rectangle's step into its parent's space (pivot_pos + local * scale, as ToCanvas),
+  // root first; a rectangle whose parent has none starts a new chain.
+  struct Step {
+    glm::vec2 pivot_pos, scale;
+  };
+  std::vector<Step> steps;
+  std::vector<Graphic*> graphics;  // one object's, reused
 };
 
-void WalkObject(Walk& w, const GameObject& o, std::optional<ScreenRect> clip, float alpha,
-                bool blocks) {
+// Where the walk stands: the parent's rectangle, if it has one, and where its chain begins.
+struct Above {
+  const RectTransform* rect = nullptr;
+  RectTransform::Rect size;
+  size_t chain = 0;
+};
+
+void WalkObject(Walk& w, const GameObject& o, const Above& above, std::optional<ScreenRect> clip,
+                float alpha, bool blocks) {
   if (!o.activeInHierarchy()) return;
   if (auto* g = o.GetComponent<CanvasGroup>(); g && g->enabled()) {
     alpha *= g->alpha;
     blocks = blocks && g->blocksRaycasts;
   }
   auto* rt = o.GetComponent<RectTransform>();
-  std::vector<Graphic*> graphics;
-  o.GetComponents(graphics);
-  for (Graphic* g : graphics) {
-    if (!g->enabled() || !rt) continue;
-    w.out->push_back({g, w.canvas, rt->ScreenCorners(), clip, alpha, blocks && g->raycastTarget});
+  const size_t steps_before = w.steps.size();
+  Above here;
+  if (rt) {
+    // As RectTransform::rect and ToCanvas, step for step.
+    const bool root = &o == &w.canvas->gameObject();
+    here.rect = rt;
+    if (root && w.canvas->renderMode == Canvas::RenderMode::ScreenSpace) {
+      here.size = {{0.0f, 0.0f}, Canvas::ScreenCanvasSize()};
+      here.chain = w.steps.size();
+    } else if (root || !above.rect) {
+      here.size = {-rt->pivot * rt->sizeDelta, rt->sizeDelta};
+      here.chain = w.steps.size();
+    } else {
+      const RectTransform::Rect& p = above.size;
+      const glm::vec2 amin = p.min + rt->anchorMin * p.size, amax = p.min + rt->anchorMax * p.size;
+      const glm::vec2 size = amax - amin + rt->sizeDelta;
+      here.size = {-rt->pivot * size, size};
+      const glm::vec3 scale = rt->transform().localScale();
+      w.steps.push_back(
+          {amin + (amax - amin) * rt->pivot + rt->anchoredPosition, {scale.x, scale.y}});
+      here.chain = above.chain;
+    }
+  }
+  auto corners = [&] {
+    const RectTransform::Rect& r = here.size;
+    const glm::vec2 local[4] = {r.min, {r.min.x, r.max().y}, r.max(), {r.max().x, r.min.y}};
+    std::array<glm::vec2, 4> out;
+    for (int i = 0; i < 4; ++i) {
+      glm::vec2 c = local[i];
+      for (size_t k = w.steps.size(); k-- > here.chain;)
+        c = w.steps[k].pivot_pos + c * w.steps[k].scale;
+      out[i] = w.canvas->CanvasToScreen(c);
+    }
+    return out;
+  };
+  if (rt) {
+    w.graphics.clear();
+    o.GetComponents(w.graphics);
+    for (Graphic* g : w.graphics)
+      if (g->enabled())
+        w.out->push_back({g, w.canvas, corners(), clip, alpha, blocks && g->raycastTarget});
   }
   auto* mask = o.GetComponent<RectMask>();
   auto* scroll = o.GetComponent<ScrollView>();
   if (rt && ((mask && mask->enabled()) || (scroll && scroll->enabled()))) {
-    const ScreenRect mine = rt->ScreenBounds();
+    const ScreenRect mine = Bounds(corners());
     clip = clip ? Intersect(*clip, mine) : mine;
   }
   for (size_t i = 0; i < o.childCount(); ++i)
-    WalkObject(w, *o.child(i), clip, alpha, blocks);
+    WalkObject(w, *o.child(i), here, clip, alpha, blocks);
+  w.steps.resize(steps_before);
 }
 
 struct PressState {
@@ -352,8 +406,8 @@ void VerticalLayoutGroup::Apply() {
 std::vector<UiItem> UiSystem::Collect() {
   std::vector<UiItem> items;
   for (Canvas* c : Canvas::All()) {
-    Walk w{&items, c};
-    WalkObject(w, c->gameObject(), std::nullopt, 1.0f, true);
+    Walk w{&items, c, {}, {}};
+    WalkObject(w, c->gameObject(), Above{}, std::nullopt, 1.0f, true);
   }
   return items;
 }
