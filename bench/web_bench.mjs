@@ -8,7 +8,7 @@ import {readdirSync, readFileSync, statSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
 
-import {firstFrame, launch, phone, serve, site} from "../tests/web/harness.mjs";
+import {firstFrame, launch, phone, playerSite, serve, site} from "../tests/web/harness.mjs";
 
 const GOAL_KB = 150, GOAL_MS = 300;
 // A frame at 60 Hz, wasm and canvas together.
@@ -22,10 +22,12 @@ const ZONES = [
   ...[0, 1, 2, 3].map((s) => `Level/Stands/${s}/Zone`),
 ];
 
+// The weight and first frame are the player's page's; the frame costs are measured on the test
+// page (the same game plus the driver, which plants the room).
 let raw = 0, gz = 0;
-console.log("file                      raw bytes   gzip bytes");
-for (const f of readdirSync(site).sort()) {
-  const path = join(site, f);
+console.log("file (player's page)      raw bytes   gzip bytes");
+for (const f of readdirSync(playerSite).sort()) {
+  const path = join(playerSite, f);
   if (!statSync(path).isFile()) continue;
   const data = readFileSync(path);
   const z = gzipSync(data, {level: 9}).length;
@@ -36,12 +38,13 @@ for (const f of readdirSync(site).sort()) {
 console.log(`${"first load".padEnd(24)} ${String(raw).padStart(11)} ${String(gz).padStart(12)}` +
             `   (${(gz / 1024).toFixed(1)} KB gzip; goal under ${GOAL_KB} KB)`);
 
+const player = await serve(playerSite);
 const {server, url} = await serve();
 const browser = await launch();
 const times = [];
 for (let i = 0; i < 5; i++) {
   const {context, page} = await phone(browser);
-  await page.goto(url);
+  await page.goto(player.url);
   await firstFrame(page);
   times.push(await page.evaluate(() => window.leafnookFirstFrameAt));
   await context.close();
@@ -96,6 +99,7 @@ for (let i = 0; i < 3; i++) {
 }
 await browser.close();
 server.close();
+player.server.close();
 
 const median = (runs, key) => runs.map((r) => r[key]).sort((a, b) => a - b)[1];
 console.log(`ms a frame, median of 3 loads of ${MEASURED_FRAMES} frames ` +

@@ -567,8 +567,12 @@ var Leafnook = (function () {
       console.log("[analytics] " + line);
       if (endpoint && navigator.sendBeacon) navigator.sendBeacon(endpoint, line);
     },
-    // Runs one automation script line in the page, as `leafnook run` would.
-    run: function (line) { return Module.ccall("leaf_run", "string", ["string"], [line]); },
+    // Runs one automation script line in the page, as `leafnook run` would: only the test page
+    // has the driver.
+    run: function (line) {
+      if (!Module._leaf_run) return "error: this page has no automation driver";
+      return Module.ccall("leaf_run", "string", ["string"], [line]);
+    },
     frames: function () { return frames; },
   };
 })();

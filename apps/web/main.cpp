@@ -6,12 +6,15 @@
 #include <memory>
 #include <string>
 
+#ifdef LEAFNOOK_DRIVER
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
+#endif
 #include "content/room.hpp"
 #include "platform/ads.hpp"
 #include "platform/analytics.hpp"
 #include "platform/audio.hpp"
+#include "platform/input.hpp"
 #include "platform/localization.hpp"
 #include "platform/log.hpp"
 #include "platform/render.hpp"
@@ -57,10 +60,29 @@ EM_JS(double, leaf_js_entropy, (), {
 
 namespace {
 
+// The player's page runs the game alone; the test page (LEAFNOOK_DRIVER) runs it under the
+// automation driver, which the browser tests play through Leafnook.run. Players never download
+// the driver.
+#ifdef LEAFNOOK_DRIVER
 using leaf::automation::Driver;
-
 std::unique_ptr<Driver> driver;
 std::string run_output;
+leaf::App* RunningApp() {
+  return driver && !driver->ended() ? &driver->app() : nullptr;
+}
+leaf::ManualClock* PageClock() {
+  return &driver->clock();
+}
+#else
+std::unique_ptr<leaf::App> app;
+leaf::ManualClock* page_clock = nullptr;
+leaf::App* RunningApp() {
+  return app && !app->quitting() ? app.get() : nullptr;
+}
+leaf::ManualClock* PageClock() {
+  return page_clock;
+}
+#endif
 
 leaf::WallTime Now() {
   return {static_cast<int64_t>(leaf_js_now_ms()), leaf_js_offset_minutes()};
@@ -81,6 +103,17 @@ extern "C" {
 // pixels in the language the browser prefers.
 EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sample) {
   leaf::EmbedResources();
+  leaf::TestAdsProvider::OverlayHook() = [](bool showing, const std::string& placement, int s) {
+    leaf_js_ads_overlay(showing, placement.c_str(), s);
+  };
+  leaf::Haptics::Backend() = [](leaf::HapticPattern p) { leaf_js_vibrate(static_cast<int>(p)); };
+  leaf::AudioSource::Backend() = [](const std::string& clip, float v) {
+    leaf_js_sound(clip.c_str(), v);
+  };
+  leaf::AnalyticsSdk::SetWriter([](const std::string& line) {
+    leaf_js_analytics(line.c_str(), leaf::Settings::Get("analytics_endpoint").c_str());
+  });
+#ifdef LEAFNOOK_DRIVER
   leaf::automation::DriverOptions options;
   options.make_store = [] { return std::make_unique<leaf::web::WebStore>(); };
   options.clock = Now();
@@ -100,16 +133,6 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
       leaf::automation::BootGameForDriver(app);
     };
   }
-  leaf::TestAdsProvider::OverlayHook() = [](bool showing, const std::string& placement, int s) {
-    leaf_js_ads_overlay(showing, placement.c_str(), s);
-  };
-  leaf::Haptics::Backend() = [](leaf::HapticPattern p) { leaf_js_vibrate(static_cast<int>(p)); };
-  leaf::AudioSource::Backend() = [](const std::string& clip, float v) {
-    leaf_js_sound(clip.c_str(), v);
-  };
-  leaf::AnalyticsSdk::SetWriter([](const std::string& line) {
-    leaf_js_analytics(line.c_str(), leaf::Settings::Get("analytics_endpoint").c_str());
-  });
   auto out = [](std::string_view s) {
     run_output.append(s);
     run_output += '\n';
@@ -125,17 +148,39 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
                                     {"picked", s.picked},
                                     {"button", {s.button_x, s.button_y}}};
     });
+#else
+  // What goes wrong reaches the console; the rest of the log stays quiet.
+  leaf::Log::AddSink([](leaf::LogLevel level, std::string_view line) {
+    if (level != leaf::LogLevel::Info) leaf_js_print(std::string(line).c_str(), 1);
+  });
+  leaf::AppOptions options;
+  auto clock = std::make_unique<leaf::ManualClock>(Now());
+  page_clock = clock.get();
+  options.clock = std::move(clock);
+  options.data = std::make_unique<leaf::web::WebStore>();
+  options.seed = static_cast<uint64_t>(leaf_js_entropy());
+  options.screen_width = w;
+  options.screen_height = h;
+  options.locale = leaf::Localization::StartupLocale(language);
+  app = std::make_unique<leaf::App>(std::move(options));
+  app->AddFrameHook(leaf::FrameStage::Draw, Draw);
+  if (sample)
+    leaf::sample::Boot(*app);
+  else
+    content::BootGame(*app);
+#endif
 }
 
 // One animation frame of dt real seconds; the wall clock is set to the page's.
 EMSCRIPTEN_KEEPALIVE void leaf_frame(double dt) {
-  if (!driver || driver->ended()) return;
+  leaf::App* running = RunningApp();
+  if (!running) return;
   if (dt < 0) dt = 0;
   if (dt > 0.25) dt = 0.25;  // a tab coming back from the background does not jump the game
   leaf::WallTime now = Now();
   now.unix_ms -= static_cast<int64_t>(dt * 1000.0);  // the frame's advance brings it back to now
-  driver->clock().Set(now);
-  driver->app().Tick(dt);
+  PageClock()->Set(now);
+  running->Tick(dt);
 }
 
 // A pointer report in device pixels; phase 0 down, 1 move, 2 up, 3 cancel.
@@ -146,12 +191,12 @@ EMSCRIPTEN_KEEPALIVE void leaf_pointer(int id, int phase, float x, float y) {
 // The canvas in device pixels, and the safe-area insets (left, top, right, bottom) in them too.
 // The testers' debug panel (?debug=1).
 EMSCRIPTEN_KEEPALIVE void leaf_debug_panel() {
-  if (driver) content::OpenDebugPanel();
+  if (RunningApp()) content::OpenDebugPanel();
 }
 
 // The finger cursor for recording videos (?cursor=1).
 EMSCRIPTEN_KEEPALIVE void leaf_cursor() {
-  if (driver) Velmo::Creative::CreativeHand::Launch();
+  if (RunningApp()) Velmo::Creative::CreativeHand::Launch();
 }
 
 EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float right,
@@ -159,31 +204,33 @@ EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float
   leaf::Screen::SetSize(w, h);
   // Safe areas are measured from the bottom left, as anchors are.
   leaf::Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
-  if (driver) Draw();
+  if (RunningApp()) Draw();
 }
 
 // 0 hidden, 1 visible, 2 blur, 3 focus, 4 page hide (quit): Lifecycle in apps/web/app.js.
 EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
-  if (!driver || driver->ended()) return;
+  leaf::App* running = RunningApp();
+  if (!running) return;
   switch (what) {
     case 0:
-      driver->app().Pause(true);
+      running->Pause(true);
       break;
     case 1:
-      driver->app().Pause(false);
+      running->Pause(false);
       break;
     case 2:
-      driver->app().Focus(false);
+      running->Focus(false);
       break;
     case 3:
-      driver->app().Focus(true);
+      running->Focus(true);
       break;
     case 4:
-      driver->app().Quit();
+      running->Quit();
       break;
   }
 }
 
+#ifdef LEAFNOOK_DRIVER
 // Runs one script line as `leafnook run` would; returns what it printed, or "error: ...".
 EMSCRIPTEN_KEEPALIVE const char* leaf_run(const char* line) {
   run_output.clear();
@@ -192,6 +239,7 @@ EMSCRIPTEN_KEEPALIVE const char* leaf_run(const char* line) {
   if (!e.empty()) run_output = "error: " + e;
   return run_output.c_str();
 }
+#endif
 
 // The overlay's close control: the player gives up on the test video.
 EMSCRIPTEN_KEEPALIVE void leaf_ads_close() {

@@ -10,7 +10,10 @@ import {chromium} from "playwright-core";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 export const repo = resolve(here, "../..");
-export const site = process.env.LEAFNOOK_SITE || join(repo, "build/web/site");
+// The test page: the player's page plus the automation driver, which the tests play.
+export const site = process.env.LEAFNOOK_SITE || join(repo, "build/web/site-test");
+// What players download.
+export const playerSite = join(repo, "build/web/site");
 export const outDir = join(repo, "build/web");
 
 const types = {
@@ -125,10 +128,10 @@ export async function openRoom(env, {locale = "en-US", tutorial = false} = {}) {
 }
 
 // The server and browser of one test file: started before its tests, stopped after them.
-export function useBrowser() {
+export function useBrowser(root = site) {
   const env = {};
   before(async () => {
-    Object.assign(env, await serve());
+    Object.assign(env, await serve(root));
     env.browser = await launch();
   });
   after(async () => {
