@@ -509,7 +509,11 @@ void DrawItem(DrawList& list, const UiItem& item) {
 }
 
 void DrawUi(DrawList& list) {
-  const auto items = UiSystem::Collect();
+  struct Items {
+    std::vector<UiItem> list;
+  };
+  std::vector<UiItem>& items = Context<Items>().list;
+  UiSystem::Collect(items);
   // World canvases first: they belong to the room, under every screen canvas.
   for (int pass = 0; pass < 2; ++pass) {
     std::optional<ScreenRect> current;

@@ -58,8 +58,8 @@ bool Inside(const std::array<glm::vec2, 4>& q, glm::vec2 p) {
 // out once, from its parent's, on the way down: asked of each rectangle (RectTransform::rect and
 // ToCanvas), they walk the chain above again at every level, for every corner of every graphic.
 struct Walk {
-  std::vector<UiItem>* out;
-  Canvas* canvas;
+  std::vector<UiItem>* out = nullptr;
+  Canvas* canvas = nullptr;
   // Each rectangle's step into its parent's space (pivot_pos + local * scale, as ToCanvas),
   // root first; a rectangle whose parent has none starts a new chain.
   struct Step {
@@ -405,11 +405,21 @@ void VerticalLayoutGroup::Apply() {
 
 std::vector<UiItem> UiSystem::Collect() {
   std::vector<UiItem> items;
+  Collect(items);
+  return items;
+}
+
+void UiSystem::Collect(std::vector<UiItem>& items) {
+  items.clear();
+  // The walk's own lists are kept from call to call: the drawing collects every frame.
+  Walk& w = Context<Walk>();
+  w.out = &items;
   for (Canvas* c : Canvas::All()) {
-    Walk w{&items, c, {}, {}};
+    w.canvas = c;
+    w.steps.clear();
     WalkObject(w, c->gameObject(), Above{}, std::nullopt, 1.0f, true);
   }
-  return items;
+  w.out = nullptr;
 }
 
 Graphic* UiSystem::RaycastTop(glm::vec2 screen) {

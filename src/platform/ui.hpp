@@ -233,6 +233,7 @@ class UiSystem {
   static void Process();  // after the input of the frame is applied
 
   static std::vector<UiItem> Collect();
+  static void Collect(std::vector<UiItem>& into);  // reuses into's room
   static Graphic* RaycastTop(glm::vec2 screen);
   static bool IsPointerOverUI();
   static bool IsOverUI(glm::vec2 screen);
