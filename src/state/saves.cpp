@@ -15,7 +15,8 @@
 namespace Velmo::Saves {
 namespace {
 
-using json = nlohmann::ordered_json;
+// Reading looks members up by name: the plain (sorted) kind, which builds faster than the ordered one.
+using json = nlohmann::json;
 using nlohmann::ordered_json;
 using namespace world_enums;
 
