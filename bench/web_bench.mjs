@@ -53,6 +53,31 @@ times.sort((a, b) => a - b);
 console.log(`navigation to first frame: median ${times[2].toFixed(0)} ms ` +
             `(runs: ${times.map((t) => t.toFixed(0)).join(", ")}; goal under ${GOAL_MS} ms)`);
 
+// A phone on a mobile link: Chromium's own emulation of the network and of a CPU four times
+// slower, set through the DevTools protocol.
+const FOUR_G = {latency: 150, downloadThroughput: (9e6 / 8), uploadThroughput: (1.5e6 / 8)};
+const GOAL_4G_MS = 1000;
+async function slowPhone() {
+  const {context, page} = await phone(browser);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Network.enable");
+  await cdp.send("Network.emulateNetworkConditions", {offline: false, ...FOUR_G});
+  await cdp.send("Emulation.setCPUThrottlingRate", {rate: 4});
+  return {context, page};
+}
+const slow = [];
+for (let i = 0; i < 3; i++) {
+  const {context, page} = await slowPhone();
+  await page.goto(player.url);
+  await firstFrame(page);
+  slow.push(await page.evaluate(() => window.leafnookFirstFrameAt));
+  await context.close();
+}
+slow.sort((a, b) => a - b);
+console.log(`first frame on 4G (9 Mbit/s down, 1.5 up, 150 ms round trip) at 4x slowdown: ` +
+            `median ${slow[1].toFixed(0)} ms (runs: ${slow.map((t) => t.toFixed(0)).join(", ")}; ` +
+            `goal under ${GOAL_4G_MS} ms)`);
+
 // The page's own frames over the next MEASURED_FRAMES: ms a frame in wasm and on the canvas.
 async function frameCost(page) {
   const before = await page.evaluate(() => ({...window.leafnookFrameTimes}));
@@ -74,8 +99,16 @@ for (let i = 0; i < 3; i++) {
   await page.waitForTimeout(1000);
   opening.push(await frameCost(page));
 
-  // The planted room as it plays after the guide, every piece built first: a zone stands in the
-  // room only on a built shelf or stand.
+  await plant(page);
+  await page.waitForTimeout(1000);
+  planted.push(await frameCost(page));
+  if (errors.length) throw new Error(`the page failed: ${errors.join("; ")}`);
+  await context.close();
+}
+
+// The planted room as it plays after the guide, every piece built first: a zone stands in the
+// room only on a built shelf or stand.
+async function plant(page) {
   await page.evaluate(() => Leafnook.run("debug tutorial-step -1"));
   for (const piece of ["Level/Racks/1", "Level/Racks/0/Shelves/1", "Level/Racks/1/Shelves/1",
                        "Level/Racks/0/Shelves/2", "Level/Racks/1/Shelves/2",
@@ -92,9 +125,21 @@ for (let i = 0; i < 3; i++) {
   await page.waitForFunction(
       (n) => JSON.parse(Leafnook.run("state")).rewards.filter((r) => r.kind === "gold").length >= n,
       ZONES.length, {timeout: 60000, polling: 500});
+}
+// The planted room at a 4x CPU slowdown: the frames the page really shows in 3 s.
+let slowFps = 0, slowCost = null;
+{
+  const {context, page} = await phone(browser);
+  await page.goto(url);
+  await firstFrame(page);
+  await plant(page);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", {rate: 4});
   await page.waitForTimeout(1000);
-  planted.push(await frameCost(page));
-  if (errors.length) throw new Error(`the page failed: ${errors.join("; ")}`);
+  const before = await page.evaluate(() => Leafnook.frames());
+  await page.waitForTimeout(3000);
+  slowFps = ((await page.evaluate(() => Leafnook.frames())) - before) / 3;
+  slowCost = await frameCost(page);
   await context.close();
 }
 await browser.close();
@@ -110,3 +155,6 @@ for (const [name, runs] of [["room as it opens", opening], ["16 zones planted", 
   console.log(`${name.padEnd(20)} ${median(runs, "wasm").toFixed(2).padStart(7)} ` +
               `${median(runs, "canvas").toFixed(2).padStart(7)}   ${spread}`);
 }
+console.log(`16 zones planted at 4x CPU slowdown: ${slowFps.toFixed(1)} frames a second shown, ` +
+            `${slowCost.wasm.toFixed(2)} ms wasm + ${slowCost.canvas.toFixed(2)} ms canvas a frame ` +
+            `(goal: a steady 60)`);
