@@ -3,6 +3,7 @@
 #include "platform/app.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <typeinfo>
 #include <unordered_map>
@@ -197,7 +198,7 @@ struct WorldScratch {
   std::vector<glm::vec3> corners;
   std::vector<glm::vec2> points;
   std::vector<Face> faces;
-  std::vector<uint32_t> order;
+  std::vector<uint64_t> order;
 };
 
 // The face whose world corners are in `scratch.corners`.
@@ -407,16 +408,16 @@ void DrawWorld(DrawList& list) {
   const View view(*cam);
   for (const WorldScratch::Item& item : scratch.shapes)
     ShapeFaces(scratch, view, item);
-  // Far to near, and in the order made among equals (a stable sort, without its buffer).
+  // Far to near, and in the order made among equals (a stable sort, without its buffer). A
+  // distance is never negative, so its bits order as the distance does: one key holds both.
   scratch.order.resize(scratch.faces.size());
-  for (uint32_t i = 0; i < scratch.order.size(); ++i)
-    scratch.order[i] = i;
-  std::sort(scratch.order.begin(), scratch.order.end(), [&](uint32_t a, uint32_t b) {
-    const float da = scratch.faces[a].depth, db = scratch.faces[b].depth;
-    return da > db || (da == db && a < b);
-  });
-  for (uint32_t i : scratch.order) {
-    const WorldScratch::Face& f = scratch.faces[i];
+  for (uint32_t i = 0; i < scratch.order.size(); ++i) {
+    const uint32_t depth = std::bit_cast<uint32_t>(std::max(0.0f, scratch.faces[i].depth));
+    scratch.order[i] = (uint64_t{0xFFFFFFFFu - depth} << 32) | i;
+  }
+  std::sort(scratch.order.begin(), scratch.order.end());
+  for (uint64_t key : scratch.order) {
+    const WorldScratch::Face& f = scratch.faces[static_cast<uint32_t>(key)];
     list.Polygon(scratch.points.data() + f.first, f.count, f.color, f.stroke, f.stroke_color);
   }
 
