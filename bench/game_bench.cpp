@@ -69,6 +69,7 @@ int PlantAuthoredRoom(leaf::App& app) {
 
 // The draw list of a settled room, built as a frame's last step builds it.
 void MeasureDraw(benchmark::State& state) {
+  leaf::Renderer::Build();  // the first frame makes what the steady ones keep
   const size_t before = bench::allocations.load();
   int64_t frames = 0;
   size_t commands = 0;

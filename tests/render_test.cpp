@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/camera.hpp"
@@ -50,6 +52,69 @@ TEST_F(RenderTest, WorldShapesArePaintedBackToFrontWithHiddenFacesLeftOut) {
     }
   }
   EXPECT_TRUE(seen_near);
+}
+
+// The faces of a frame where nothing moved are kept; any change of a shape, of what it hangs
+// from, or of the camera draws it anew, exactly as a first frame would.
+TEST_F(RenderTest, KeptFacesNeverOutliveAChange) {
+  Shape* box = Box("box", {0, 0, 0}, {1, 0, 0, 1});
+  GameObject* parent = GameObject::Create("parent");
+  box->gameObject().transform().SetParent(&parent->transform(), false);
+  auto frame = [] { return Renderer::Build().data(); };
+  const std::vector<float> first = frame();
+  EXPECT_EQ(frame(), first) << "a still frame draws the same";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make, undo;
+  };
+  GameObject* cam = Camera::main() ? &Camera::main()->gameObject() : nullptr;
+  ASSERT_TRUE(cam);
+  const Change changes[] = {
+      {"colour",
+       [&] {
+         box->color = {0, 1, 0, 1};
+       },
+       [&] {
+         box->color = {1, 0, 0, 1};
+       }},
+      {"size",
+       [&] {
+         box->size = {2, 1, 1};
+       },
+       [&] {
+         box->size = {1, 1, 1};
+       }},
+      {"parent moved",
+       [&] {
+         parent->transform().SetLocalPosition({0.5f, 0, 0});
+       },
+       [&] {
+         parent->transform().SetLocalPosition({0, 0, 0});
+       }},
+      {"parent turned",
+       [&] {
+         parent->transform().SetLocalEulerAngles({0, 30, 0});
+       },
+       [&] {
+         parent->transform().SetLocalEulerAngles({0, 0, 0});
+       }},
+      {"camera moved",
+       [&] {
+         cam->transform().SetLocalPosition({1, 0, -10});
+       },
+       [&] {
+         cam->transform().SetLocalPosition({0, 0, -10});
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    const std::vector<float> changed = frame();
+    EXPECT_NE(changed, first);
+    c.undo();
+    EXPECT_EQ(frame(), first) << "and back";
+  }
 }
 
 TEST_F(RenderTest, InterfaceDrawsOverTheRoomAndClipsScrolledContent) {

@@ -3,8 +3,8 @@
 #include "platform/app.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -150,10 +150,12 @@ Color Shade(Color base, glm::vec3 normal) {
 // The main camera's view, worked out once a frame instead of once a point: its transform sits
 // under a parent chain that every projection would otherwise walk again.
 struct View {
-  glm::vec3 eye, right, up;
-  glm::quat to_view;  // the inverse of the camera's rotation
-  float focal, cx, cy, near_plane, width, height;
+  glm::vec3 eye{0.0f}, right{0.0f}, up{0.0f};
+  glm::quat to_view{1.0f, 0.0f, 0.0f, 0.0f};  // the inverse of the camera's rotation
+  float focal = 0, cx = 0, cy = 0, near_plane = 0, width = 0, height = 0;
 
+  View() = default;
+  bool operator==(const View&) const = default;
   explicit View(const Camera& cam) {
     const Transform& t = cam.transform();
     eye = t.position();
@@ -238,17 +240,10 @@ void AddFace(WorldScratch& scratch, const View& view, glm::vec3 normal, Color co
                            outline ? outline->color : colors::kClear});
 }
 
-void ShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch::Item& item) {
+void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch::Item& item,
+                     float grow, Color color) {
   const Shape& s = *item.shape;
   const Outline* outline = item.outline;
-  // A growth layer shrinks towards its base as its blend shape folds it away.
-  float grow = 1.0f;
-  if (s.blendShape >= 0)
-    if (const SkinnedMesh* mesh = item.mesh)
-      grow = 1.0f - std::clamp(mesh->GetBlendShapeWeight(s.blendShape), 0.0f, 100.0f) / 100.0f;
-  if (grow <= 0.001f) return;
-  const Color color = s.DrawColor();
-  if (color.a <= 0.0f) return;
   const glm::mat4& to_world = item.to_world;
   const glm::quat rotation = item.rotation;
   std::vector<glm::vec3>& corners = scratch.corners;
@@ -338,6 +333,76 @@ void ShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch::Ite
   }
 }
 
+// A shape's faces depend only on these and on the view: while none of them changes (the room and
+// the camera standing still, as they mostly do), the faces of the last frame are used again.
+struct ShapeKey {
+  glm::mat4 to_world;
+  glm::quat rotation;
+  glm::vec3 size, offset, scale;
+  Color color, stroke_color;
+  float grow, stroke;
+  int kind, sides;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+struct CachedFaces {
+  ShapeKey key;
+  uint64_t view = 0;  // WorldScratch::view_epoch when made
+  uint64_t seen = 0;  // the last frame that drew them
+  std::vector<glm::vec2> points;
+  std::vector<WorldScratch::Face> faces;  // `first` counts from the start of `points`
+};
+
+struct FaceCache {
+  std::unordered_map<const Shape*, CachedFaces> by_shape;
+  View last_view{};
+  uint64_t view_epoch = 1, frame = 0;
+};
+
+void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
+                const WorldScratch::Item& item) {
+  const Shape& s = *item.shape;
+  // A growth layer shrinks towards its base as its blend shape folds it away.
+  float grow = 1.0f;
+  if (s.blendShape >= 0)
+    if (const SkinnedMesh* mesh = item.mesh)
+      grow = 1.0f - std::clamp(mesh->GetBlendShapeWeight(s.blendShape), 0.0f, 100.0f) / 100.0f;
+  if (grow <= 0.001f) return;
+  const Color color = s.DrawColor();
+  if (color.a <= 0.0f) return;
+  const ShapeKey key{item.to_world,
+                     item.rotation,
+                     s.size,
+                     s.offset,
+                     s.kind == Shape::Kind::Sphere ? s.transform().lossyScale() : glm::vec3(1.0f),
+                     color,
+                     item.outline ? item.outline->color : colors::kClear,
+                     grow,
+                     item.outline ? item.outline->width : -1.0f,
+                     static_cast<int>(s.kind),
+                     s.sides};
+  CachedFaces& cached = cache.by_shape[&s];
+  cached.seen = cache.frame;
+  const uint32_t first_point = static_cast<uint32_t>(scratch.points.size());
+  if (cached.view == cache.view_epoch && cached.key == key) {
+    scratch.points.insert(scratch.points.end(), cached.points.begin(), cached.points.end());
+    for (WorldScratch::Face f : cached.faces) {
+      f.first += first_point;
+      scratch.faces.push_back(f);
+    }
+    return;
+  }
+  const size_t first_face = scratch.faces.size();
+  BuildShapeFaces(scratch, view, item, grow, color);
+  cached.key = key;
+  cached.view = cache.view_epoch;
+  cached.points.assign(scratch.points.begin() + first_point, scratch.points.end());
+  cached.faces.assign(scratch.faces.begin() + static_cast<std::ptrdiff_t>(first_face),
+                      scratch.faces.end());
+  for (WorldScratch::Face& f : cached.faces)
+    f.first -= first_point;
+}
+
 // What a component is to the drawing. Found by its dynamic type once per type: a dynamic_cast
 // for each kind on each component of the room costs more than the rest of the frame's drawing.
 enum class Role { None, Shape, Effect, Outline, Mesh };
@@ -406,13 +471,24 @@ void DrawWorld(DrawList& list) {
   for (auto& root : Scene::Current().roots())
     Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, scratch);
   const View view(*cam);
+  FaceCache& cache = Context<FaceCache>();
+  ++cache.frame;
+  if (!(view == cache.last_view)) {
+    cache.last_view = view;
+    ++cache.view_epoch;
+  }
   for (const WorldScratch::Item& item : scratch.shapes)
-    ShapeFaces(scratch, view, item);
+    ShapeFaces(scratch, cache, view, item);
+  // Shapes gone from the room: their faces go too, now and then.
+  if (cache.by_shape.size() > 2 * scratch.shapes.size() + 64)
+    std::erase_if(cache.by_shape, [&](const auto& e) { return e.second.seen != cache.frame; });
   // Far to near, and in the order made among equals (a stable sort, without its buffer). A
   // distance is never negative, so its bits order as the distance does: one key holds both.
   scratch.order.resize(scratch.faces.size());
   for (uint32_t i = 0; i < scratch.order.size(); ++i) {
-    const uint32_t depth = std::bit_cast<uint32_t>(std::max(0.0f, scratch.faces[i].depth));
+    const float distance = std::max(0.0f, scratch.faces[i].depth);
+    uint32_t depth;  // the float's bits (the web's library has no std::bit_cast yet)
+    std::memcpy(&depth, &distance, sizeof depth);
     scratch.order[i] = (uint64_t{0xFFFFFFFFu - depth} << 32) | i;
   }
   std::sort(scratch.order.begin(), scratch.order.end());
