@@ -117,7 +117,28 @@ TEST(SaveDocumentTest, MissingMembersAndNullsReadAsDefaults) {
   EXPECT_EQ(d->Building[0]->PointId, -1);  // a member of the wrong kind keeps its default
   EXPECT_EQ(d->Building[0]->Type, BuildingType::None);
 
-  for (const char* bad : {"", "[]", "{\"Racks\":", "null", "\"text\""})
+  // Unknown members at any depth are passed over, whatever they hold; a list element that is not
+  // an object is a fresh record; numbers past 32 bits, fractions and huge unsigned values keep the
+  // default; a repeated list or record starts afresh.
+  d = Saves::Parse(
+      R"({"Racks":[[1,{"Status":1}],{"Status":1.0,"X":{"Zones":[{"Status":2}]},"Zones":[)"
+      R"({"Status":2,"Plant":{"Plant":18446744073709551615,"Level":4294967297,"Id":7}}]}],)"
+      R"("Tasks":[{"CurentCount":3,"AvailableDate":"not a date","TaskType":2}],)"
+      R"("Tasks":[{"CurentCount":5}],"Stands":[{"Zone":{"Status":1},"Zone":{}}]})");
+  ASSERT_TRUE(d);
+  ASSERT_EQ(d->Racks.size(), 2u);
+  EXPECT_EQ(d->Racks[0]->Status, PieceStatus::Locked) << "an array in a list: a fresh record";
+  EXPECT_EQ(d->Racks[1]->Status, PieceStatus::Locked);
+  ASSERT_EQ(d->Racks[1]->Zones.size(), 1u) << "the unknown member's zones are not the rack's";
+  EXPECT_EQ(d->Racks[1]->Zones[0]->Status, ZoneStatus::Unavailable);
+  EXPECT_EQ(d->Racks[1]->Zones[0]->Plant->Plant, PlantType::None);
+  EXPECT_EQ(d->Racks[1]->Zones[0]->Plant->Level, 1);
+  EXPECT_EQ(d->Racks[1]->Zones[0]->Plant->Id, "");
+  ASSERT_EQ(d->Tasks->size(), 1u);
+  EXPECT_EQ((*d->Tasks)[0]->CurentCount, 5) << "the last of a repeated member";
+  EXPECT_EQ(d->Stands[0]->Zone->Status, ZoneStatus::Locked);
+
+  for (const char* bad : {"", "[]", "{\"Racks\":", "null", "\"text\"", "{} x", "{\"Racks\":[}"})
     EXPECT_FALSE(Saves::Parse(bad)) << bad;
 }
 

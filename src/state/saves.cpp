@@ -15,7 +15,6 @@
 namespace Velmo::Saves {
 namespace {
 
-// Reading looks members up by name: the plain (sorted) kind, which builds faster than the ordered one.
 using json = nlohmann::json;
 using nlohmann::ordered_json;
 using namespace world_enums;
@@ -75,73 +74,6 @@ State& S() {
 
 leaf::DataStore& Store() {
   return leaf::App::Current().data();
-}
-
-// ---- reading: a member of the wrong kind, or out of range, keeps the default ----
-
-void Read(const json& j, const char* key, int32_t& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number_integer()) return;
-  const int64_t v = it->get<int64_t>();
-  if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-    out = static_cast<int32_t>(v);
-}
-template <class E>
-void ReadEnum(const json& j, const char* key, E& out) {
-  int32_t v = static_cast<int32_t>(out);
-  Read(j, key, v);
-  out = static_cast<E>(v);
-}
-void Read(const json& j, const char* key, bool& out) {
-  auto it = j.find(key);
-  if (it != j.end() && it->is_boolean()) out = it->get<bool>();
-}
-void Read(const json& j, const char* key, std::optional<std::string>& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  if (it->is_null()) out.reset();
-  if (it->is_string()) out = it->get<std::string>();
-}
-// A record member: null or absent gives a fresh record.
-template <class T, class F>
-void ReadRecord(const json& j, const char* key, std::shared_ptr<T>& out, F read) {
-  out = std::make_shared<T>();
-  auto it = j.find(key);
-  if (it != j.end() && it->is_object()) read(*it, *out);
-}
-template <class T, class F>
-void ReadList(const json& j, const char* key, std::vector<std::shared_ptr<T>>& out, F read) {
-  out.clear();
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  for (const json& e : *it) {
-    auto item = std::make_shared<T>();
-    if (e.is_object()) read(e, *item);
-    out.push_back(item);
-  }
-}
-
-void ReadPlant(const json& j, Saves::PlantData& p) {
-  ReadEnum(j, "Plant", p.Plant);
-  ReadEnum(j, "Pot", p.Pot);
-  Read(j, "Level", p.Level);
-  Read(j, "ZoneId", p.ZoneId);
-  Read(j, "Id", p.Id);
-}
-void ReadZone(const json& j, Saves::ZoneData& z) {
-  ReadEnum(j, "Status", z.Status);
-  ReadRecord(j, "Plant", z.Plant, ReadPlant);
-}
-void ReadTask(const json& j, Task& t) {
-  Read(j, "Title", t.Title);
-  Read(j, "Price", t.Price);
-  Read(j, "CurentCount", t.CurentCount);
-  Read(j, "MaxCount", t.MaxCount);
-  Read(j, "IsCompleted", t.IsCompleted);
-  Read(j, "IsClosed", t.IsClosed);
-  if (auto it = j.find("AvailableDate"); it != j.end() && it->is_string())
-    if (auto d = DateTime::ParseIso(it->get<std::string>())) t.AvailableDate = *d;
-  ReadEnum(j, "TaskType", t.TaskType);
 }
 
 // ---- writing ----
@@ -655,26 +587,252 @@ void Saves::Serialize(const DataPreset& d, std::string& out) {
   w.Raw("]}");
 }
 
+namespace {
+
+using namespace std::string_view_literals;
+
+// Reads the save document as the parser meets it, straight into the records, with the rules of
+// the file form: a member of the wrong kind, or a number out of range, keeps its default; a null
+// or absent record is a fresh one; an element of a list that is not an object is a fresh record;
+// members the game does not know are passed over. (A tree of JSON values first costs twice the
+// time and many small allocations for a big room.)
+class DocumentReader {
+ public:
+  using number_integer_t = json::number_integer_t;
+  using number_unsigned_t = json::number_unsigned_t;
+  using number_float_t = json::number_float_t;
+  using string_t = json::string_t;
+  using binary_t = json::binary_t;
+
+  Saves::DataPreset doc;
+  bool root_object = false;
+
+  bool null() { return Value(Scalar{Scalar::Null}); }
+  bool boolean(bool b) { return Value(Scalar{Scalar::Bool, 0, b}); }
+  bool number_integer(number_integer_t i) { return Value(Scalar{Scalar::Int, i}); }
+  bool number_unsigned(number_unsigned_t u) {
+    // Past every int32 anyway: kept as a number out of range.
+    const int64_t v = u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
+    return Value(Scalar{Scalar::Int, v});
+  }
+  bool number_float(number_float_t, const string_t&) { return Value(Scalar{Scalar::Other}); }
+  bool binary(binary_t&) { return Value(Scalar{Scalar::Other}); }
+  bool string(string_t& text) { return Value(Scalar{Scalar::String, 0, false, &text}); }
+
+  bool start_object(std::size_t) {
+    if (stack_.empty()) {
+      root_object = true;
+      stack_.push_back({Kind::Top, {}, nullptr});
+      return true;
+    }
+    Frame& top = stack_.back();
+    if (IsList(top.kind)) {
+      stack_.push_back(NewElement(top));
+    } else if (top.kind == Kind::Zone && top.key == "Plant"sv) {
+      stack_.push_back({Kind::Plant, {}, static_cast<Saves::ZoneData*>(top.record)->Plant.get()});
+    } else if (top.kind == Kind::Stand && top.key == "Zone"sv) {
+      stack_.push_back({Kind::Zone, {}, static_cast<Saves::StandData*>(top.record)->Zone.get()});
+    } else {
+      stack_.push_back({Kind::Skip, {}, nullptr});
+    }
+    return true;
+  }
+  bool end_object() {
+    stack_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    if (stack_.empty()) return false;  // the document is an object
+    Frame& top = stack_.back();
+    if (IsList(top.kind)) {
+      NewElement(top);  // not an object: a fresh record, and what is inside is passed over
+      stack_.push_back({Kind::Skip, {}, nullptr});
+      return true;
+    }
+    const Kind list = ListOf(top.kind, top.key);
+    stack_.push_back({list, {}, list == Kind::Skip ? nullptr : top.record});
+    return true;
+  }
+  bool end_array() {
+    stack_.pop_back();
+    return true;
+  }
+  bool key(string_t& name) {
+    Frame& top = stack_.back();
+    top.key = name;
+    // The last of a repeated member counts, and a list or record member starts afresh.
+    if (top.kind == Kind::Top) {
+      if (name == "Racks"sv) doc.Racks.clear();
+      if (name == "Building"sv) doc.Building.clear();
+      if (name == "Stands"sv) doc.Stands.clear();
+      if (name == "Tasks"sv) doc.Tasks->clear();
+    } else if (top.kind == Kind::Rack) {
+      auto* r = static_cast<Saves::RackData*>(top.record);
+      if (name == "Zones"sv) r->Zones.clear();
+      if (name == "Shelves"sv) r->Shelves.clear();
+    } else if (top.kind == Kind::Zone && name == "Plant"sv) {
+      *static_cast<Saves::ZoneData*>(top.record)->Plant = Saves::PlantData{};  // ours alone
+    } else if (top.kind == Kind::Stand && name == "Zone"sv) {
+      static_cast<Saves::StandData*>(top.record)->Zone = std::make_shared<Saves::ZoneData>();
+    }
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
+    return false;
+  }
+
+ private:
+  enum class Kind {
+    Top,
+    Racks,
+    Rack,
+    Zones,
+    Zone,
+    Plant,
+    Shelves,
+    Shelf,
+    Buildings,
+    Building,
+    Stands,
+    Stand,
+    Tasks,
+    Task,
+    Skip
+  };
+  struct Frame {
+    Kind kind;
+    std::string key;
+    void* record = nullptr;  // the record filled, or for a list the record that holds it
+  };
+  struct Scalar {
+    enum Type { Null, Bool, Int, String, Other } type;
+    int64_t number = 0;
+    bool flag = false;
+    const std::string* text = nullptr;
+  };
+
+  static bool IsList(Kind k) {
+    return k == Kind::Racks || k == Kind::Zones || k == Kind::Shelves || k == Kind::Buildings ||
+           k == Kind::Stands || k == Kind::Tasks;
+  }
+  static Kind ListOf(Kind holder, std::string_view key) {
+    if (holder == Kind::Top) {
+      if (key == "Racks"sv) return Kind::Racks;
+      if (key == "Building"sv) return Kind::Buildings;
+      if (key == "Stands"sv) return Kind::Stands;
+      if (key == "Tasks"sv) return Kind::Tasks;
+    }
+    if (holder == Kind::Rack) {
+      if (key == "Zones"sv) return Kind::Zones;
+      if (key == "Shelves"sv) return Kind::Shelves;
+    }
+    return Kind::Skip;
+  }
+  template <class T>
+  static T* Push(std::vector<std::shared_ptr<T>>& list) {
+    list.push_back(std::make_shared<T>());
+    return list.back().get();
+  }
+  // A fresh record at the end of the list, and the frame that fills it.
+  Frame NewElement(Frame& list) {
+    switch (list.kind) {
+      case Kind::Racks:
+        return {Kind::Rack, {}, Push(doc.Racks)};
+      case Kind::Zones:
+        return {Kind::Zone, {}, Push(static_cast<Saves::RackData*>(list.record)->Zones)};
+      case Kind::Shelves:
+        return {Kind::Shelf, {}, Push(static_cast<Saves::RackData*>(list.record)->Shelves)};
+      case Kind::Buildings:
+        return {Kind::Building, {}, Push(doc.Building)};
+      case Kind::Stands:
+        return {Kind::Stand, {}, Push(doc.Stands)};
+      case Kind::Tasks:
+        return {Kind::Task, {}, Push(*doc.Tasks)};
+      default:
+        return {Kind::Skip, {}, nullptr};
+    }
+  }
+
+  static void Int(const Scalar& v, int32_t& out) {
+    if (v.type == Scalar::Int && v.number >= std::numeric_limits<int32_t>::min() &&
+        v.number <= std::numeric_limits<int32_t>::max())
+      out = static_cast<int32_t>(v.number);
+  }
+  template <class E>
+  static void Enum(const Scalar& v, E& out) {
+    int32_t n = static_cast<int32_t>(out);
+    Int(v, n);
+    out = static_cast<E>(n);
+  }
+  static void Text(const Scalar& v, std::optional<std::string>& out) {
+    if (v.type == Scalar::Null) out.reset();
+    if (v.type == Scalar::String) out = *v.text;
+  }
+
+  bool Value(const Scalar& v) {
+    if (stack_.empty()) return true;  // a document that is a lone value: not an object
+    Frame& top = stack_.back();
+    if (IsList(top.kind)) {
+      NewElement(top);
+      return true;
+    }
+    const std::string_view k = top.key;
+    switch (top.kind) {
+      case Kind::Rack:
+        if (k == "Status"sv) Enum(v, static_cast<Saves::RackData*>(top.record)->Status);
+        break;
+      case Kind::Zone:
+        if (k == "Status"sv) Enum(v, static_cast<Saves::ZoneData*>(top.record)->Status);
+        break;
+      case Kind::Plant: {
+        auto* p = static_cast<Saves::PlantData*>(top.record);
+        if (k == "Plant"sv) Enum(v, p->Plant);
+        if (k == "Pot"sv) Enum(v, p->Pot);
+        if (k == "Level"sv) Int(v, p->Level);
+        if (k == "ZoneId"sv) Int(v, p->ZoneId);
+        if (k == "Id"sv) Text(v, p->Id);
+        break;
+      }
+      case Kind::Shelf:
+        if (k == "Status"sv) Enum(v, static_cast<Saves::ShelfData*>(top.record)->Status);
+        break;
+      case Kind::Building: {
+        auto* b = static_cast<Saves::BuildingData*>(top.record);
+        if (k == "PointId"sv) Int(v, b->PointId);
+        if (k == "Type"sv) Enum(v, b->Type);
+        break;
+      }
+      case Kind::Stand:
+        if (k == "Status"sv) Enum(v, static_cast<Saves::StandData*>(top.record)->Status);
+        break;
+      case Kind::Task: {
+        auto* t = static_cast<Task*>(top.record);
+        if (k == "Title"sv) Text(v, t->Title);
+        if (k == "Price"sv) Int(v, t->Price);
+        if (k == "CurentCount"sv) Int(v, t->CurentCount);
+        if (k == "MaxCount"sv) Int(v, t->MaxCount);
+        if (k == "IsCompleted"sv && v.type == Scalar::Bool) t->IsCompleted = v.flag;
+        if (k == "IsClosed"sv && v.type == Scalar::Bool) t->IsClosed = v.flag;
+        if (k == "AvailableDate"sv && v.type == Scalar::String)
+          if (auto d = DateTime::ParseIso(*v.text)) t->AvailableDate = *d;
+        if (k == "TaskType"sv) Enum(v, t->TaskType);
+        break;
+      }
+      default:
+        break;
+    }
+    return true;
+  }
+
+  std::vector<Frame> stack_;
+};
+
+}  // namespace
+
 std::optional<Saves::DataPreset> Saves::Parse(std::string_view text) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return std::nullopt;
-  DataPreset d;
-  ReadList(j, "Racks", d.Racks, [](const json& e, RackData& r) {
-    ReadEnum(e, "Status", r.Status);
-    ReadList(e, "Zones", r.Zones, ReadZone);
-    ReadList(e, "Shelves", r.Shelves,
-             [](const json& s, ShelfData& sh) { ReadEnum(s, "Status", sh.Status); });
-  });
-  ReadList(j, "Building", d.Building, [](const json& e, BuildingData& b) {
-    Read(e, "PointId", b.PointId);
-    ReadEnum(e, "Type", b.Type);
-  });
-  ReadList(j, "Stands", d.Stands, [](const json& e, StandData& st) {
-    ReadEnum(e, "Status", st.Status);
-    ReadRecord(e, "Zone", st.Zone, ReadZone);
-  });
-  ReadList(j, "Tasks", *d.Tasks, ReadTask);
-  return d;
+  DocumentReader reader;
+  if (!json::sax_parse(text, &reader) || !reader.root_object) return std::nullopt;
+  return std::move(reader.doc);
 }
 
 bool& GameStatusHelper::Created() {
