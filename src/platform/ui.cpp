@@ -67,6 +67,7 @@ struct Walk {
   };
   std::vector<Step> steps;
   std::vector<Graphic*> graphics;  // one object's, reused
+  std::vector<Canvas*> canvases;
 };
 
 // Where the walk stands: the parent's rectangle, if it has one, and where its chain begins.
@@ -257,21 +258,42 @@ glm::vec2 Canvas::CanvasToScreen(glm::vec2 p) const {
   return p;
 }
 
+namespace {
+// The root canvases under o: the first canvas on each path down; what is below one is its own.
+void RootCanvases(const GameObject& o, std::vector<Canvas*>& out) {
+  if (!o.activeInHierarchy()) return;
+  if (Canvas* c = o.GetComponent<Canvas>()) {
+    if (c->enabled()) out.push_back(c);
+    return;
+  }
+  for (size_t i = 0; i < o.childCount(); ++i)
+    RootCanvases(*o.child(i), out);
+}
+}  // namespace
+
 std::vector<Canvas*> Canvas::All() {
   std::vector<Canvas*> out;
-  if (!Scene::HasCurrent()) return out;
+  All(out);
+  return out;
+}
+
+void Canvas::All(std::vector<Canvas*>& out) {
+  out.clear();
+  if (!Scene::HasCurrent()) return;
   for (auto& root : Scene::Current().roots())
-    for (Canvas* c : root->GetComponentsInChildren<Canvas>())
-      if (c->enabled() && IsRootCanvas(c->gameObject())) out.push_back(c);
+    RootCanvases(*root, out);
   // World canvases stand in the room, under every screen canvas whatever their order: a window
-  // over the room covers them for taps as it does on screen.
-  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+  // over the room covers them for taps as it does on screen. A handful of canvases: an insertion
+  // sort keeps their order among equals without a buffer.
+  auto before = [](const Canvas* a, const Canvas* b) {
     const bool aw = a->renderMode == RenderMode::WorldSpace;
     const bool bw = b->renderMode == RenderMode::WorldSpace;
     if (aw != bw) return aw;
     return a->sortingOrder < b->sortingOrder;
-  });
-  return out;
+  };
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t k = i; k > 0 && before(out[k], out[k - 1]); --k)
+      std::swap(out[k], out[k - 1]);
 }
 
 // ---- Graphics and controls ----
@@ -414,7 +436,8 @@ void UiSystem::Collect(std::vector<UiItem>& items) {
   // The walk's own lists are kept from call to call: the drawing collects every frame.
   Walk& w = Context<Walk>();
   w.out = &items;
-  for (Canvas* c : Canvas::All()) {
+  Canvas::All(w.canvases);
+  for (Canvas* c : w.canvases) {
     w.canvas = c;
     w.steps.clear();
     WalkObject(w, c->gameObject(), Above{}, std::nullopt, 1.0f, true);

@@ -78,6 +78,7 @@ class Canvas : public Component {
   glm::vec2 CanvasToScreen(glm::vec2 canvas_point) const;
   // Every enabled canvas on an active object, in drawing order.
   static std::vector<Canvas*> All();
+  static void All(std::vector<Canvas*>& into);  // reuses into's room
 };
 
 // Something drawn on a canvas. A raycast target takes pointer hits and so blocks what is under it.
