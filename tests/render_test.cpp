@@ -117,6 +117,19 @@ TEST_F(RenderTest, KeptFacesNeverOutliveAChange) {
   }
 }
 
+// A sphere is painted in its own colour even when a material is set: a change of that colour
+// is a change of its faces.
+TEST_F(RenderTest, ASpheresOwnColourIsPartOfWhatItsKeptFacesHangOn) {
+  Shape* ball = Box("ball", {0, 0, 0}, {1, 0, 0, 1});
+  ball->kind = Shape::Kind::Sphere;
+  ball->material = std::make_shared<Material>();
+  ball->material->colors["_Color"] = {0.5f, 0.5f, 0.5f, 1};
+  const std::vector<float> red = Renderer::Build().data();
+  ball->color = {0, 1, 0, 1};
+  const std::vector<float> green = Renderer::Build().data();
+  EXPECT_NE(green, red);
+}
+
 TEST_F(RenderTest, InterfaceDrawsOverTheRoomAndClipsScrolledContent) {
   Box("box", {0, 0, 0}, {1, 0, 0, 1});
   GameObject* canvas = GameObject::Create("Canvas");

@@ -236,6 +236,9 @@ TEST_F(SavesTest, ACorruptSaveIsKeptAsideAndTheBackupStandsIn) {
   Restart();
   EXPECT_TRUE(Saves::Data()->Racks.empty());
   EXPECT_EQ(Saves::Gold(), 80);
+  Restart();  // killed before any save of its own: still a game, not a first start
+  EXPECT_FALSE(Saves::FirstStart());
+  EXPECT_EQ(Saves::Gold(), 80);
 }
 
 TEST(SaveDocumentTest, ValidationMendsWhatNoRoomCanHold) {

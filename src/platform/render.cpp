@@ -375,7 +375,7 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
                      s.size,
                      s.offset,
                      s.kind == Shape::Kind::Sphere ? s.transform().lossyScale() : glm::vec3(1.0f),
-                     color,
+                     s.kind == Shape::Kind::Sphere ? s.color : color,  // what is painted
                      item.outline ? item.outline->color : colors::kClear,
                      grow,
                      item.outline ? item.outline->width : -1.0f,

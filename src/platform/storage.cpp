@@ -357,7 +357,9 @@ bool FolderStore::WriteFile(std::string_view name, std::string_view content) {
     errno = EIO;
     return fail("folder fsync", dir);
   }
-  if (::fsync(dir) != 0) return fail("folder fsync", dir);
+  // Some file systems (network and user-space mounts) cannot flush a folder at all: the rename
+  // is as durable there as it gets.
+  if (::fsync(dir) != 0 && errno != EINVAL && errno != EBADF) return fail("folder fsync", dir);
   ::close(dir);
   Succeeded(clean, target.string());
   return true;

@@ -35,6 +35,9 @@ struct State {
   double next_check = 2.0;
   double retry_after = 0.0;
   bool failing = false;
+  // The save files were set aside unreadable: saved again at once, so that a start after a kill
+  // finds a game and does not take itself for a first start.
+  bool save_at_once = false;
 };
 
 // How often the helper looks for unsaved progress, and how soon a failed save is tried again
@@ -235,6 +238,7 @@ std::shared_ptr<Saves::DataPreset> LoadDocument(State& s, leaf::DataStore& store
     return std::make_shared<Saves::DataPreset>(std::move(*main));
   }
   leaf::Log::Warning("No readable save was left; the room starts from an empty document");
+  s.save_at_once = true;
   return std::make_shared<Saves::DataPreset>();
 }
 
@@ -264,6 +268,7 @@ void Load(State& s) {
     }
   // Whatever writes the preferences writes the whole save with them.
   prefs.SetCommitter([] { return Commit(S(), false, {}); });
+  if (s.save_at_once) Commit(s, true, {});
   GameStatusHelper::Create();
 }
 
