@@ -504,11 +504,6 @@ TEST_F(PlantLoopTest, AStoredUpgradeEndAtItsLimitsDoesNotWrap) {
   Do("wait 0.6");
   EXPECT_TRUE(plant->IsActiveUpgradeTimer());
   EXPECT_EQ(plant->Level, level + 1);
-  // Loaded so, it ends one whole timer from now at the latest.
-  Do("lifecycle pause");
-  Restart();
-  Do("frames 2\nwait 121");  // the timer of level 2
-  EXPECT_EQ(Zone(0)->PlantInside->Level, level + 2);
 }
 
 TEST_F(PlantLoopTest, TheLastOpenedPlantAtItsLimitOpensEveryItem) {

@@ -114,18 +114,6 @@ void Plant::SetFromSaves(const Saves::PlantData& plantData) {
   Level = std::clamp(plantData.Level, 1, MAX_LEVELS);
   ID = plantData.Id.value_or("");
   SetGrow(static_cast<float>(Level) / 5.0f, true);
-  // A stored end further off than this level's whole timer would keep the plant upgrading for
-  // ever (a damaged file): it ends one timer from now at the latest. A clock set back by up to a
-  // day is left alone: the upgrade then just takes that much longer, as it was saved.
-  constexpr int64_t kClockSlack = 24 * 3600;
-  const int64_t latest = UnixSeconds() + Configuration::Data().UpgradeTimer(Level);
-  if (const int64_t ends = UpgradeEndsTime(); ends > latest + kClockSlack) {
-    leaf::Log::Warning(
-        "The upgrade of plant {} was stored to end at {}, past its whole timer; it "
-        "ends at {}",
-        ID, ends, latest);
-    SetUpgradeEndsTime(latest);
-  }
 }
 
 void Plant::SetPot(Pot::Type pot) {
