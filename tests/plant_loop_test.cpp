@@ -398,6 +398,23 @@ TEST_F(PlantLoopTest, MovingTakesOwnAndForSaleZonesButNotAnOccupiedOne) {
   EXPECT_EQ(Zone(0)->MyStatus, PlantZone::Status::Available);
 }
 
+TEST_F(PlantLoopTest, AWaitingBubbleMovesWithItsPlant) {
+  OpenPlantedView(0);
+  Do("press PlantView/Back\nwait 10.5");  // the first gold bubble is up and waits
+  Plant* plant = Zone(0)->PlantInside.Get();
+  GoldReward* bubble = GameWindow::Instance()->GetGoldReward();
+  ASSERT_TRUE(plant && bubble);
+  const glm::vec3 before = bubble->_worldTarget;
+  Do(std::string("tap-world ") + kZone0 + "/Plant\npress PlantView/Move\nwait 0.6\n" +
+     "tap-world Level/Racks/0/Zones/2\nframes 1");
+  ASSERT_EQ(Zone(2)->PlantInside.Get(), plant);
+  ASSERT_EQ(GameWindow::Instance()->GetGoldReward(), bubble) << "still waiting";
+  const glm::vec3 at = plant->_incomeRoot ? plant->_incomeRoot->transform().position()
+                                          : plant->transform().position();
+  EXPECT_GT(glm::length(bubble->_worldTarget - before), 0.1f) << "it left the old spot";
+  EXPECT_LT(glm::length(bubble->_worldTarget - at), 1e-3f) << "it is over its plant";
+}
+
 TEST_F(PlantLoopTest, PotsOpenOneByOneAndTheWornOneShowsAsUsed) {
   OpenPlantedView(0);
   Do("press PlantView/OpenPots");

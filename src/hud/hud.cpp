@@ -107,6 +107,8 @@ void RewardBubble::UpdateReward(int32_t addRewardCount) {
 }
 
 void RewardBubble::OnLateUpdate() {
+  if (leaf::GameObject* anchor = _follow.Get(); anchor && !_collected)
+    _worldTarget = anchor->transform().position();
   if (auto* r = GetComponent<RectTransform>()) PlaceOverWorldPoint(*r, _worldTarget);
 }
 

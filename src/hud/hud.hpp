@@ -64,8 +64,12 @@ class RewardBubble : public leaf::Component {
   glm::vec3 _worldTarget{0.0f};
   int32_t _counter = 1;
   bool _collected = false;
+  leaf::Ref<leaf::GameObject> _follow;
 
   void Set(glm::vec3 worldTarget, int32_t reward);
+  // Keeps the bubble over `anchor` while it waits, as its plant moves to another spot; once
+  // collected (or with the anchor gone) it stays where it was.
+  void Follow(leaf::GameObject* anchor) { _follow = anchor; }
   void UpdateReward(int32_t addRewardCount);
   void Collect();
   int32_t reward() const { return _reward; }

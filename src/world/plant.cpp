@@ -252,7 +252,12 @@ leaf::Routine Plant::Coroutine_Income() {
     if (!income_bubble_.present()) {
       const glm::vec3 at =
           _incomeRoot ? _incomeRoot->transform().position() : transform().position();
-      if (GameWindow* w = GameWindow::Instance()) income_bubble_ = w->SpawnGoldReward(at, reward);
+      if (GameWindow* w = GameWindow::Instance()) {
+        income_bubble_ = w->SpawnGoldReward(at, reward);
+        // A waiting bubble goes where its plant goes (a move), not stays over the old spot.
+        if (GoldReward* b = income_bubble_.Get())
+          b->Follow(_incomeRoot ? _incomeRoot.Get() : &gameObject());
+      }
     }
   }
 }
