@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <typeinfo>
 #include <unordered_map>
 
 #include "platform/camera.hpp"
@@ -197,6 +196,8 @@ struct WorldScratch {
   };
   std::vector<Item> shapes;
   std::vector<ParticleEffect*> particles;
+  std::vector<Shape*> found_shapes;  // one object's, reused
+  std::vector<ParticleEffect*> found_effects;
   std::vector<glm::vec3> corners;
   std::vector<glm::vec2> points;
   std::vector<Face> faces;
@@ -403,25 +404,6 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
     f.first -= first_point;
 }
 
-// What a component is to the drawing. Found by its dynamic type once per type: a dynamic_cast
-// for each kind on each component of the room costs more than the rest of the frame's drawing.
-enum class Role { None, Shape, Effect, Outline, Mesh };
-Role RoleOf(Component& c) {
-  struct Roles {
-    std::unordered_map<const std::type_info*, Role> by_type;
-  };
-  auto& by_type = Context<Roles>().by_type;
-  const std::type_info* type = &typeid(c);
-  if (auto it = by_type.find(type); it != by_type.end()) return it->second;
-  const Role role = dynamic_cast<Shape*>(&c)            ? Role::Shape
-                    : dynamic_cast<ParticleEffect*>(&c) ? Role::Effect
-                    : dynamic_cast<Outline*>(&c)        ? Role::Outline
-                    : dynamic_cast<SkinnedMesh*>(&c)    ? Role::Mesh
-                                                        : Role::None;
-  by_type.emplace(type, role);
-  return role;
-}
-
 // The enabled shapes and playing effects of the active objects, in hierarchy order. Each object's
 // place in the world is worked out once, from its parent's, on the way down (asked of a shape's
 // transform, it would walk the whole chain above again for every shape).
@@ -431,31 +413,17 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
   const Transform& t = o.transform();
   const glm::mat4 world = parent_world * t.localMatrix();
   const glm::quat rotation = parent_rotation * t.localRotation();
-  // Only an object's first outline and first mesh count, as GetComponent finds them.
-  bool outline_seen = false, mesh_seen = false;
-  for (const auto& c : o.components())
-    switch (RoleOf(*c)) {
-      case Role::Outline:
-        if (!outline_seen && c->enabled()) outline = static_cast<const Outline*>(c.get());
-        outline_seen = true;
-        break;
-      case Role::Mesh:
-        if (!mesh_seen) mesh = static_cast<const SkinnedMesh*>(c.get());
-        mesh_seen = true;
-        break;
-      default:
-        break;
-    }
-  for (const auto& c : o.components()) {
-    const Role role = RoleOf(*c);
-    if (role == Role::Shape && c->enabled())
-      scratch.shapes.push_back(
-          {static_cast<const Shape*>(c.get()), world, rotation, outline, mesh});
-    if (role == Role::Effect) {
-      auto* effect = static_cast<ParticleEffect*>(c.get());
-      if (effect->enabled() && effect->isPlaying()) scratch.particles.push_back(effect);
-    }
-  }
+  // The nearest outline and mesh, this object's own first.
+  if (const Outline* own = o.GetComponent<Outline>(); own && own->enabled()) outline = own;
+  if (const SkinnedMesh* own = o.GetComponent<SkinnedMesh>()) mesh = own;
+  scratch.found_shapes.clear();
+  o.GetComponents(scratch.found_shapes);
+  for (const Shape* shape : scratch.found_shapes)
+    if (shape->enabled()) scratch.shapes.push_back({shape, world, rotation, outline, mesh});
+  scratch.found_effects.clear();
+  o.GetComponents(scratch.found_effects);
+  for (ParticleEffect* effect : scratch.found_effects)
+    if (effect->enabled() && effect->isPlaying()) scratch.particles.push_back(effect);
   for (size_t i = 0; i < o.childCount(); ++i)
     Collect(*o.child(i), world, rotation, outline, mesh, scratch);
 }
