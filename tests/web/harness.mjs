@@ -1,10 +1,11 @@
 // Serves the web bundle on a free loopback port and starts Debian's Chromium headless for
 // Playwright. Shared by the browser tests and the start-up benchmark.
 import {execFileSync} from "node:child_process";
-import {createReadStream, existsSync, mkdirSync, statSync} from "node:fs";
+import {createReadStream, existsSync, mkdirSync, readFileSync, statSync} from "node:fs";
 import {createServer} from "node:http";
 import {extname, join, normalize, resolve, sep} from "node:path";
 import {fileURLToPath} from "node:url";
+import {gzipSync} from "node:zlib";
 import {after, before} from "node:test";
 import {chromium} from "playwright-core";
 
@@ -22,6 +23,18 @@ const types = {
   ".svg": "image/svg+xml", ".png": "image/png",
 };
 
+const compressed = new Map();
+function gzipped(file) {
+  if (existsSync(file + ".gz") && statSync(file + ".gz").mtimeMs >= statSync(file).mtimeMs)
+    return readFileSync(file + ".gz");
+  const at = statSync(file).mtimeMs;
+  const kept = compressed.get(file);
+  if (kept?.at === at) return kept.data;
+  const data = gzipSync(readFileSync(file), {level: 9});
+  compressed.set(file, {at, data});
+  return data;
+}
+
 // A static server for the bundle; paths that would leave the folder are refused.
 export function serve(root = site) {
   return new Promise((done) => {
@@ -32,8 +45,16 @@ export function serve(root = site) {
         res.writeHead(404).end("not found");
         return;
       }
-      res.writeHead(200, {"Content-Type": types[extname(file)] || "application/octet-stream",
-                          "Cache-Control": "no-store"});
+      const headers = {"Content-Type": types[extname(file)] || "application/octet-stream",
+                       "Cache-Control": "no-store", "Vary": "Accept-Encoding"};
+      // Compressed as any real host serves it, so timings on an emulated link count the bytes
+      // a player waits for: the build's own .gz beside the file when there is one.
+      if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+        res.writeHead(200, {...headers, "Content-Encoding": "gzip"});
+        res.end(gzipped(file));
+        return;
+      }
+      res.writeHead(200, headers);
       createReadStream(file).pipe(res);
     });
     server.listen(0, "127.0.0.1", () => {
