@@ -52,6 +52,22 @@ var Leafnook = (function () {
       Math.round(d[i + 2] * 255) + "," + d[i + 3] + ")";
   }
 
+  // One closed polygon of a draw list command at a, added to the current path, always wound the
+  // same way: under the nonzero rule, two overlapping faces wound opposite ways in one path would
+  // cut a hole where they overlap.
+  function polygonPath(d, a) {
+    var pts = d[a], at = a + 10, area = 0, k;
+    for (var p = 0, q = pts - 1; p < pts; q = p++)
+      area += (d[at + q * 2] - d[at + p * 2]) * (d[at + q * 2 + 1] + d[at + p * 2 + 1]);
+    ctx.moveTo(d[at], d[at + 1]);
+    if (area >= 0) {
+      for (k = 1; k < pts; k++) ctx.lineTo(d[at + k * 2], d[at + k * 2 + 1]);
+    } else {
+      for (k = pts - 1; k > 0; k--) ctx.lineTo(d[at + k * 2], d[at + k * 2 + 1]);
+    }
+    ctx.closePath();
+  }
+
   function roundRect(x, y, w, h, r) {
     r = Math.max(0, Math.min(r, w / 2, h / 2));
     ctx.beginPath();
@@ -324,13 +340,24 @@ var Leafnook = (function () {
       var op = d[i], count = d[i + 1], a = i + 2;
       switch (op) {
         case Op.POLYGON: {
-          var pts = d[a];
           ctx.beginPath();
-          for (var p = 0; p < pts; p++) {
-            var px = d[a + 10 + p * 2], py = d[a + 11 + p * 2];
-            if (p === 0) ctx.moveTo(px, py); else ctx.lineTo(px, py);
+          polygonPath(d, a);
+          // Neighbouring opaque faces of one colour (a pot's sides, a shelf's planks) are filled
+          // as one path: the same pixels for a fraction of the fills and strokes.
+          if (d[a + 5] <= 0 && d[a + 4] >= 1) {
+            for (;;) {
+              var next = a + count;
+              if (next + 1 >= n || d[next] !== Op.POLYGON) break;
+              var b = next + 2;
+              if (d[b + 5] > 0 || d[b + 1] !== d[a + 1] || d[b + 2] !== d[a + 2] ||
+                  d[b + 3] !== d[a + 3] || d[b + 4] !== d[a + 4])
+                break;
+              polygonPath(d, b);
+              i = next;
+              count = d[next + 1];
+              a = b;
+            }
           }
-          ctx.closePath();
           ctx.fillStyle = rgba(d, a + 1);
           ctx.fill();
           if (d[a + 5] > 0) {
