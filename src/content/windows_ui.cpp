@@ -248,10 +248,10 @@ void BuildTutorial(TutorialWindow& t, GameObject* plants_button, GameObject* bui
   };
   // 0: the first rack for the first plant; 1: the first rack, nearer; 2: both racks; 3: home.
   // Far enough that the rack's likes bubble stays clear of the banner.
-  const Point points[4] = {{{-0.6f, 2.0f, -16.0f}, {1, 0, 0}},
-                           {{-0.6f, 2.0f, -16.0f}, {1, 0, 0}},
-                           {{0.0f, 2.0f, -17.5f}, {1, 0, 0}},
-                           {{0.0f, 2.2f, -19.5f}, {1, 0, 0}}};
+  const Point points[4] = {{{-0.6f, 3.6f, -12.0f}, {8, 0, 0}},
+                           {{-0.6f, 3.6f, -12.0f}, {8, 0, 0}},
+                           {{0.0f, 4.1f, -13.5f}, {8, 0, 0}},
+                           {{0.0f, 4.4f, -14.5f}, {8, 0, 0}}};
   GameObject* cams = GameObject::Create("TutorialCameraPoints");
   for (int k = 0; k < 4; ++k) {
     GameObject* p = GameObject::Create(std::to_string(k), cams);

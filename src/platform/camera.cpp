@@ -35,8 +35,12 @@ void Camera::SetFieldOfView(float degrees) {
 }
 
 float Camera::FocalLength() const {
-  const float half = glm::radians(field_of_view_) * 0.5f;
-  return static_cast<float>(Screen::height()) * 0.5f / std::tan(half);
+  const float t = std::tan(glm::radians(field_of_view_) * 0.5f);
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const float aspect = w / h;
+  if (referenceAspect > 0.0f && aspect < referenceAspect) return w * 0.5f / (t * referenceAspect);
+  if (widestAspect > 0.0f && aspect > widestAspect) return w * 0.5f / (t * widestAspect);
+  return h * 0.5f / t;
 }
 
 glm::vec3 Camera::WorldToScreenPoint(glm::vec3 world) const {

@@ -28,6 +28,13 @@ class Camera : public Component {
   float nearClipPlane = 0.1f;
   float farClipPlane = 1000.0f;
   bool isMain = true;
+  // When set, the zoom is the vertical field of view of a frame of this aspect (width / height)
+  // fitted to the screen: a narrower screen shows the frame's whole width and more above and
+  // below it, so every phone held upright sees the same width of the room.
+  float referenceAspect = 0.0f;
+  // When set, a screen wider than this aspect sees no more at the sides than this aspect would:
+  // the view narrows from above and below instead, and a landscape window stays inside the room.
+  float widestAspect = 0.0f;
 
   glm::vec3 WorldToScreenPoint(glm::vec3 world) const;
   Ray ScreenPointToRay(glm::vec2 screen) const;

@@ -1,8 +1,11 @@
 #include "platform/touch_camera.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/camera.hpp"
 #include "platform/input.hpp"
+#include "platform/screen.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
 
@@ -17,6 +20,36 @@ Camera* TouchCameraController::camera() const {
 
 void TouchCameraController::ClampToBounds() {
   transform().SetPosition(glm::clamp(transform().position(), boundsMin, boundsMax));
+}
+
+bool TouchCameraController::ShowsOnlyRoom() const {
+  if (roomMax.x <= roomMin.x) return true;
+  Camera* cam = camera();
+  if (!cam) return true;
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  // The corners and the middles of the edges: the floor and the wall are planes, so what lies
+  // between these points on the screen lies between their hits in the room.
+  const glm::vec2 points[8] = {{0, 0}, {w * 0.5f, 0}, {w, 0}, {w, h * 0.5f},
+                               {w, h}, {w * 0.5f, h}, {0, h}, {0, h * 0.5f}};
+  constexpr float kSlack = 1e-3f;
+  for (glm::vec2 p : points) {
+    const Ray r = cam->ScreenPointToRay(p);
+    float t = INFINITY;
+    bool floor = false;
+    if (r.direction.z > 1e-6f) t = (roomMax.z - r.origin.z) / r.direction.z;
+    if (r.direction.y < -1e-6f) {
+      const float tf = (roomMin.y - r.origin.y) / r.direction.y;
+      if (tf < t) {
+        t = tf;
+        floor = true;
+      }
+    }
+    if (!(t > 0.0f) || t == INFINITY) return false;
+    const glm::vec3 at = r.GetPoint(t);
+    if (at.x < roomMin.x - kSlack || at.x > roomMax.x + kSlack) return false;
+    if (floor ? at.z < roomMin.z - kSlack : at.y > roomMax.y + kSlack) return false;
+  }
+  return true;
 }
 
 void TouchCameraController::EndGesture() {
@@ -54,8 +87,17 @@ void TouchCameraController::OnUpdate() {
   if (live >= 2) {
     const float d = glm::length(a - b);
     if (pinching_ && pinch_distance_ > 1.0f && d > 1.0f) {
-      const float fov = cam->fieldOfView() * pinch_distance_ / d;
-      cam->SetFieldOfView(std::clamp(fov, minZoom, maxZoom));
+      const float before = cam->fieldOfView();
+      cam->SetFieldOfView(std::clamp(before * pinch_distance_ / d, minZoom, maxZoom));
+      // Zooming out towards an edge of the room stops where the edge would show.
+      if (!ShowsOnlyRoom()) {
+        float ok = before, bad = cam->fieldOfView();
+        for (int i = 0; i < 10; ++i) {
+          cam->SetFieldOfView((ok + bad) * 0.5f);
+          (ShowsOnlyRoom() ? ok : bad) = cam->fieldOfView();
+        }
+        cam->SetFieldOfView(ok);
+      }
     }
     pinching_ = true;
     moved_ = true;
@@ -85,8 +127,16 @@ void TouchCameraController::OnUpdate() {
         return r.GetPoint(t);
       };
       const glm::vec3 delta = on_plane(pos) - on_plane(last_pos_);
-      transform().SetPosition(transform().position() - delta);
+      const glm::vec3 from = transform().position();
+      transform().SetPosition(from - delta);
       ClampToBounds();
+      if (!ShowsOnlyRoom()) {
+        // Along the edge that would show: keep the part of the move that slides along it.
+        const glm::vec3 to = transform().position();
+        transform().SetPosition({to.x, from.y, from.z});
+        if (!ShowsOnlyRoom()) transform().SetPosition({from.x, to.y, to.z});
+        if (!ShowsOnlyRoom()) transform().SetPosition(from);
+      }
       last_pos_ = pos;
     }
   }

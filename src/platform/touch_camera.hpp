@@ -16,6 +16,8 @@ namespace leaf {
 //  - One finger dragged past the UI drag threshold pans: the point under the finger stays under
 //    it, on the plane panDistance in front of the camera; the rig stays within the bounds.
 //  - Two fingers pinch: the field of view (the zoom) shrinks as they spread, within the limits.
+//  - With a room set, neither a pan nor a pinch ever shows past its inside: a step that would is
+//    cut back to the part of it that does not.
 //  - A press released less than tapTime seconds after it went down, without panning, casts a ray
 //    through the release point; a hit is reported by OnPick.
 class TouchCameraController : public Component {
@@ -27,6 +29,10 @@ class TouchCameraController : public Component {
   float panDistance = 30.0f;
   float tapTime = 0.15f;
   int pickLayerMask = Physics::kAllLayers;
+  // The inside of the room the camera looks into: its floor at roomMin.y, its back wall at
+  // roomMax.z, its sides at the x limits, the top of the wall at roomMax.y and the floor's front
+  // edge at roomMin.z. Unset while roomMax.x <= roomMin.x.
+  glm::vec3 roomMin{0.0f}, roomMax{0.0f};
 
   Event<const RaycastHit&> OnPick;
 
@@ -34,6 +40,9 @@ class TouchCameraController : public Component {
   bool panning() const { return panning_; }
   bool pinching() const { return pinching_; }
   void ClampToBounds();
+  // Every edge of the screen sees the room's floor or back wall, with the rig and zoom as they
+  // are (true without a room).
+  bool ShowsOnlyRoom() const;
 
  protected:
   void OnUpdate() override;
