@@ -9,6 +9,7 @@
 
 #include "attractions/cats.hpp"
 #include "automation/driver.hpp"
+#include "camera/camera_manager.hpp"
 #include "content/room.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
@@ -107,6 +108,22 @@ ordered_json Rewards() {
       out.push_back({{"kind", "timer"}, {"value", std::round(t->_currentValue * 1000.0) / 1000.0}});
   }
   return out;
+}
+
+// A camera point by its enumerator name.
+std::optional<Configuration::CameraPointType> FocusPoint(std::string_view name) {
+  using T = Configuration::CameraPointType;
+  static constexpr std::pair<std::string_view, T> kPoints[] = {
+      {"Start", T::Start},
+      {"FirstRack", T::FirstRack},
+      {"SecondRack", T::SecondRack},
+      {"TwoRacks", T::TwoRacks},
+      {"Stands", T::Stands},
+      {"Pendants", T::Pendants},
+      {"SunbeamCatcher", T::SunbeamCatcher}};
+  for (const auto& [n, t] : kPoints)
+    if (n == name) return t;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -280,15 +297,29 @@ void AddGameCommands() {
   Driver::AddCommand(
       {"debug",
        "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH | "
-       "cats SECONDS | window Complete|Fail",
+       "cats SECONDS | window Complete|Fail | level PATH N | focus POINT",
        "developer commands: set a balance or the tutorial step, put a plant into a zone "
        "(free, not counted as a purchase), upgrade a plant, build a rack, shelf or stand (free), "
-       "set the cats' interval, open an end window",
+       "set the cats' interval, open an end window, set a plant's level (1 to 5) at once, move "
+       "the camera to a camera point (Start, FirstRack, SecondRack, TwoRacks, Stands, Pendants, "
+       "SunbeamCatcher) at once",
        [](const auto& a) -> std::string {
          const char* usage =
              "usage: debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | "
-             "build PATH";
+             "build PATH | level PATH N | focus POINT";
          if (a.empty()) return usage;
+         if (a[0] == "level") {
+           if (a.size() != 3) return usage;
+           auto n = ParseInteger(a[2]);
+           return n && *n >= 1 && *n <= Plant::MAX_LEVELS
+                      ? ""
+                      : fmt::format("'{}' is not a plant level (1 ... 5)", a[2]);
+         }
+         if (a[0] == "focus")
+           return a.size() == 2 && FocusPoint(a[1]) ? ""
+                                                    : "usage: debug focus Start | FirstRack | "
+                                                      "SecondRack | TwoRacks | Stands | Pendants "
+                                                      "| SunbeamCatcher";
          if (a[0] == "gold" || a[0] == "likes" || a[0] == "tutorial-step")
            return a.size() == 2 ? CheckInt(a[1]) : usage;
          if (a[0] == "cats") {
@@ -369,7 +400,33 @@ void AddGameCommands() {
            Saves::UpdateData();
            return "";
          }
+         if (a[0] == "focus") {
+           CameraManager* m = CameraManager::Instance();
+           auto* focus = m ? m->_focusController.Get() : nullptr;
+           if (!focus) return "no camera rig in this game";
+           // The camera's own transition, made instant: a tester looks at where it ends.
+           const float time = focus->transitionTime;
+           focus->transitionTime = 0;
+           const auto point = *FocusPoint(a[1]);
+           if (point == Configuration::CameraPointType::Start) {
+             const Configuration::CameraPointPreset p = Configuration::Data().GetCameraPoint(point);
+             if (leaf::Camera* cam = leaf::Camera::main()) cam->SetFieldOfView(p.Zoom);
+             m->MoveToPoint(m->_startPoint.Get(), 0);
+           } else {
+             m->Focus(point);
+           }
+           focus->transitionTime = time;
+           return m->CanMove() ? "" : "the camera moves only once the tutorial is over";
+         }
          GameObject* o = content::FindPath(a[1]);
+         if (a[0] == "level") {
+           Plant* plant = o ? o->GetComponent<Plant>() : nullptr;
+           if (!plant) return fmt::format("no plant at '{}'", a[1]);
+           plant->Level = static_cast<int32_t>(*ParseInteger(a[2]));
+           plant->SetGrow(static_cast<float>(plant->Level) / 5.0f, true);
+           Saves::UpdateData();
+           return "";
+         }
          if (a[0] == "build") {
            if (Rack* r = o ? o->GetComponent<Rack>() : nullptr)
              r->Unlock(true);
