@@ -458,8 +458,16 @@ var Leafnook = (function () {
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
     if (!started) return;
+    display();
     var s = insets();
     Module._leaf_resize(w, h, s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr);
+  }
+
+  // The player's wish for less motion, as the browser states it; the game then only fades.
+  var lessMotion = window.matchMedia ? window.matchMedia("(prefers-reduced-motion: reduce)") : null;
+
+  function display() {
+    Module._leaf_display(dpr, lessMotion && lessMotion.matches ? 1 : 0);
   }
 
   function pointer(phase) {
@@ -488,6 +496,8 @@ var Leafnook = (function () {
     var sample = new URLSearchParams(location.search).get("scene") === "sample" ? 1 : 0;
     Module.ccall("leaf_start", null, ["number", "number", "string", "number"],
                  [canvas.width, canvas.height, lang, sample]);
+    display();
+    if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener("change", display);
     var s = insets();
     Module._leaf_resize(canvas.width, canvas.height, s[0] * dpr, s[1] * dpr, s[2] * dpr,
                         s[3] * dpr);

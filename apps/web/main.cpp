@@ -207,6 +207,13 @@ EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float
   if (RunningApp()) Draw();
 }
 
+// What the page knows of the display: device pixels per CSS pixel, and whether the player asked
+// for reduced motion.
+EMSCRIPTEN_KEEPALIVE void leaf_display(float pixel_ratio, int reduced_motion) {
+  leaf::Screen::SetPixelRatio(pixel_ratio);
+  leaf::Screen::SetReducedMotion(reduced_motion != 0);
+}
+
 // 0 hidden, 1 visible, 2 blur, 3 focus, 4 page hide (quit): Lifecycle in apps/web/app.js.
 EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
   leaf::App* running = RunningApp();

@@ -15,6 +15,7 @@
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
+#include "platform/effects.hpp"
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
 #include "platform/resources.hpp"
@@ -244,6 +245,7 @@ void BuildHud() {
     label->color = {0.25f, 0.3f, 0.2f, 1};
     (gold ? gems->_goldLabel : gems->_likesLabel) = label;
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
+    icon->AddComponent<leaf::Punch>();  // swells as the currency lands
   }
   GameObject* notice = ui::Rect(safe, "SaveNotice", {0.5f, 1}, {0, -235}, {960, 80});
   ui::Panel(notice, {0.62f, 0.22f, 0.2f, 0.94f}, 40, false);
@@ -307,7 +309,9 @@ void BuildHud() {
 namespace {
 
 void BuildCamera() {
-  const glm::vec3 home{0, 2.2f, -19.5f}, home_angles{1, 0, 0};
+  // Home frames the whole furnished wall on a phone held upright, between the counters and the
+  // buttons, from a little above, so shelves show their tops and the floor runs under the stands.
+  const glm::vec3 home{0, 4.4f, -14.5f}, home_angles{8, 0, 0};
   GameObject* start = GameObject::Create("CameraStart");
   start->transform().SetLocalPosition(home);
   start->transform().SetLocalEulerAngles(home_angles);
@@ -316,17 +320,40 @@ void BuildCamera() {
   rig->transform().SetLocalPosition(home);
   rig->transform().SetLocalEulerAngles(home_angles);
   auto* controller = rig->AddComponent<leaf::TouchCameraController>();
-  controller->boundsMin = {-3, 1.0f, -22};
-  controller->boundsMax = {3, 4.5f, -8};
+  controller->boundsMin = {-3, 1.0f, -20};
+  controller->boundsMax = {3, 6.5f, -8};
   controller->minZoom = 8;
-  controller->maxZoom = 40;
+  controller->maxZoom = 30;
   rig->AddComponent<leaf::FocusController>()->focusDistance = 18;
   GameObject* cam = Child(rig, "Camera");
-  cam->AddComponent<leaf::Camera>()->SetFieldOfView(27);
+  auto* camera = cam->AddComponent<leaf::Camera>();
+  camera->SetFieldOfView(27);
+  // Every phone upright sees the width a 9:16 screen sees; a landscape window no more than about
+  // twice that, so it never looks past the room's walls.
+  camera->referenceAspect = 9.0f / 16.0f;
+  camera->widestAspect = 1.24f;
   // Only the zones take picks: a rack's own collider stands in front of its zones.
   controller->pickLayerMask = 1 << Layers::kPlantZones;
   rig->AddComponent<CameraManager>()->_startPoint = start;
   rig->SetActive(true);
+}
+
+// The camera's pans and pinches stay inside the room the shell encloses: the top of its floor
+// and its front edge, the face of its back wall and the top of that wall, the narrower of the two
+// for the sides.
+void KeepCameraInRoom(GameObject& shell) {
+  GameObject* floor = shell.Find("Floor");
+  GameObject* wall = shell.Find("Wall");
+  const Shape* f = floor ? floor->GetComponent<Shape>() : nullptr;
+  const Shape* w = wall ? wall->GetComponent<Shape>() : nullptr;
+  leaf::Camera* cam = leaf::Camera::main();
+  auto* controller = cam ? cam->GetComponentInParent<leaf::TouchCameraController>() : nullptr;
+  if (!f || !w || !controller) return;
+  const glm::vec3 fc = floor->transform().position() + f->offset, fh = f->size * 0.5f;
+  const glm::vec3 wc = wall->transform().position() + w->offset, wh = w->size * 0.5f;
+  const float side = std::min({fh.x - fc.x, fh.x + fc.x, wh.x - wc.x, wh.x + wc.x});
+  controller->roomMin = {-side, fc.y + fh.y, fc.z - fh.z};
+  controller->roomMax = {side, wc.y + wh.y, wc.z - wh.z};
 }
 
 IDailyTaskObservable* PlantShop() {
@@ -369,6 +396,7 @@ void BuildRoom() {
   leaf::Resources::Instantiate("Levels/Level_0", map);
   // One step: map, then level, then furniture are created in that order.
   map->SetActive(true);
+  KeepCameraInRoom(*shell);
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include "hud/hud.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
+#include "platform/screen.hpp"
+#include "platform/time.hpp"
 #include "platform/tween.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
@@ -106,10 +109,80 @@ void RewardBubble::UpdateReward(int32_t addRewardCount) {
   if (auto* l = _counterLabel.Get()) l->text = std::to_string(_counter);
 }
 
+namespace {
+constexpr float kFingerCss = 44.0f;  // the smallest thing a finger hits reliably, CSS pixels
+constexpr float kPi = 3.14159265f;
+
+// What of a sibling is in the way: its centre and radius in canvas units, or false.
+bool Obstacle(const GameObject& o, glm::vec2& centre, float& radius) {
+  if (o.destroying() || !o.activeSelf()) return false;
+  const RewardBubble* b = o.GetComponent<RewardBubble>();
+  if (!b && !o.GetComponent<HeartTimer>()) return false;
+  if (b && b->_collected) return false;
+  const RectTransform* r = o.GetComponent<RectTransform>();
+  if (!r) return false;
+  centre = r->anchoredPosition;
+  radius = 0.5f * std::max(r->sizeDelta.x, r->sizeDelta.y) * r->transform().localScale().x;
+  return true;
+}
+}  // namespace
+
+void PlaceClearOfOthers(RectTransform& rect, glm::vec3 world, float radius) {
+  PlaceOverWorldPoint(rect, world);
+  // A finger's size on this screen, whatever the canvas's scale.
+  const float finger = kFingerCss * leaf::Screen::pixelRatio() / leaf::Canvas::ScreenScale();
+  const float scale = std::max(1.0f, finger / (2.0f * radius));
+  rect.transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
+  radius *= scale;
+  GameObject* parent = rect.gameObject().parent();
+  if (!parent) return;
+  // Earlier siblings are placed already this frame and stay; this one steps aside from each it
+  // overlaps, straight away from its centre (upwards when they coincide). Twice over, as a step
+  // away from one can land on another.
+  glm::vec2& at = rect.anchoredPosition;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < parent->childCount(); ++i) {
+      const GameObject* other = parent->child(i);
+      if (other == &rect.gameObject()) break;
+      glm::vec2 c;
+      float r;
+      if (!Obstacle(*other, c, r)) continue;
+      const float gap = radius + r + 4.0f;
+      if (glm::length(at - c) >= gap) continue;
+      // Never down, where the plant is that a finger means to tap under its bubble: sideways
+      // when it is below, up when straight on top.
+      glm::vec2 d = at - c;
+      if (d.y < 0.0f) d.y = 0.0f;
+      const float len = glm::length(d);
+      d = len > 1e-3f ? d / len : glm::vec2(0.0f, 1.0f);
+      // Far enough along d to clear the other's circle.
+      const glm::vec2 rel = at - c;
+      const float along = glm::dot(rel, d), across2 = glm::dot(rel, rel) - along * along;
+      at += d * (std::sqrt(std::max(0.0f, gap * gap - across2)) - along);
+    }
+}
+
 void RewardBubble::OnLateUpdate() {
   if (leaf::GameObject* anchor = _follow.Get(); anchor && !_collected)
     _worldTarget = anchor->transform().position();
-  if (auto* r = GetComponent<RectTransform>()) PlaceOverWorldPoint(*r, _worldTarget);
+  auto* r = GetComponent<RectTransform>();
+  if (!r) return;
+  if (!_collected) {
+    PlaceClearOfOthers(*r, _worldTarget, 75.0f);
+    // A gentle bob, each bubble on its own beat; none with reduced motion.
+    if (!leaf::Screen::reducedMotion())
+      r->anchoredPosition.y +=
+          7.0f * std::sin(leaf::Time::time() * 2.0f * kPi / 2.4f + _worldTarget.x * 1.7f);
+    return;
+  }
+  // Tapped: the icon is on its way; the bubble pops and fades, gone well before its second is up.
+  collected_for_ += leaf::Time::deltaTime();
+  const float p = std::clamp(collected_for_ / 0.25f, 0.0f, 1.0f);
+  if (auto* bg = GetComponent<leaf::Image>()) bg->color.a = 0.92f * (1.0f - p);
+  if (!leaf::Screen::reducedMotion()) {
+    const float s = r->transform().localScale().x;
+    r->transform().SetLocalScale(glm::vec3(s * (1.0f + 0.6f * leaf::Time::deltaTime() / 0.25f)));
+  }
 }
 
 void RewardBubble::Collect() {
@@ -132,7 +205,12 @@ void RewardBubble::Collect() {
     } else {
       Saves::AddLikes(reward);
     }
-    if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
+    if (GemsHolder* g = GemsHolder::Instance()) {
+      g->Redraw();
+      // The counter swells as its currency lands.
+      RectTransform* icon = gold ? g->GoldIconRoot() : g->LikesIconRoot();
+      if (auto* punch = icon ? icon->GetComponent<leaf::Punch>() : nullptr) punch->Play();
+    }
     if (gold)
       Velmo::Analytics::Analytics::OnGoldCollected.Raise(Saves::Gold());
     else
@@ -189,7 +267,7 @@ void HeartTimer::DeleteTimer() {
 }
 
 void HeartTimer::OnLateUpdate() {
-  if (auto* r = GetComponent<RectTransform>()) PlaceOverWorldPoint(*r, _worldTarget);
+  if (auto* r = GetComponent<RectTransform>()) PlaceClearOfOthers(*r, _worldTarget, 65.0f);
 }
 
 // ---- StatusBar ----

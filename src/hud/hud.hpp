@@ -77,7 +77,15 @@ class RewardBubble : public leaf::Component {
  protected:
   void OnLateUpdate() override;
   virtual bool IsGold() const = 0;
+
+ private:
+  float collected_for_ = 0.0f;  // seconds since the tap
 };
+
+// Where a widget over a world point goes: over its point, at least a finger's size (44 CSS
+// pixels), and clear of the bubbles and rings placed before it under the same root, pushed
+// aside as little as it takes. `radius` is the widget's own in canvas units.
+void PlaceClearOfOthers(leaf::RectTransform& rect, glm::vec3 world, float radius);
 
 class GoldReward : public RewardBubble {
  protected:

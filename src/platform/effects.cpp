@@ -1,9 +1,13 @@
 #include "platform/effects.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/log.hpp"
+#include "platform/render.hpp"
+#include "platform/screen.hpp"
 #include "platform/time.hpp"
+#include "platform/tween.hpp"
 
 namespace leaf {
 
@@ -43,6 +47,51 @@ float ParticleEffect::playingTime() const {
 
 void ParticleEffect::OnEnable() {
   if (playOnEnable) Play();
+}
+
+void Appear::Play(GameObject& o) {
+  Appear* a = o.GetComponent<Appear>();
+  if (!a) a = o.AddComponent<Appear>();
+  a->playing_ = true;
+  a->time_ = 0.0f;
+  a->OnUpdate();  // from the first frame it shows, not a frame late at full size
+}
+
+void Appear::OnUpdate() {
+  if (!playing_) return;
+  Look* look = GetComponent<Look>();
+  if (!look) look = gameObject().AddComponent<Look>();
+  const float p = std::clamp(time_ / duration, 0.0f, 1.0f);
+  time_ += Time::deltaTime();
+  if (p >= 1.0f) {
+    look->Reset();
+    playing_ = false;
+    return;
+  }
+  look->alpha = std::min(1.0f, p * (Screen::reducedMotion() ? 1.0f : 3.0f));
+  if (Screen::reducedMotion()) return;
+  const float up = Evaluate(Ease::OutBack, p);
+  const float wide = Evaluate(Ease::OutCubic, p);
+  look->scale = {0.85f + 0.15f * wide, 0.1f + 0.9f * up, 0.85f + 0.15f * wide};
+  look->glow = 0.5f * (1.0f - p);
+}
+
+void Punch::Play() {
+  if (Screen::reducedMotion()) return;
+  if (!playing_) base_ = transform().localScale();
+  playing_ = true;
+  time_ = 0.0f;
+}
+
+void Punch::OnUpdate() {
+  if (!playing_) return;
+  time_ += Time::deltaTime();
+  const float p = std::clamp(time_ / duration, 0.0f, 1.0f);
+  transform().SetLocalScale(base_ * (1.0f + amount * std::sin(3.14159265f * p)));
+  if (p >= 1.0f) {
+    transform().SetLocalScale(base_);
+    playing_ = false;
+  }
 }
 
 }  // namespace leaf

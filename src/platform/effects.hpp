@@ -7,6 +7,8 @@
 #include "platform/game_object.hpp"
 #include "platform/render_types.hpp"
 
+#include <glm/glm.hpp>
+
 namespace leaf {
 
 // Named states; playing one makes it current. The look of each state is the drawing's business.
@@ -53,6 +55,40 @@ class Outline : public Component {
  public:
   Color color{1.0f, 0.85f, 0.2f, 1.0f};
   float width = 6.0f;  // screen pixels at the reference size
+};
+
+// A piece that has just been built grows up out of its base with a flash; with reduced motion
+// it only fades in. It draws through a Look on its object, and leaves it plain when done.
+class Appear : public Component {
+ public:
+  float duration = 0.45f;
+  // Starts it on o (adding it the first time).
+  static void Play(GameObject& o);
+  bool playing() const { return playing_; }
+
+ protected:
+  void OnUpdate() override;
+
+ private:
+  bool playing_ = false;
+  float time_ = 0.0f;
+};
+
+// A widget that swells and settles back once, as a counter does when what it counts arrives.
+// Nothing with reduced motion.
+class Punch : public Component {
+ public:
+  float amount = 0.3f;
+  float duration = 0.3f;
+  void Play();
+
+ protected:
+  void OnUpdate() override;
+
+ private:
+  bool playing_ = false;
+  float time_ = 0.0f;
+  glm::vec3 base_{1.0f};
 };
 
 // A moving highlight across a control while on.

@@ -193,6 +193,13 @@ struct WorldScratch {
     glm::quat rotation;
     const Outline* outline;   // the nearest enabled one, itself included
     const SkinnedMesh* mesh;  // the nearest, itself included
+    float alpha, glow;        // from the looks above
+    float lean;               // of the nearest leaning look, about lean_base_y on the screen
+    float lean_base_y;
+  };
+  // What the looks above an object ask of it, handed down the walk.
+  struct Looks {
+    float alpha = 1.0f, glow = 0.0f, lean = 0.0f, lean_base_y = 0.0f;
   };
   std::vector<Item> shapes;
   std::vector<ParticleEffect*> particles;
@@ -307,7 +314,7 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
         const float a = 6.2831853f * i / n;
         corners.push_back(c + (view.right * std::cos(a) + view.up * std::sin(a)) * r);
       }
-      AddFace(scratch, view, glm::normalize(view.eye - c) + view.up * 0.4f, s.color, outline, true);
+      AddFace(scratch, view, glm::normalize(view.eye - c) + view.up * 0.4f, color, outline, true);
       break;
     }
     case Shape::Kind::Leaf: {
@@ -369,14 +376,20 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
     if (const SkinnedMesh* mesh = item.mesh)
       grow = 1.0f - std::clamp(mesh->GetBlendShapeWeight(s.blendShape), 0.0f, 100.0f) / 100.0f;
   if (grow <= 0.001f) return;
-  const Color color = s.DrawColor();
+  Color color = s.DrawColor();
+  if (color.a <= 0.0f) return;
+  // A sphere paints its own colour, whatever its material says.
+  if (s.kind == Shape::Kind::Sphere) color = s.color;
+  if (item.glow > 0.0f)
+    color = Color(glm::mix(glm::vec3(color), glm::vec3(1.0f), item.glow), color.a);
+  color.a *= item.alpha;
   if (color.a <= 0.0f) return;
   const ShapeKey key{item.to_world,
                      item.rotation,
                      s.size,
                      s.offset,
                      s.kind == Shape::Kind::Sphere ? s.transform().lossyScale() : glm::vec3(1.0f),
-                     s.kind == Shape::Kind::Sphere ? s.color : color,  // what is painted
+                     color,  // what is painted
                      item.outline ? item.outline->color : colors::kClear,
                      grow,
                      item.outline ? item.outline->width : -1.0f,
@@ -385,12 +398,20 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
   CachedFaces& cached = cache.by_shape[&s];
   cached.seen = cache.frame;
   const uint32_t first_point = static_cast<uint32_t>(scratch.points.size());
+  // The lean shears what the faces cover on the screen, after they are kept: a swaying plant
+  // keeps its faces from frame to frame.
+  auto lean = [&] {
+    if (item.lean == 0.0f) return;
+    for (size_t i = first_point; i < scratch.points.size(); ++i)
+      scratch.points[i].x += item.lean * (item.lean_base_y - scratch.points[i].y);
+  };
   if (cached.view == cache.view_epoch && cached.key == key) {
     scratch.points.insert(scratch.points.end(), cached.points.begin(), cached.points.end());
     for (WorldScratch::Face f : cached.faces) {
       f.first += first_point;
       scratch.faces.push_back(f);
     }
+    lean();
     return;
   }
   const size_t first_face = scratch.faces.size();
@@ -402,30 +423,47 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
                       scratch.faces.end());
   for (WorldScratch::Face& f : cached.faces)
     f.first -= first_point;
+  lean();
 }
 
 // The enabled shapes and playing effects of the active objects, in hierarchy order. Each object's
 // place in the world is worked out once, from its parent's, on the way down (asked of a shape's
 // transform, it would walk the whole chain above again for every shape).
 void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat& parent_rotation,
-             const Outline* outline, const SkinnedMesh* mesh, WorldScratch& scratch) {
+             const Outline* outline, const SkinnedMesh* mesh, WorldScratch::Looks looks,
+             const View& view, WorldScratch& scratch) {
   if (!o.activeInHierarchy()) return;
   const Transform& t = o.transform();
-  const glm::mat4 world = parent_world * t.localMatrix();
+  glm::mat4 world = parent_world * t.localMatrix();
   const glm::quat rotation = parent_rotation * t.localRotation();
+  if (const Look* look = o.GetComponent<Look>(); look && look->enabled()) {
+    if (look->lean != 0.0f) {
+      looks.lean = look->lean;
+      looks.lean_base_y = view.Project(glm::vec3(world[3])).y;
+    }
+    if (!look->Plain()) {
+      world =
+          world * glm::mat4(glm::vec4(look->scale.x, 0, 0, 0), glm::vec4(0, look->scale.y, 0, 0),
+                            glm::vec4(0, 0, look->scale.z, 0), glm::vec4(0, 0, 0, 1));
+      looks.alpha *= std::clamp(look->alpha, 0.0f, 1.0f);
+      looks.glow = std::max(looks.glow, std::clamp(look->glow, 0.0f, 1.0f));
+    }
+  }
   // The nearest outline and mesh, this object's own first.
   if (const Outline* own = o.GetComponent<Outline>(); own && own->enabled()) outline = own;
   if (const SkinnedMesh* own = o.GetComponent<SkinnedMesh>()) mesh = own;
   scratch.found_shapes.clear();
   o.GetComponents(scratch.found_shapes);
   for (const Shape* shape : scratch.found_shapes)
-    if (shape->enabled()) scratch.shapes.push_back({shape, world, rotation, outline, mesh});
+    if (shape->enabled())
+      scratch.shapes.push_back({shape, world, rotation, outline, mesh, looks.alpha, looks.glow,
+                                looks.lean, looks.lean_base_y});
   scratch.found_effects.clear();
   o.GetComponents(scratch.found_effects);
   for (ParticleEffect* effect : scratch.found_effects)
     if (effect->enabled() && effect->isPlaying()) scratch.particles.push_back(effect);
   for (size_t i = 0; i < o.childCount(); ++i)
-    Collect(*o.child(i), world, rotation, outline, mesh, scratch);
+    Collect(*o.child(i), world, rotation, outline, mesh, looks, view, scratch);
 }
 
 void DrawWorld(DrawList& list) {
@@ -436,9 +474,10 @@ void DrawWorld(DrawList& list) {
   scratch.particles.clear();
   scratch.points.clear();
   scratch.faces.clear();
-  for (auto& root : Scene::Current().roots())
-    Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, scratch);
   const View view(*cam);
+  for (auto& root : Scene::Current().roots())
+    Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, {}, view,
+            scratch);
   FaceCache& cache = Context<FaceCache>();
   ++cache.frame;
   if (!(view == cache.last_view)) {

@@ -105,6 +105,24 @@ class SkinnedMesh : public Component {
   }
 };
 
+// How an object and everything under it is drawn this frame, without moving it: its scale about
+// its own origin, its opacity, a flash towards white (0..1) and a lean, the screen's sideways
+// shear of whatever stands above the object's origin (per pixel of height), as a plant sways.
+// Hit tests, colliders and the points that follow the object do not see any of it.
+class Look : public Component {
+ public:
+  glm::vec3 scale{1.0f};
+  float alpha = 1.0f;
+  float glow = 0.0f;
+  float lean = 0.0f;
+  bool Plain() const { return scale == glm::vec3(1.0f) && alpha == 1.0f && glow == 0.0f; }
+  void Reset() {
+    scale = glm::vec3(1.0f);
+    alpha = 1.0f;
+    glow = 0.0f;
+  }
+};
+
 // Builds the frame's draw list from the main camera's view of the shapes, then the canvases.
 class Renderer {
  public:

@@ -9,6 +9,8 @@ struct State {
   int height = 1920;
   bool safe_area_set = false;
   ScreenRect safe_area;
+  float pixel_ratio = 1.0f;
+  bool reduced_motion = false;
 };
 State& S() {
   return Context<State>();
@@ -33,6 +35,19 @@ void Screen::SetSize(int width, int height) {
 void Screen::SetSafeArea(ScreenRect area) {
   S().safe_area = area;
   S().safe_area_set = true;
+}
+
+float Screen::pixelRatio() {
+  return S().pixel_ratio;
+}
+void Screen::SetPixelRatio(float ratio) {
+  S().pixel_ratio = ratio > 0.0f && ratio < 100.0f ? ratio : 1.0f;
+}
+bool Screen::reducedMotion() {
+  return S().reduced_motion;
+}
+void Screen::SetReducedMotion(bool reduced) {
+  S().reduced_motion = reduced;
 }
 
 }  // namespace leaf

@@ -15,6 +15,13 @@ class Screen {
   static ScreenRect safeArea();
   static void SetSize(int width, int height);
   static void SetSafeArea(ScreenRect area);
+  // Device pixels to a CSS pixel (the size a finger is measured in): 1 unless the page says.
+  static float pixelRatio();
+  static void SetPixelRatio(float ratio);
+  // The player asked for less motion (the browser's prefers-reduced-motion): the game's looks
+  // then only fade, nothing slides, bobs, sways or bounces.
+  static bool reducedMotion();
+  static void SetReducedMotion(bool reduced);
 };
 
 }  // namespace leaf

@@ -8,6 +8,7 @@
 #include "platform/camera.hpp"
 #include "platform/input.hpp"
 #include "platform/scene.hpp"
+#include "platform/time.hpp"
 
 namespace leaf {
 namespace {
@@ -68,6 +69,7 @@ struct Walk {
   std::vector<Step> steps;
   std::vector<Graphic*> graphics;  // one object's, reused
   std::vector<Canvas*> canvases;
+  const GameObject* pressed = nullptr;  // the object of the control pressed now
 };
 
 // Where the walk stands: the parent's rectangle, if it has one, and where its chain begins.
@@ -84,6 +86,7 @@ void WalkObject(Walk& w, const GameObject& o, const Above& above, std::optional<
     alpha *= g->alpha;
     blocks = blocks && g->blocksRaycasts;
   }
+  if (w.pressed == &o && Screen::reducedMotion()) alpha *= 0.75f;
   auto* rt = o.GetComponent<RectTransform>();
   const size_t steps_before = w.steps.size();
   Above here;
@@ -102,7 +105,9 @@ void WalkObject(Walk& w, const GameObject& o, const Above& above, std::optional<
       const glm::vec2 amin = p.min + rt->anchorMin * p.size, amax = p.min + rt->anchorMax * p.size;
       const glm::vec2 size = amax - amin + rt->sizeDelta;
       here.size = {-rt->pivot * size, size};
-      const glm::vec3 scale = rt->transform().localScale();
+      glm::vec3 scale = rt->transform().localScale();
+      // A control under the finger sinks in a little; with reduced motion it only dims.
+      if (w.pressed == &o && !Screen::reducedMotion()) scale *= 0.93f;
       w.steps.push_back(
           {amin + (amax - amin) * rt->pivot + rt->anchoredPosition, {scale.x, scale.y}});
       here.chain = above.chain;
@@ -436,6 +441,8 @@ void UiSystem::Collect(std::vector<UiItem>& items) {
   // The walk's own lists are kept from call to call: the drawing collects every frame.
   Walk& w = Context<Walk>();
   w.out = &items;
+  const Selectable* pressed = Pressed();
+  w.pressed = pressed ? &pressed->gameObject() : nullptr;
   Canvas::All(w.canvases);
   for (Canvas* c : w.canvases) {
     w.canvas = c;
@@ -473,6 +480,11 @@ Selectable* UiSystem::TapTarget(glm::vec2 screen) {
       if (s->isActiveAndEnabled()) return s->IsInteractable() ? s : nullptr;
   }
   return nullptr;
+}
+
+Selectable* UiSystem::Pressed() {
+  PressState& p = Press();
+  return p.active && !p.dragging ? p.pressed.Get() : nullptr;
 }
 
 float UiSystem::DragThreshold() {
@@ -515,6 +527,40 @@ void UiSystem::Process() {
     const bool dragging = p.dragging;
     p = PressState{};
     if (Selectable* s = pressed.Get(); s && !dragging && TapTarget(pos) == s) s->OnTap();
+  }
+}
+
+// ---- WindowIntro ----
+
+void WindowIntro::OnEnable() {
+  time_ = 0.0f;
+  playing_ = true;
+  Apply(0.0f);
+}
+
+void WindowIntro::OnDisable() {
+  if (playing_) Apply(1.0f);
+  playing_ = false;
+}
+
+void WindowIntro::OnUpdate() {
+  if (!playing_) return;
+  time_ += Time::unscaledDeltaTime();
+  const float p = std::clamp(time_ / duration, 0.0f, 1.0f);
+  Apply(p);
+  if (p >= 1.0f) playing_ = false;
+}
+
+void WindowIntro::Apply(float p) {
+  CanvasGroup* group = GetComponent<CanvasGroup>();
+  if (!group) group = gameObject().AddComponent<CanvasGroup>();
+  // Never quite transparent: what a window shows is drawn from its first frame.
+  group->alpha = std::max(0.02f, Evaluate(Ease::OutQuad, p));
+  const float offset =
+      Screen::reducedMotion() ? 0.0f : -distance * (1.0f - Evaluate(Ease::OutCubic, p));
+  if (RectTransform* r = sheet.Get()) {
+    r->anchoredPosition.y += offset - offset_;
+    offset_ = offset;
   }
 }
 

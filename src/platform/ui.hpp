@@ -214,6 +214,27 @@ class CanvasGroup : public Component {
   float alpha = 1.0f;
 };
 
+// A window coming up: it fades in over the room from its first frame, and its sheet slides up
+// into place; with reduced motion it only fades. It works through a canvas group on its own
+// object (added if missing) and an offset it puts on the sheet and takes off again.
+class WindowIntro : public Component {
+ public:
+  Ref<RectTransform> sheet;
+  float distance = 90.0f;  // canvas units the sheet rises
+  float duration = 0.25f;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnUpdate() override;
+
+ private:
+  void Apply(float p);
+  float time_ = 0.0f;
+  bool playing_ = false;
+  float offset_ = 0.0f;  // what is on the sheet's position now
+};
+
 // One drawn or hit-tested widget, in drawing order.
 struct UiItem {
   Graphic* graphic = nullptr;
@@ -242,6 +263,8 @@ class UiSystem {
   static Selectable* TapTarget(glm::vec2 screen);
   // Screen pixels a press may move and still be a tap.
   static float DragThreshold();
+  // The control a finger is on now, pressed down and not yet released (nullptr: none).
+  static Selectable* Pressed();
 };
 
 // Tweens on widgets.

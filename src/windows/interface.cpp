@@ -22,8 +22,25 @@
 
 using Velmo::Saves::Saves;
 
+namespace {
+leaf::RectTransform* FindSheet(leaf::GameObject& o) {
+  for (size_t i = 0; i < o.childCount(); ++i) {
+    leaf::GameObject& c = *o.child(i);
+    if (c.name() == "Sheet")
+      if (auto* r = c.GetComponent<leaf::RectTransform>()) return r;
+    if (leaf::RectTransform* r = FindSheet(c)) return r;
+  }
+  return nullptr;
+}
+}  // namespace
+
 void WindowCore::Show() {
-  if (!gameObject().activeSelf()) SoundEffects::Play(SoundEffects::Tap);
+  if (!gameObject().activeSelf()) {
+    SoundEffects::Play(SoundEffects::Tap);
+    // The window comes up over the room, its sheet sliding into place.
+    if (!GetComponent<leaf::WindowIntro>())
+      gameObject().AddComponent<leaf::WindowIntro>()->sheet = FindSheet(gameObject());
+  }
   gameObject().SetActive(true);
   if (GameWindow* g = Interface::Hud()) g->ShowRewardIcons(false);
 }

@@ -1,5 +1,7 @@
 #include "world/furniture.hpp"
 
+#include "platform/effects.hpp"
+
 #include "hud/hud.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
@@ -64,7 +66,10 @@ void PlantZone::ClearPlant() {
 void PlantZone::Unlock(bool saveAfter) {
   MyStatus = Status::Available;
   ShowPrice(false);
-  if (saveAfter) Saves::UpdateData();
+  if (saveAfter) {
+    Saves::UpdateData();
+    leaf::Appear::Play(gameObject());  // bought now, not restored
+  }
 }
 
 void PlantZone::Colour(Status status, bool show) {
@@ -123,7 +128,10 @@ void Shelf::OnCreate() {
 void Shelf::Unlock(bool saveAfterUpdate) {
   MyStatus = Status::Available;
   Redraw();
-  if (saveAfterUpdate) Saves::UpdateData();
+  if (saveAfterUpdate) {
+    Saves::UpdateData();
+    if (leaf::GameObject* o = _availableObject.Get()) leaf::Appear::Play(*o);
+  }
 }
 
 bool Shelf::Built() const {
@@ -184,7 +192,10 @@ void Rack::OnStart() {
 void Rack::Unlock(bool saveAfter) {
   MyStatus = Status::Available;
   Redraw();
-  if (saveAfter) Saves::UpdateData();
+  if (saveAfter) {
+    Saves::UpdateData();
+    if (leaf::GameObject* o = _availableObject.Get()) leaf::Appear::Play(*o);
+  }
 }
 
 void Rack::Redraw() {
@@ -284,7 +295,10 @@ void Stand::OnCreate() {
 void Stand::Unlock(bool saveAfter) {
   MyStatus = Status::Available;
   Redraw();
-  if (saveAfter) Saves::UpdateData();
+  if (saveAfter) {
+    Saves::UpdateData();
+    if (leaf::GameObject* o = _availableObject.Get()) leaf::Appear::Play(*o);
+  }
 }
 
 void Stand::Redraw() {

@@ -1,4 +1,5 @@
 #include "world/plant.hpp"
+#include "world/plant_motion.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -80,6 +81,7 @@ bool Plant::IdInUse(const std::string& id) const {
 }
 
 void Plant::OnCreate() {
+  if (!GetComponent<PlantMotion>()) gameObject().AddComponent<PlantMotion>();
   _myAnimator = GetComponent<leaf::Animator>();
   _outline = GetComponent<leaf::Outline>();
   while (ID.empty() || IdInUse(ID))
