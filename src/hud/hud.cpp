@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "platform/app.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
 #include "platform/log.hpp"
@@ -113,66 +115,83 @@ namespace {
 constexpr float kFingerCss = 44.0f;  // the smallest thing a finger hits reliably, CSS pixels
 constexpr float kPi = 3.14159265f;
 
-// What of a sibling is in the way: its centre and radius in canvas units, or false.
-bool Obstacle(const GameObject& o, glm::vec2& centre, float& radius) {
-  if (o.destroying() || !o.activeSelf()) return false;
-  const RewardBubble* b = o.GetComponent<RewardBubble>();
-  if (!b && !o.GetComponent<HeartTimer>()) return false;
-  if (b && b->_collected) return false;
-  const RectTransform* r = o.GetComponent<RectTransform>();
-  if (!r) return false;
-  centre = r->anchoredPosition;
-  radius = 0.5f * std::max(r->sizeDelta.x, r->sizeDelta.y) * r->transform().localScale().x;
-  return true;
-}
+// The frame's layout of one reward root, made once by whichever of its widgets asks first.
+struct RewardLayout {
+  const GameObject* root = nullptr;
+  int frame = -1;
+  struct Placed {
+    RectTransform* rect;
+    glm::vec2 at;  // before the bob
+    float radius;
+    float beat;
+  };
+  std::vector<Placed> placed;  // kept: a steady frame allocates nothing
+};
 }  // namespace
 
-void PlaceClearOfOthers(RectTransform& rect, glm::vec3 world, float radius) {
-  PlaceOverWorldPoint(rect, world);
+void LayOutRewards(GameObject& root) {
+  RewardLayout& l = leaf::Context<RewardLayout>();
+  if (l.root == &root && l.frame == leaf::Time::frameCount()) return;
+  l.root = &root;
+  l.frame = leaf::Time::frameCount();
+  l.placed.clear();
   // A finger's size on this screen, whatever the canvas's scale.
   const float finger = kFingerCss * leaf::Screen::pixelRatio() / leaf::Canvas::ScreenScale();
-  const float scale = std::max(1.0f, finger / (2.0f * radius));
-  rect.transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
-  radius *= scale;
-  GameObject* parent = rect.gameObject().parent();
-  if (!parent) return;
-  // Earlier siblings are placed already this frame and stay; this one steps aside from each it
-  // overlaps, straight away from its centre (upwards when they coincide). Twice over, as a step
-  // away from one can land on another.
-  glm::vec2& at = rect.anchoredPosition;
-  for (int pass = 0; pass < 2; ++pass)
-    for (size_t i = 0; i < parent->childCount(); ++i) {
-      const GameObject* other = parent->child(i);
-      if (other == &rect.gameObject()) break;
-      glm::vec2 c;
-      float r;
-      if (!Obstacle(*other, c, r)) continue;
-      const float gap = radius + r + 4.0f;
-      if (glm::length(at - c) >= gap) continue;
-      // Never down, where the plant is that a finger means to tap under its bubble: sideways
-      // when it is below, up when straight on top.
-      glm::vec2 d = at - c;
-      if (d.y < 0.0f) d.y = 0.0f;
-      const float len = glm::length(d);
-      d = len > 1e-3f ? d / len : glm::vec2(0.0f, 1.0f);
-      // Far enough along d to clear the other's circle.
-      const glm::vec2 rel = at - c;
-      const float along = glm::dot(rel, d), across2 = glm::dot(rel, rel) - along * along;
-      at += d * (std::sqrt(std::max(0.0f, gap * gap - across2)) - along);
+  for (size_t i = 0; i < root.childCount(); ++i) {
+    GameObject* o = root.child(i);
+    if (o->destroying() || !o->activeSelf()) continue;
+    RewardBubble* bubble = o->GetComponent<RewardBubble>();
+    HeartTimer* timer = bubble ? nullptr : o->GetComponent<HeartTimer>();
+    RectTransform* rect = o->GetComponent<RectTransform>();
+    if ((!bubble && !timer) || !rect || (bubble && bubble->_collected)) continue;
+    if (bubble)
+      if (GameObject* anchor = bubble->_follow.Get())
+        bubble->_worldTarget = anchor->transform().position();
+    const glm::vec3 world = bubble ? bubble->_worldTarget : timer->_worldTarget;
+    PlaceOverWorldPoint(*rect, world);
+    float radius = 0.5f * std::max(rect->sizeDelta.x, rect->sizeDelta.y);
+    const float scale = std::max(1.0f, finger / (2.0f * radius));
+    rect->transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
+    radius *= scale;
+    // The ones placed before stay; this one steps aside from each it overlaps, as little as
+    // it takes and never down, where the plant is that a finger means to tap under its bubble.
+    // Twice over, as a step away from one can land on another.
+    glm::vec2 at = rect->anchoredPosition;
+    for (int pass = 0; pass < 8; ++pass) {
+      bool moved = false;
+      for (const RewardLayout::Placed& other : l.placed) {
+        // Room for both bobbing out of step.
+        const float gap = radius + other.radius + 16.0f;
+        const glm::vec2 rel = at - other.at;
+        if (glm::length(rel) >= gap - 0.01f) continue;
+        // Sideways while the steps still settle it, straight up once they go round in circles.
+        glm::vec2 d = pass < 4 ? rel : glm::vec2(0.0f, 1.0f);
+        if (d.y < 0.0f) d.y = 0.0f;
+        const float len = glm::length(d);
+        d = len > 1e-3f ? d / len : glm::vec2(0.0f, 1.0f);
+        const float along = glm::dot(rel, d), across2 = glm::dot(rel, rel) - along * along;
+        at += d * (std::sqrt(std::max(0.0f, gap * gap - across2)) - along);
+        moved = true;
+      }
+      if (!moved) break;
     }
+    l.placed.push_back({rect, at, radius, bubble ? world.x * 1.7f : -1.0f});
+  }
+  // A gentle bob for the bubbles, each on its own beat; none with reduced motion.
+  const bool bob = !leaf::Screen::reducedMotion();
+  for (const RewardLayout::Placed& p : l.placed) {
+    p.rect->anchoredPosition = p.at;
+    if (bob && p.beat >= -0.5f)
+      p.rect->anchoredPosition.y +=
+          7.0f * std::sin(leaf::Time::time() * 2.0f * kPi / 2.4f + p.beat);
+  }
 }
 
 void RewardBubble::OnLateUpdate() {
-  if (leaf::GameObject* anchor = _follow.Get(); anchor && !_collected)
-    _worldTarget = anchor->transform().position();
   auto* r = GetComponent<RectTransform>();
   if (!r) return;
   if (!_collected) {
-    PlaceClearOfOthers(*r, _worldTarget, 75.0f);
-    // A gentle bob, each bubble on its own beat; none with reduced motion.
-    if (!leaf::Screen::reducedMotion())
-      r->anchoredPosition.y +=
-          7.0f * std::sin(leaf::Time::time() * 2.0f * kPi / 2.4f + _worldTarget.x * 1.7f);
+    if (GameObject* root = gameObject().parent()) LayOutRewards(*root);
     return;
   }
   // Tapped: the icon is on its way; the bubble pops and fades, gone well before its second is up.
@@ -267,7 +286,7 @@ void HeartTimer::DeleteTimer() {
 }
 
 void HeartTimer::OnLateUpdate() {
-  if (auto* r = GetComponent<RectTransform>()) PlaceClearOfOthers(*r, _worldTarget, 65.0f);
+  if (GameObject* root = gameObject().parent()) LayOutRewards(*root);
 }
 
 // ---- StatusBar ----

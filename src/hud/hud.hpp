@@ -82,10 +82,10 @@ class RewardBubble : public leaf::Component {
   float collected_for_ = 0.0f;  // seconds since the tap
 };
 
-// Where a widget over a world point goes: over its point, at least a finger's size (44 CSS
-// pixels), and clear of the bubbles and rings placed before it under the same root, pushed
-// aside as little as it takes. `radius` is the widget's own in canvas units.
-void PlaceClearOfOthers(leaf::RectTransform& rect, glm::vec3 world, float radius);
+// Places the bubbles and rings of a reward root over their points, once a frame: each at least
+// a finger's size (44 CSS pixels) and clear of those before it in child order, pushed aside as
+// little as it takes.
+void LayOutRewards(leaf::GameObject& root);
 
 class GoldReward : public RewardBubble {
  protected:

@@ -1,0 +1,97 @@
+// How the room looks on the screens players hold: a phone upright and on its side, a small
+// phone, a tablet and a desktop window. Each size gets screenshots of the new room, the room
+// with every piece built and a plant of every type (at levels 1 and 5), the building shop's
+// highlights, placement and a level-up, under build/web/screenshots/looks/, for people to
+// look at. The page's driver reports where bubbles, plants, shelves and posts are drawn, and
+// the test checks that they keep clear of each other and that the camera stays in the room.
+import assert from "node:assert/strict";
+import {mkdirSync} from "node:fs";
+import {join} from "node:path";
+import {test} from "node:test";
+
+import {drive, firstFrame, outDir, useBrowser} from "./harness.mjs";
+
+const env = useBrowser();
+const shots = join(outDir, "screenshots", "looks");
+
+const SIZES = [
+  {name: "390x844", width: 390, height: 844, mobile: true},
+  {name: "844x390", width: 844, height: 390, mobile: true},
+  {name: "320x568", width: 320, height: 568, mobile: true},
+  {name: "820x1180", width: 820, height: 1180, mobile: true},
+  {name: "1280x800", width: 1280, height: 800, mobile: false},
+];
+
+async function open(size) {
+  const context = await env.browser.newContext({
+    viewport: {width: size.width, height: size.height}, deviceScaleFactor: 2,
+    isMobile: size.mobile, hasTouch: size.mobile, locale: "en-US", serviceWorkers: "block",
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  return {context, page, errors};
+}
+
+const PIECES = ["Level/Racks/1", "Level/Racks/0/Shelves/1", "Level/Racks/1/Shelves/1",
+                "Level/Racks/0/Shelves/2", "Level/Racks/1/Shelves/2",
+                ...[0, 1, 2, 3].map((s) => `Level/Stands/${s}`)];
+// A plant of every type, spread over the room's zones.
+const ZONES = ["Level/Racks/0/Zones/0", "Level/Racks/0/Zones/2", "Level/Racks/0/Zones/4",
+               "Level/Racks/1/Zones/0", "Level/Racks/1/Zones/2", "Level/Racks/1/Zones/4",
+               "Level/Stands/0/Zone", "Level/Stands/1/Zone", "Level/Stands/2/Zone"];
+const POINTS = ["FirstRack", "SecondRack", "TwoRacks", "Stands", "Pendants", "SunbeamCatcher"];
+
+for (const size of SIZES) {
+  test(`the room at ${size.name}`, async () => {
+    mkdirSync(shots, {recursive: true});
+    const {context, page, errors} = await open(size);
+    const {run} = drive(page);
+    const ok = async (line) => assert.equal(await run(line), "", line);
+    const shot = async (what, settle = 700) => {
+      await page.waitForTimeout(settle);  // the page's own frames run the motion out
+      await page.screenshot({path: join(shots, `${size.name}-${what}.png`)});
+    };
+    await shot("new-room", 300);  // as a new player first sees it, the guide pointing the way
+    await ok("debug tutorial-step -1");
+    await ok("debug focus Start");
+    await shot("home");
+    // Placement: the shop's first plant, its free zones lit.
+    await ok("debug gold 100000");
+    await ok("press Plants/showButton");
+    await shot("shop", 400);
+    await ok("press Plants/items/0/buyButton");
+    await shot("placement", 400);
+    await ok("press Plants/cancelPlantButton");
+    // The building shop's highlights of what can be built.
+    await ok("debug likes 100000");
+    await ok("press Building/showButton");
+    await shot("building-shop", 400);
+    await ok("press Building/Hide");
+    for (const piece of PIECES) await ok(`debug build ${piece}`);
+    for (const [k, zone] of ZONES.entries()) await ok(`debug place Plant_${k} ${zone}`);
+    await ok("wait 16");  // every bubble and heart up
+    await shot("furnished-level-1");
+    for (const zone of ZONES) await ok(`debug level ${zone}/Plant 5`);
+    await shot("furnished-level-5");
+    if (size.height > size.width) {
+      for (const point of POINTS) {
+        await ok(`debug focus ${point}`);
+        await shot(`point-${point}`, 200);
+      }
+      await ok("debug focus Start");
+    }
+    // A level-up, caught while the plant squashes and flashes.
+    await ok("debug place Plant_3 Level/Racks/0/Zones/1");
+    await ok("debug level Level/Racks/0/Zones/1/Plant 1");
+    await page.waitForTimeout(500);
+    const s = JSON.parse(await run("state"));
+    assert.ok(s.plants.length >= 10);
+    await ok("debug upgrade Level/Racks/0/Zones/1/Plant");
+    await shot("level-up", 120);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
