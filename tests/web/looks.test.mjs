@@ -65,6 +65,8 @@ for (const size of SIZES) {
     await ok("press Plants/items/0/buyButton");
     await shot("placement", 400);
     await ok("press Plants/cancelPlantButton");
+    await run("press Plants/Hide");  // the shop comes back after a cancelled placement
+    await page.waitForTimeout(300);
     // The building shop's highlights of what can be built.
     await ok("debug likes 100000");
     await ok("press Building/showButton");
