@@ -63,7 +63,7 @@ TEST_F(AnalyticsTest, EachEventIsReportedWithItsNameParametersAndLogLine) {
   EXPECT_TRUE(Saw(R"(plant_upgrade {"level":2,"plant":"Fern"})"));
   // The state reads as sorted JSON here; the log line keeps the parameters in their order.
   EXPECT_TRUE(Logged(R"([AM] plant_upgrade : {"plant":"Fern","level":2})"));
-  Do("press PlantView/Sell\nwait 0.6");
+  Do("press PlantView/Sell\npress PlantView/Sell\nwait 0.6");
   EXPECT_TRUE(Saw(R"(button_pressed {"buttonName":"Delete","cantOpen":false})"));
   EXPECT_TRUE(Saw(R"(plant_sold {"plant":"Fern"})"));
 

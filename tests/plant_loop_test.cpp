@@ -267,7 +267,7 @@ TEST_F(PlantLoopTest, AnUpgradeTimersKeyGoesWhenItEndsOrThePlantIsSold) {
   EXPECT_FALSE(Prefs::HasKey(key)) << "ended: no key is left behind";
   Do("press PlantView/upgradeButton");
   ASSERT_TRUE(Prefs::HasKey(key));
-  Do("press PlantView/Sell\nwait 0.6");
+  Do("press PlantView/Sell\npress PlantView/Sell\nwait 0.6");
   EXPECT_FALSE(Prefs::HasKey(key)) << "sold: its timer goes with it";
 }
 
@@ -286,7 +286,7 @@ TEST_F(PlantLoopTest, AnUpgradeKilledTheFrameItIsPaidForIsPaidAndRunningAfterARe
 
 TEST_F(PlantLoopTest, ASaleStartedTakesNoFurtherPresses) {
   OpenPlantedView(10);
-  Do("press PlantView/Sell\npress PlantView/Sell\npress PlantView/Sell");
+  Do("press PlantView/Sell\npress PlantView/Sell\npress PlantView/Sell\npress PlantView/Sell");
   json s = State();
   EXPECT_EQ(s["Saves"]["Gold"], 13) << "one sale pays once";
   EXPECT_FALSE(s["PlantView"]["upgradeButton"]["interactable"]);
@@ -299,7 +299,7 @@ TEST_F(PlantLoopTest, ASaleStartedTakesNoFurtherPresses) {
   // The next plant's view starts afresh (taps on the room come back half a second after closing).
   Do("wait 0.6");
   OpenPlantedView(10);
-  Do("press PlantView/Sell");
+  Do("press PlantView/Sell\npress PlantView/Sell");
   EXPECT_EQ(State()["Saves"]["Gold"], 13);
 }
 
@@ -309,13 +309,14 @@ TEST_F(PlantLoopTest, APotMultipliesTheGoldBubbleRoundedHalfUp) {
     const char* type;
     int level;
     int bubble;
-    const char* shown;
+    const char* shown;  // the bubble's gold over its 10 s
+    const char* wears;
   };
   // Fern pays 11 a level, Pothos (Plant_4) 15: 11 x 1.5 = 16.5 pays 17, 15 x 1.25 = 18.75 pays 19.
-  const Case cases[] = {{0, "Plant_0", 1, 11, "+11"},
-                        {2, "Plant_0", 1, 17, "+17 (pot +50%)"},
-                        {1, "Plant_4", 1, 19, "+19 (pot +25%)"},
-                        {3, "Plant_0", 2, 44, "+44 (pot +100%)"}};
+  const Case cases[] = {{0, "Plant_0", 1, 11, "+1.1/sec", "Clay Pot, no bonus"},
+                        {2, "Plant_0", 1, 17, "+1.7/sec", "Woven Basket +50%"},
+                        {1, "Plant_4", 1, 19, "+1.9/sec", "Ceramic Pot +25%"},
+                        {3, "Plant_0", 2, 44, "+4.4/sec", "Golden Pot +100%"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shown);
     Configuration config = Configuration::Data();
@@ -328,6 +329,7 @@ TEST_F(PlantLoopTest, APotMultipliesTheGoldBubbleRoundedHalfUp) {
     plant->SetPot(Configuration::Data().Pots[static_cast<size_t>(c.pot)].Type);
     Do(std::string("tap-world ") + kZone0 + "/Plant");
     EXPECT_EQ(State()["PlantView"]["incomeLabel"]["text"], c.shown);
+    EXPECT_EQ(State()["PlantView"]["potLabel"]["text"], c.wears);
     Do("press PlantView/Back\nwait 10.1");
     const json s = State();
     int paid = -1;
@@ -341,7 +343,7 @@ TEST_F(PlantLoopTest, APotMultipliesTheGoldBubbleRoundedHalfUp) {
 
 TEST_F(PlantLoopTest, SellingPaysThreePerLevelAndClosesHalfASecondLater) {
   OpenPlantedView(10);
-  Do("press PlantView/Sell");
+  Do("press PlantView/Sell\npress PlantView/Sell");
   EXPECT_EQ(State()["Saves"]["Gold"], 13);
   Do("wait 0.3");
   EXPECT_TRUE(State()["windows"]["PlantView"]);

@@ -79,6 +79,7 @@ const std::vector<WindowEntry>& Windows() {
                  [](Component& c, ordered_json& out) {
                    auto& w = static_cast<PlantsWindow&>(c);
                    out["PlantQuestionOpen"] = w.PlantQuestionOpen();
+                   out["noFreeSpot"] = w.NoFreeSpot();
                    out["CantOpen"] = w.CantOpen;
                    out["CantClose"] = w.CantClose;
                  }});
@@ -97,6 +98,7 @@ const std::vector<WindowEntry>& Windows() {
                  [](Component& c, ordered_json& out) {
                    auto& w = static_cast<PlantViewWindow&>(c);
                    out["PlantMoving"] = w.PlantMoving;
+                   out["SellPending"] = w.SellPending;
                    out["CantInteractWithPlant"] = w.CantInteractWithPlant;
                    const Plant* p = w._targetPlant.Get();
                    out["targetPlant"] = p ? ordered_json(p->ID) : ordered_json(nullptr);

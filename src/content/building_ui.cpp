@@ -23,11 +23,7 @@ const leaf::Color kPink{0.93f, 0.4f, 0.55f, 1};
 TextLabel* LocalizedText(GameObject* parent, const char* name, const char* table, const char* key,
                          float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at,
                          glm::vec2 box, TextLabel::Align align) {
-  TextLabel* label = Text(parent, name, "", size, color, anchor, at, box, align);
-  auto* bound = label->gameObject().AddComponent<LocalizedLabel>();
-  bound->table = table;
-  bound->key = key;
-  return label;
+  return Text(parent, name, Words{table, key}, size, color, anchor, at, box, align);
 }
 
 namespace {
@@ -75,6 +71,7 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
   auto* w = o->AddComponent<BuildingWindow>();
   GameObject* root = Fill(o, "Root");
   Panel(root, kDim);
+  TapOutside(root)->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
   GameObject* sheet = Sheet(SafeArea(root), 1560);
   LocalizedText(sheet, "Title", "Building", "building_shop_title", kTitleText, kInk, kTop,
                 {-60, -90}, {700, 100}, TextLabel::Align::Center);
@@ -103,12 +100,8 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
   // Build mode: a hint over the room and a way back to the list.
   GameObject* cancel_area = SafeArea(o);
   leaf::Button* cancel =
-      MakeButton(cancel_area, "cancelButton", "", kBottom, {0, 180}, {460, kMinTarget}, kRed);
-  if (GameObject* caption = cancel->gameObject().Find("Text")) {
-    auto* bound = caption->AddComponent<LocalizedLabel>();
-    bound->table = "Building";
-    bound->key = "building_cancel";
-  }
+      MakeButton(cancel_area, "cancelButton", Words{"Building", "building_cancel"}, kBottom,
+                 {0, 180}, {460, kMinTarget}, kRed);
   cancel->onClick.Add(w, &BuildingWindow::CancelBuild);
   GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {940, 110});
   Panel(hint, {1, 1, 1, 0.9f}, 55, false);
@@ -127,13 +120,10 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
                 {0, -190}, {860, 90}, TextLabel::Align::Center);
   for (bool yes : {true, false}) {
     leaf::Button* b =
-        MakeButton(box, yes ? "popupYes" : "popupNo", "", kBottom, {yes ? 210.0f : -210.0f, 110},
-                   {380, kMinTarget + 10}, yes ? kGreen : leaf::Color{0.62f, 0.6f, 0.55f, 1});
-    if (GameObject* caption = b->gameObject().Find("Text")) {
-      auto* bound = caption->AddComponent<LocalizedLabel>();
-      bound->table = "Building";
-      bound->key = yes ? "building_question_yes" : "building_question_no";
-    }
+        MakeButton(box, yes ? "popupYes" : "popupNo",
+                   Words{"Building", yes ? "building_question_yes" : "building_question_no"},
+                   kBottom, {yes ? 210.0f : -210.0f, 110}, {380, kMinTarget + 10},
+                   yes ? kGreen : leaf::Color{0.62f, 0.6f, 0.55f, 1});
     b->onClick.Add(w, yes ? &BuildingWindow::PopupYes : &BuildingWindow::PopupNo);
   }
   popup->SetActive(false);
@@ -146,6 +136,7 @@ SunbeamCatcherWindow* BuildSunbeamCatcherWindow(GameObject* windows) {
   GameObject* o = WindowRoot(windows, "SunbeamCatcher");
   Panel(o, kDim);
   auto* w = o->AddComponent<SunbeamCatcherWindow>();
+  TapOutside(o)->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
   GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {900, 1000});
   Panel(box, kPaper, 56);
   LocalizedText(box, "Title", "Chest", "chest_title", kTitleText, kInk, kTop, {-40, -100},
@@ -157,13 +148,8 @@ SunbeamCatcherWindow* BuildSunbeamCatcherWindow(GameObject* windows) {
   w->_chestAnimator = chest->AddComponent<leaf::Animator>();
   w->_chestAnimator->states = {"Idle", "Open"};
 
-  leaf::Button* open =
-      MakeButton(box, "openButton", "", kBottom, {0, 120}, {460, kMinTarget + 10}, kGreen);
-  if (GameObject* caption = open->gameObject().Find("Text")) {
-    auto* bound = caption->AddComponent<LocalizedLabel>();
-    bound->table = "Chest";
-    bound->key = "chest_open";
-  }
+  leaf::Button* open = MakeButton(box, "openButton", Words{"Chest", "chest_open"}, kBottom,
+                                  {0, 120}, {460, kMinTarget + 10}, kGreen);
   open->onClick.Add(w, &SunbeamCatcherWindow::OpenChest);
   w->_openButton = &open->gameObject();
 

@@ -255,8 +255,8 @@ void BuildHud() {
   safe->AddComponent<SaveNotice>()->_content = notice;
   leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {-260, 250}, 200,
                                       ui::kGreen, {1, 1, 1, 1});
-  ui::Text(&shop->gameObject(), "Text", "Shop", ui::kText, ui::kInk, {0.5f, 0}, {0, -45},
-           {300, 60});
+  ui::Text(&shop->gameObject(), "Text", ui::Words{"Hud", "shop_button"}, ui::kText, ui::kInk,
+           {0.5f, 0}, {0, -45}, {300, 60});
   leaf::Button* build = ui::IconButton(safe, "BuildingButton", "build", {0.5f, 0}, {0, 250}, 200,
                                        {0.78f, 0.5f, 0.36f, 1}, {1, 1, 1, 1});
   LocalizedText(&build->gameObject(), "Text", "Building", "building_button", ui::kText, ui::kInk,

@@ -156,6 +156,7 @@ TasksWindow* BuildTasksWindow(GameObject* windows, GameObject* show_button) {
   auto* w = o->AddComponent<TasksWindow>();
   GameObject* root = Fill(o, "Root");
   Panel(root, kDim);
+  TapOutside(root)->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
   GameObject* sheet = Sheet(SafeArea(root), 1100);
   LocalizedText(sheet, "Title", "Tasks", "tasks_title", kTitleText, kInk, kTop, {-60, -90},
                 {700, 100}, TextLabel::Align::Center);
@@ -172,6 +173,7 @@ CatRewardWindow* BuildCatRewardWindow(GameObject* windows, GameWindow& hud) {
   GameObject* o = WindowRoot(windows, "CatReward");
   Panel(o, kDim);
   auto* w = o->AddComponent<CatRewardWindow>();
+  TapOutside(o)->onClick.Add(w, &CatRewardWindow::Back);
   GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {880, 760});
   Panel(box, kPaper, 56);
   leaf::Button* back =
@@ -189,13 +191,8 @@ CatRewardWindow* BuildCatRewardWindow(GameObject* windows, GameWindow& hud) {
        TextLabel::Align::Left)
       ->text = "+" + std::to_string(w->reward);
   w->_rewardHolder = holder;
-  leaf::Button* ad =
-      MakeButton(box, "adButton", "", kBottom, {0, 120}, {520, kMinTarget + 10}, kBlue);
-  if (GameObject* caption = ad->gameObject().Find("Text")) {
-    auto* bound = caption->AddComponent<LocalizedLabel>();
-    bound->table = "Cat";
-    bound->key = "cat_watch";
-  }
+  leaf::Button* ad = MakeButton(box, "adButton", Words{"Cat", "cat_watch"}, kBottom, {0, 120},
+                                {520, kMinTarget + 10}, kBlue);
   Panel(Rect(&ad->gameObject(), "Play", kLeft, {60, 0}, {60, 60}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:play";
   ad->onClick.Add(w, &CatRewardWindow::GetLikesNow);

@@ -1,5 +1,6 @@
 #include "content/ui_kit.hpp"
 
+#include "localization/localized_text.hpp"
 #include "windows/buy_zone_window.hpp"
 
 namespace content::ui {
@@ -34,7 +35,30 @@ leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, const std::str
   label->fontSize = size;
   label->color = color;
   label->alignment = align;
+  o->AddComponent<LocalizedLabel>();
   return label;
+}
+
+leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, Words words, float size,
+                      leaf::Color color, glm::vec2 anchor, glm::vec2 at, glm::vec2 box,
+                      leaf::TextLabel::Align align) {
+  return Say(Text(parent, name, std::string(), size, color, anchor, at, box, align), words);
+}
+
+leaf::TextLabel* Say(leaf::TextLabel* label, Words words) {
+  if (!label) return nullptr;
+  auto* bound = label->GetComponent<LocalizedLabel>();
+  if (!bound) bound = label->gameObject().AddComponent<LocalizedLabel>();
+  bound->SetKey(words.table, words.key);
+  return label;
+}
+
+leaf::Button* TapOutside(leaf::GameObject* dimmed) {
+  leaf::GameObject* o = Fill(dimmed, "Outside");
+  // First among the window's children, so the sheet drawn after it takes its own taps.
+  o->transform().SetSiblingIndex(0);
+  Panel(o, leaf::colors::kClear);
+  return o->AddComponent<leaf::Button>();
 }
 
 leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::string& caption,
@@ -48,6 +72,17 @@ leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::
   label->text = caption;
   label->fontSize = kText;
   label->color = {1, 1, 1, 1};
+  t->AddComponent<LocalizedLabel>();
+  if (caption_out) *caption_out = label;
+  return button;
+}
+
+leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, Words caption,
+                         glm::vec2 anchor, glm::vec2 at, glm::vec2 size, leaf::Color color,
+                         leaf::TextLabel** caption_out) {
+  leaf::TextLabel* label = nullptr;
+  leaf::Button* button = MakeButton(parent, name, std::string(), anchor, at, size, color, &label);
+  Say(label, caption);
   if (caption_out) *caption_out = label;
   return button;
 }

@@ -27,6 +27,9 @@ inline const leaf::Color kGold{0.96f, 0.74f, 0.2f, 1};
 inline const leaf::Color kRed{0.82f, 0.38f, 0.32f, 1};
 inline const leaf::Color kBlue{0.35f, 0.55f, 0.8f, 1};
 inline const leaf::Color kDim{0.1f, 0.14f, 0.1f, 0.5f};
+inline const leaf::Color kPot{0.78f, 0.5f, 0.36f, 1};
+inline const leaf::Color kNotice{1.0f, 0.93f, 0.74f, 1};
+inline const leaf::Color kLockedTag{0.92f, 0.9f, 0.85f, 1};
 
 // An object with a rectangle anchored at one point of its parent.
 leaf::GameObject* Rect(leaf::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 at,
@@ -34,10 +37,25 @@ leaf::GameObject* Rect(leaf::GameObject* parent, const char* name, glm::vec2 anc
 // An object stretched over its parent.
 leaf::GameObject* Fill(leaf::GameObject* parent, const char* name);
 leaf::Image* Panel(leaf::GameObject* o, leaf::Color color, float radius = 0.0f, bool blocks = true);
+// What a player reads: an entry of a string table, shown in the selected language.
+struct Words {
+  const char* table;
+  const char* key;
+};
+// A label. Every label follows the language's font; one made with Words shows that entry, one
+// made with a text shows what its window writes into it (numbers, or "" until it does).
+leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, Words words, float size,
+                      leaf::Color color, glm::vec2 anchor, glm::vec2 at, glm::vec2 box,
+                      leaf::TextLabel::Align align = leaf::TextLabel::Align::Center);
 leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, const std::string& text,
                       float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at, glm::vec2 box,
                       leaf::TextLabel::Align align = leaf::TextLabel::Align::Center);
 // A rounded button with a centred caption.
+leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, Words caption,
+                         glm::vec2 anchor, glm::vec2 at, glm::vec2 size, leaf::Color color,
+                         leaf::TextLabel** caption_out = nullptr);
+// A rounded button whose caption its window writes (a price), or a tester's own (the debug
+// panel's command names).
 leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::string& caption,
                          glm::vec2 anchor, glm::vec2 at, glm::vec2 size, leaf::Color color,
                          leaf::TextLabel** caption_out = nullptr);
@@ -54,6 +72,12 @@ leaf::GameObject* List(leaf::GameObject* parent, glm::vec2 at, glm::vec2 size);
 // A card of a list: icon on the left, title and a second line beside it.
 void Card(leaf::GameObject& root, leaf::Image** icon, leaf::TextLabel** title,
           leaf::TextLabel** line);
+// Makes a label show an entry of a string table from now on.
+leaf::TextLabel* Say(leaf::TextLabel* label, Words words);
+// A tap on the dimmed room around a window's sheet or box: a clear layer over the dim, under
+// everything the window builds after it. The caller binds it to the method of the window's own
+// close control, so it closes exactly where that control would.
+leaf::Button* TapOutside(leaf::GameObject* dimmed);
 // A window's root: stretched over the screen, kept inside the safe area, inactive.
 leaf::GameObject* WindowRoot(leaf::GameObject* parent, const char* name);
 

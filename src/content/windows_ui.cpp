@@ -52,12 +52,16 @@ void BuildPlantItem(GameObject& root) {
   item->_priceLabel = price;
   item->_openedPanel = opened;
 
+  // Locked: what opens it where the income will be, and its price behind a lock.
   GameObject* locked = Fill(card, "Locked");
-  Panel(locked, {0.93f, 0.92f, 0.88f, 0.82f}, 40, false);
-  GameObject* lock = Rect(locked, "Lock", kRight, {-250, 0}, {70, 70});
-  Panel(lock, kSoftInk, 0, false)->sprite = "icon:lock";
-  Text(locked, "Text", "Locked", kText, kSoftInk, kRight, {-120, 0}, {180, 70},
-       TextLabel::Align::Left);
+  item->_unlockLabel = Text(locked, "Unlock", "", kSmallText, kSoftInk, kLeft, {460, -40},
+                            {440, 60}, TextLabel::Align::Left);
+  GameObject* tag = Rect(locked, "Price", kRight, {-170, 0}, {290, kMinTarget});
+  Panel(tag, kLockedTag, kMinTarget * 0.5f, false);
+  Panel(Rect(tag, "Lock", kLeft, {50, 0}, {52, 52}), kSoftInk, 0, false)->sprite = "icon:lock";
+  item->_lockedPriceLabel =
+      Text(tag, "Value", "", kText, kInk, kCentre, {0, 0}, {150, 100}, TextLabel::Align::Center);
+  Panel(Rect(tag, "Coin", kRight, {-50, 0}, {52, 52}), kGold, 0, false)->sprite = "icon:coin";
   item->_lockedPanel = locked;
   CheckControls(*item, PlantItem::Controls(), "plant shop item");
 }
@@ -67,7 +71,13 @@ void BuildPotItem(GameObject& root) {
   TextLabel *title, *income;
   Card(root, &icon, &title, &income);
   GameObject* card = &root;
+  // Taller than a plant's card: a locked pot also says where it comes from.
+  card->GetComponent<leaf::RectTransform>()->sizeDelta.y = 260;
+  title->gameObject().GetComponent<leaf::RectTransform>()->anchoredPosition.y = 62;
+  income->gameObject().GetComponent<leaf::RectTransform>()->anchoredPosition.y = -5;
   auto* item = card->AddComponent<PotItem>();
+  item->_originLabel = Text(card, "Origin", "", kSmallText, kSoftInk, kLeft, {590, -95}, {700, 56},
+                            TextLabel::Align::Left);
   icon->color = {0.78f, 0.5f, 0.36f, 1};
   item->_iconHolder = icon;
   item->_titleLabel = title;
@@ -80,13 +90,16 @@ void BuildPotItem(GameObject& root) {
   item->_buyButton = use;
   GameObject* b = &use->gameObject();
   GameObject* opened = Fill(b, "Opened");
-  Text(opened, "Text", "Use", kText, {1, 1, 1, 1}, kCentre, {0, 0}, {260, 100});
+  Text(opened, "Text", Words{"Windows", "pot_use"}, kText, {1, 1, 1, 1}, kCentre, {0, 0},
+       {260, 100});
   GameObject* used = Fill(b, "Used");
-  Text(used, "Text", "In use", kText, {1, 1, 1, 1}, kCentre, {28, 0}, {200, 100});
+  Text(used, "Text", Words{"Windows", "pot_in_use"}, kText, {1, 1, 1, 1}, kCentre, {28, 0},
+       {200, 100});
   Panel(Rect(used, "Check", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:check";
   GameObject* locked = Fill(b, "Locked");
-  Text(locked, "Text", "Locked", kText, {1, 1, 1, 1}, kCentre, {28, 0}, {200, 100});
+  Text(locked, "Text", Words{"Windows", "pot_locked"}, kText, {1, 1, 1, 1}, kCentre, {28, 0},
+       {200, 100});
   Panel(Rect(locked, "Lock", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:lock";
   item->_openedPanel = opened;
@@ -100,23 +113,33 @@ PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
   auto* w = o->AddComponent<PlantsWindow>();
   GameObject* root = Fill(o, "Root");
   Panel(root, kDim);
+  TapOutside(root)->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
   GameObject* sheet = Sheet(SafeArea(root), 1560);
-  Text(sheet, "Title", "Plant shop", kTitleText, kInk, kTop, {-60, -90}, {700, 100});
+  Text(sheet, "Title", Words{"Windows", "plant_shop_title"}, kTitleText, kInk, kTop, {-60, -90},
+       {700, 100});
   IconButton(sheet, "Hide", "close", kTop, {410, -90}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk)
       ->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
   GameObject* content = List(sheet, {0, -180}, {1000, 1350});
   w->_windowRoot = root;
   w->_itemsRoot = content;
   w->_showButton = show_button;
+  // Over the list's first rows while nothing could be placed.
+  GameObject* notice = Rect(sheet, "NoSpot", kTop, {0, -180}, {980, 150}, {0.5f, 1.0f});
+  Panel(notice, kNotice, 40, false);
+  Panel(Rect(notice, "Icon", kLeft, {70, 0}, {64, 64}), kInk, 0, false)->sprite = "icon:leaf";
+  w->_noSpotLabel = Text(notice, "Text", "", kSmallText, kInk, kLeft, {530, 0}, {820, 140},
+                         TextLabel::Align::Left);
+  notice->SetActive(false);
+  w->_noSpotNotice = notice;
 
   GameObject* cancel_area = SafeArea(o);
-  leaf::Button* cancel = MakeButton(cancel_area, "cancelPlantButton", "Cancel", kBottom, {0, 180},
-                                    {460, kMinTarget}, kRed);
+  leaf::Button* cancel =
+      MakeButton(cancel_area, "cancelPlantButton", Words{"Windows", "place_cancel"}, kBottom,
+                 {0, 180}, {460, kMinTarget}, kRed);
   cancel->onClick.Add(w, &PlantsWindow::CancelPlant);
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {900, 100});
-  Panel(hint, {1, 1, 1, 0.9f}, 50, false);
-  Text(hint, "Text", "Tap a glowing spot to place your plant", kSmallText, kInk, kCentre, {0, 0},
-       {860, 90});
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {940, 150});
+  Panel(hint, {1, 1, 1, 0.92f}, 60, false);
+  Text(hint, "Text", Words{"Windows", "place_hint"}, kSmallText, kInk, kCentre, {0, 0}, {900, 140});
   cancel->gameObject().SetActive(false);
   w->_cancelPlantButton = &cancel->gameObject();
   return w;
@@ -125,14 +148,18 @@ PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
 PlantViewWindow* BuildPlantView(GameObject* windows) {
   GameObject* o = WindowRoot(windows, "PlantView");
   auto* w = o->AddComponent<PlantViewWindow>();
-  GameObject* sheet = Sheet(SafeArea(o), 720);
-  w->_levelLabel = Text(sheet, "Level", "Lvl.1", kTitleText, kInk, {0, 1}, {250, -90}, {420, 100},
-                        TextLabel::Align::Left);
-  w->_levelLabel->gameObject().GetComponent<leaf::RectTransform>()->anchoredPosition = {260, -90};
-  w->_incomeLabel = Text(sheet, "Income", "", kSmallText, kSoftInk, {0, 1}, {320, -165}, {420, 60},
+  GameObject* sheet = Sheet(SafeArea(o), 760);
+  // The plant: its name, its level and gold a second, and the pot it wears.
+  w->_nameLabel = Text(sheet, "Name", "", kTitleText, kInk, {0, 1}, {390, -90}, {660, 100},
+                       TextLabel::Align::Left);
+  w->_levelLabel =
+      Text(sheet, "Level", "", kText, kInk, {0, 1}, {170, -172}, {220, 70}, TextLabel::Align::Left);
+  Panel(Rect(sheet, "Coin", {0, 1}, {325, -172}, {50, 50}), kGold, 0, false)->sprite = "icon:coin";
+  w->_incomeLabel = Text(sheet, "Income", "", kSmallText, kSoftInk, {0, 1}, {520, -172}, {360, 60},
                          TextLabel::Align::Left);
-  Panel(Rect(&w->_incomeLabel->gameObject(), "Coin", kLeft, {-30, 0}, {50, 50}), kGold, 0, false)
-      ->sprite = "icon:coin";
+  Panel(Rect(sheet, "Pot", {0, 1}, {85, -240}, {50, 50}), kPot, 0, false)->sprite = "icon:pot";
+  w->_potLabel = Text(sheet, "PotText", "", kSmallText, kSoftInk, {0, 1}, {560, -240}, {860, 60},
+                      TextLabel::Align::Left);
   leaf::Button* back = IconButton(sheet, "Back", "close", kTop, {410, -90}, kMinTarget,
                                   {0.9f, 0.88f, 0.82f, 1}, kInk);
   back->onClick.Add(w, &PlantViewWindow::Back);
@@ -140,8 +167,8 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
 
   // The upgrade control shows its price, the word "max" or the running timer.
   TextLabel* caption = nullptr;
-  leaf::Button* up = MakeButton(sheet, "upgradeButton", "Upgrade", kTop, {-150, -300}, {640, 190},
-                                kGreen, &caption);
+  leaf::Button* up = MakeButton(sheet, "upgradeButton", Words{"Windows", "plant_upgrade"}, kTop,
+                                {-150, -385}, {640, 190}, kGreen, &caption);
   caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -50}, {600, 80});
   up->onClick.Add(w, &PlantViewWindow::Upgrade);
   w->_upgradeButton = up;
@@ -151,11 +178,12 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   GameObject* price = Fill(b, "Price");
   Panel(Rect(price, "Coin", kBottom, {-80, 50}, {56, 56}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
       "icon:coin";
-  w->_upgradePriceLabel = Text(price, "Value", "", kText, {1, 1, 1, 1}, kBottom, {40, 50},
+  w->_upgradePriceLabel = Text(price, "Value", "", kText, {1, 1, 1, 1}, kBottom, {56, 50},
                                {200, 70}, TextLabel::Align::Left);
   w->_pricePanel = price;
   GameObject* max = Fill(b, "Max");
-  Text(max, "Text", "Top level", kText, {1, 1, 1, 1}, kBottom, {0, 50}, {500, 70});
+  Text(max, "Text", Words{"Windows", "plant_top_level"}, kText, {1, 1, 1, 1}, kBottom, {0, 50},
+       {500, 70});
   w->_maxPanel = max;
   GameObject* timer = Fill(b, "Timer");
   Panel(Rect(timer, "Clock", kBottom, {-140, 50}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
@@ -166,8 +194,8 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   timer->SetActive(false);
 
   TextLabel* now_caption = nullptr;
-  leaf::Button* now = MakeButton(sheet, "upgradeNowButton", "Finish", kTop, {340, -300}, {300, 190},
-                                 kBlue, &now_caption);
+  leaf::Button* now = MakeButton(sheet, "upgradeNowButton", Words{"Windows", "plant_finish"}, kTop,
+                                 {340, -385}, {300, 190}, kBlue, &now_caption);
   now_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kBottom, {0, 50}, {280, 70});
   Panel(Rect(&now->gameObject(), "Play", kTop, {0, -60}, {70, 70}), {1, 1, 1, 1}, 0, false)
       ->sprite = "icon:play";
@@ -175,17 +203,41 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   now->gameObject().SetActive(false);
   w->_upgradeNowButton = &now->gameObject();
 
+  // Selling asks first: its caption becomes the question, over the whole row.
   TextLabel* sell_caption = nullptr;
   leaf::Button* sell =
-      MakeButton(sheet, "Sell", "Sell", kBottom, {-340, 120}, {300, 150}, kRed, &sell_caption);
+      MakeButton(sheet, "Sell", "", kBottom, {-340, 120}, {300, 150}, kRed, &sell_caption);
   sell_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -45}, {280, 70});
-  w->_sellIncomeLabel =
-      Text(&sell->gameObject(), "Value", "", kSmallText, {1, 1, 1, 1}, kBottom, {0, 40}, {280, 60});
+  GameObject* value = Rect(&sell->gameObject(), "Value", kBottom, {0, 40}, {280, 60});
+  Panel(Rect(value, "Coin", kCentre, {-50, 0}, {48, 48}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
+      "icon:coin";
+  w->_sellIncomeLabel = Text(value, "Text", "", kSmallText, {1, 1, 1, 1}, kCentre, {30, 0},
+                             {140, 60}, TextLabel::Align::Left);
   sell->onClick.Add(w, &PlantViewWindow::Sell);
-  MakeButton(sheet, "Move", "Move", kBottom, {0, 120}, {300, 150}, kBlue)
-      ->onClick.Add(w, &PlantViewWindow::Move);
-  MakeButton(sheet, "OpenPots", "Pots", kBottom, {340, 120}, {300, 150}, {0.78f, 0.5f, 0.36f, 1})
-      ->onClick.Add(w, &PlantViewWindow::OpenPots);
+  w->_sellButton = sell;
+  w->_sellLabel = sell_caption;
+  w->_sellValue = value;
+  leaf::Button* move = MakeButton(sheet, "Move", Words{"Windows", "plant_move"}, kBottom, {0, 120},
+                                  {300, 150}, kBlue);
+  move->onClick.Add(w, &PlantViewWindow::Move);
+  w->_moveButton = &move->gameObject();
+  leaf::Button* pots = MakeButton(sheet, "OpenPots", Words{"Windows", "plant_pots"}, kBottom,
+                                  {340, 120}, {300, 150}, kPot);
+  pots->onClick.Add(w, &PlantViewWindow::OpenPots);
+  w->_potsButton = &pots->gameObject();
+
+  // Move mode stands over the room while the view is closed: what to tap, and a way back.
+  GameObject* moving = Fill(windows, "PlantMove");
+  leaf::Button* cancel = MakeButton(SafeArea(moving), "CancelMove", Words{"Windows", "move_cancel"},
+                                    kBottom, {0, 180}, {460, kMinTarget}, kRed);
+  cancel->onClick.Add(w, &PlantViewWindow::CancelMove);
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {940, 150});
+  Panel(hint, {1, 1, 1, 0.92f}, 60, false);
+  w->_moveHintLabel = Text(hint, "Text", Words{"Windows", "move_hint"}, kSmallText, kInk, kCentre,
+                           {0, 0}, {900, 140});
+  moving->SetActive(false);
+  w->_movePanel = moving;
+  w->_cancelMoveButton = &cancel->gameObject();
   return w;
 }
 
@@ -193,11 +245,13 @@ PotsWindow* BuildPots(GameObject* windows) {
   GameObject* o = WindowRoot(windows, "Pots");
   Panel(o, kDim);
   auto* w = o->AddComponent<PotsWindow>();
-  GameObject* sheet = Sheet(SafeArea(o), 1200);
-  Text(sheet, "Title", "Pots", kTitleText, kInk, kTop, {-60, -90}, {700, 100});
+  TapOutside(o)->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
+  GameObject* sheet = Sheet(SafeArea(o), 1360);
+  Text(sheet, "Title", Words{"Windows", "pots_title"}, kTitleText, kInk, kTop, {-60, -90},
+       {700, 100});
   IconButton(sheet, "Hide", "close", kTop, {410, -90}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk)
       ->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
-  w->_itemsRoot = List(sheet, {0, -180}, {1000, 990});
+  w->_itemsRoot = List(sheet, {0, -180}, {1000, 1150});
   return w;
 }
 
@@ -205,23 +259,24 @@ BuyZoneWindow* BuildBuyZone(GameObject* windows) {
   GameObject* o = WindowRoot(windows, "BuyZone");
   Panel(o, kDim);
   auto* w = o->AddComponent<BuyZoneWindow>();
+  TapOutside(o)->onClick.Add(w, &BuyZoneWindow::Cancel);
   GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {880, 700});
   Panel(box, kPaper, 56);
-  Text(box, "Title", "A new spot", kTitleText, kInk, kTop, {0, -100}, {800, 100});
-  Text(box, "Text", "Buy this spot for one more plant", kSmallText, kSoftInk, kTop, {0, -200},
+  Text(box, "Title", Words{"Windows", "zone_title"}, kTitleText, kInk, kTop, {0, -100}, {800, 100});
+  Text(box, "Text", Words{"Windows", "zone_text"}, kSmallText, kSoftInk, kTop, {0, -200},
        {800, 70});
   GameObject* price = Rect(box, "Price", kTop, {0, -320}, {400, 110});
   Panel(Rect(price, "Coin", kLeft, {60, 0}, {90, 90}), kGold, 0, false)->sprite = "icon:coin";
   w->_priceLabel = Text(price, "Value", "500", kTitleText, kInk, kLeft, {250, 0}, {260, 100},
                         TextLabel::Align::Left);
-  leaf::Button* buy =
-      MakeButton(box, "buyButton", "Buy", kBottom, {190, 120}, {360, kMinTarget + 10}, kGreen);
+  leaf::Button* buy = MakeButton(box, "buyButton", Words{"Windows", "zone_buy"}, kBottom,
+                                 {190, 120}, {360, kMinTarget + 10}, kGreen);
   buy->gameObject().AddComponent<leaf::ShineEffect>();
   buy->gameObject().AddComponent<leaf::Animator>()->states = {"Pulse"};
   buy->onClick.Add(w, &BuyZoneWindow::Buy);
   w->_buyButton = buy;
-  MakeButton(box, "Cancel", "Not now", kBottom, {-190, 120}, {360, kMinTarget + 10},
-             {0.62f, 0.6f, 0.55f, 1})
+  MakeButton(box, "Cancel", Words{"Windows", "zone_not_now"}, kBottom, {-190, 120},
+             {360, kMinTarget + 10}, {0.62f, 0.6f, 0.55f, 1})
       ->onClick.Add(w, &BuyZoneWindow::Cancel);
   return w;
 }
@@ -235,8 +290,9 @@ W* Dialog(GameObject* windows, const char* name, const char* title, const char* 
   W* w = o->AddComponent<W>();
   GameObject* box = Rect(SafeArea(o), "Panel", kCentre, {0, 0}, {860, 560});
   Panel(box, kPaper, 48);
-  Text(box, "Title", title, 72, kInk, kTop, {0, -110}, {780, 100});
-  *out_button = MakeButton(box, method, button, kBottom, {0, 130}, {460, 150}, kGreen);
+  Text(box, "Title", Words{"Windows", title}, 72, kInk, kTop, {0, -110}, {780, 100});
+  *out_button =
+      MakeButton(box, method, Words{"Windows", button}, kBottom, {0, 130}, {460, 150}, kGreen);
   return w;
 }
 
@@ -312,12 +368,17 @@ Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_bu
   slots.BuyZone = BuildBuyZone(windows);
 
   leaf::Button *next = nullptr, *restart = nullptr, *play = nullptr;
-  auto* complete = Dialog<CompleteWindow>(windows, "Complete", "Well done!", "Next", "Next", &next);
+  auto* complete =
+      Dialog<CompleteWindow>(windows, "Complete", "complete_title", "complete_next", "Next", &next);
   next->onClick.Add(complete, &CompleteWindow::Next);
-  auto* fail = Dialog<FailWindow>(windows, "Fail", "Try again", "Restart", "Restart", &restart);
+  auto* fail =
+      Dialog<FailWindow>(windows, "Fail", "fail_title", "fail_restart", "Restart", &restart);
   restart->onClick.Add(fail, &FailWindow::Restart);
-  auto* menu = Dialog<MenuWindow>(windows, "Menu", "Leafnook", "Play", "Hide", &play);
+  auto* menu = Dialog<MenuWindow>(windows, "Menu", "menu_title", "menu_play", "Hide", &play);
   play->onClick.Add(static_cast<WindowCore*>(menu), &WindowCore::Hide);
+  // The menu's one button only closes it, so a tap around it does too; the end windows wait for
+  // their button.
+  TapOutside(&menu->gameObject())->onClick.Add(static_cast<WindowCore*>(menu), &WindowCore::Hide);
   GameObject* tutorial = Fill(windows, "Tutorial");
   auto* t = tutorial->AddComponent<TutorialWindow>();
   BuildTutorial(*t, plants_button, building_button);
@@ -344,9 +405,7 @@ Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_bu
   auto* promt = banner->AddComponent<PromtHolder>();
   promt->_promtText = label;
   promt->stringTableCollectionName = "Tutorial";
-  promt->ruFont = std::make_shared<leaf::FontAsset>();
-  promt->ruFont->name = "Russian";
-  promt->ruFont->family = "sans-serif";
+  promt->ruFont = Texts::RussianFont();
   return registry;
 }
 

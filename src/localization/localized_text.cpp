@@ -1,5 +1,6 @@
 #include "localization/localized_text.hpp"
 
+#include "platform/app.hpp"
 #include "platform/log.hpp"
 
 using leaf::Log;
@@ -173,8 +174,109 @@ void PromtHolder::Stop(leaf::RoutineHandle routine) {
   if (routine) StopRoutine(routine);
 }
 
+namespace Texts {
+namespace {
+
+// The Russian font and the outlined material every Russian label shares (the banner makes its
+// own copy each time, as it always has).
+struct Fonts {
+  std::shared_ptr<leaf::FontAsset> russian;
+  std::shared_ptr<leaf::Material> outlined;
+};
+
+Fonts& SharedFonts() {
+  Fonts& f = leaf::Context<Fonts>();
+  if (!f.russian) {
+    f.russian = std::make_shared<leaf::FontAsset>();
+    f.russian->name = "Russian";
+    f.russian->family = "sans-serif";
+    f.outlined = f.russian->material->Copy();
+    f.outlined->colors["_OutlineColor"] = {0, 0, 0, 1};
+    f.outlined->floats["_OutlineWidth"] = 0.25f;
+  }
+  return f;
+}
+
+}  // namespace
+
+std::string Text(std::string_view table, std::string_view key) {
+  std::shared_ptr<const leaf::StringTable> t = leaf::Localization::GetTable(table);
+  if (const leaf::StringTableEntry* e = t ? t->GetEntry(key) : nullptr) return e->value;
+  Log::Error("No text '{}' in the string table '{}' ({})", key, table,
+             leaf::Localization::SelectedLocale().name);
+  return std::string(key);
+}
+
+std::string Format(std::string_view table, std::string_view key,
+                   std::initializer_list<std::string> args) {
+  const std::string pattern = Text(table, key);
+  std::string out;
+  out.reserve(pattern.size() + 16);
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    // "{k}" with one digit k; anything else, a stray brace included, is copied as it stands.
+    if (pattern[i] == '{' && i + 2 < pattern.size() && pattern[i + 2] == '}' &&
+        pattern[i + 1] >= '0' && pattern[i + 1] <= '9') {
+      const size_t k = static_cast<size_t>(pattern[i + 1] - '0');
+      if (k < args.size()) {
+        out += *(args.begin() + k);
+        i += 2;
+        continue;
+      }
+    }
+    out += pattern[i];
+  }
+  return out;
+}
+
+void ApplyFont(leaf::TextLabel& label, const std::shared_ptr<leaf::FontAsset>& own_font,
+               const leaf::Locale& locale) {
+  if (locale.name == "English (en)") {
+    if (label.font != own_font) label.SetFont(own_font);
+  } else if (locale.name.find("Russian") != std::string::npos) {
+    Fonts& f = SharedFonts();
+    if (label.font != f.russian) label.SetFont(f.russian);
+    label.fontSharedMaterial = f.russian->material;
+    label.fontMaterial = f.outlined;
+  }
+}
+
+std::shared_ptr<leaf::FontAsset> RussianFont() {
+  return SharedFonts().russian;
+}
+
+}  // namespace Texts
+
+void LocalizedLabel::SetKey(std::string table_name, std::string entry) {
+  table = std::move(table_name);
+  key = std::move(entry);
+  if (isActiveAndEnabled()) Apply(leaf::Localization::SelectedLocale());
+}
+
 void LocalizedLabel::OnEnable() {
-  if (!binder_)
-    binder_ = std::make_shared<LocalizaText>(GetComponent<leaf::TextLabel>(), table, key, this);
-  binder_->RedrawLocalizedString();
+  if (!own_font_taken_) {
+    // The font the builder gave the label is its English one.
+    if (auto* l = GetComponent<leaf::TextLabel>()) own_font_ = l->font;
+    own_font_taken_ = true;
+  }
+  if (!listening_)
+    leaf::Localization::SelectedLocaleChanged().Add(this, &LocalizedLabel::OnLocaleChanged);
+  listening_ = true;
+  Apply(leaf::Localization::SelectedLocale());
+}
+
+void LocalizedLabel::OnDisable() {
+  if (listening_)
+    leaf::Localization::SelectedLocaleChanged().Remove(this, &LocalizedLabel::OnLocaleChanged);
+  listening_ = false;
+}
+
+void LocalizedLabel::OnLocaleChanged(const leaf::Locale& locale) {
+  Apply(locale);
+}
+
+void LocalizedLabel::Apply(const leaf::Locale& locale) {
+  auto* label = GetComponent<leaf::TextLabel>();
+  if (!label) return;
+  Texts::ApplyFont(*label, own_font_, locale);
+  if (!key.empty()) label->text = Texts::Text(table, key);
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/localization.hpp"
 #include "platform/render_types.hpp"
@@ -40,19 +42,44 @@ class LocalizaText : public std::enable_shared_from_this<LocalizaText> {
   leaf::Ref<leaf::Component> runner_ref_;  // the same runner, as a handle that sees it die
 };
 
-// A fixed text of a window (a title, a tab, a question), filled from a string table each time it
-// shows, so it follows the language chosen meanwhile.
-class LocalizedLabel : public leaf::Component, public IcorutineRunner {
+// A text of the game in the selected language, read at once from a string table: `Text` the
+// entry itself, `Format` with {0}, {1}, ... replaced by `args` in order (numbers come formatted
+// for the language by the caller). A key the table lacks gives the key itself, so a missing
+// entry shows on the screen instead of an empty box.
+namespace Texts {
+std::string Text(std::string_view table, std::string_view key);
+std::string Format(std::string_view table, std::string_view key,
+                   std::initializer_list<std::string> args);
+// The rule of the banner for every label: the label's own font in English ("English (en)"), the
+// Russian font with a black outline in Russian (a locale whose name holds "Russian"); any other
+// locale leaves the font as it is.
+void ApplyFont(leaf::TextLabel& label, const std::shared_ptr<leaf::FontAsset>& own_font,
+               const leaf::Locale& locale);
+// The one Russian font of the run, shared by the banner and every label.
+std::shared_ptr<leaf::FontAsset> RussianFont();
+}  // namespace Texts
+
+// A label that speaks the selected language: it follows the font rule above, and with a key it
+// shows that entry of its table; both again on every language change while it is shown. A label
+// whose text its window writes (a price, a level) carries one without a key, for the font; the
+// window rewrites the text itself when the language changes.
+class LocalizedLabel : public leaf::Component {
  public:
   std::string table;
   std::string key;
-  leaf::Component* Runner() const override { return const_cast<LocalizedLabel*>(this); }
+  // Shows another entry from now on (a control whose meaning changes, as the sell button's).
+  void SetKey(std::string table, std::string key);
 
  protected:
   void OnEnable() override;
+  void OnDisable() override;
 
  private:
-  std::shared_ptr<LocalizaText> binder_;
+  void OnLocaleChanged(const leaf::Locale& locale);
+  void Apply(const leaf::Locale& locale);
+  std::shared_ptr<leaf::FontAsset> own_font_;
+  bool own_font_taken_ = false;
+  bool listening_ = false;
 };
 
 class PromtHolder;

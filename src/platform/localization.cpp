@@ -18,6 +18,8 @@ struct State {
   size_t selected = 0;
   std::vector<TableRequest> pending;
   Event<const Locale&> changed;
+  // Tables read at once, by locale code and collection.
+  std::map<std::string, std::shared_ptr<const StringTable>, std::less<>> read;
 };
 
 State& S() {
@@ -98,6 +100,17 @@ TableRequest Localization::GetTableAsync(std::string_view collection) {
   op->frame_ = Time::frameCount();
   S().pending.push_back(op);
   return op;
+}
+
+std::shared_ptr<const StringTable> Localization::GetTable(std::string_view collection) {
+  const Locale& locale = SelectedLocale();
+  const std::string id = locale.code + "/" + std::string(collection);
+  auto& read = S().read;
+  if (auto it = read.find(id); it != read.end()) return it->second;
+  std::string error;
+  std::shared_ptr<const StringTable> table = Load(std::string(collection), locale, error);
+  if (table) read.emplace(id, table);
+  return table;
 }
 
 void Localization::Update() {

@@ -83,6 +83,9 @@ class Localization {
 
   // A request for the collection in the locale selected now.
   static TableRequest GetTableAsync(std::string_view collection);
+  // The collection in the locale selected now, read at once (and kept: a table is read from the
+  // resources once per run); null when it cannot be read.
+  static std::shared_ptr<const StringTable> GetTable(std::string_view collection);
 
   static void Update();  // the app completes requests at the start of each frame
   // The locale a run starts in, chosen before anything asks for a table.

@@ -4,6 +4,7 @@
 
 #include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
+#include "localization/localized_text.hpp"
 #include "platform/effects.hpp"
 #include "platform/resources.hpp"
 #include "services/ads_manager.hpp"
@@ -30,6 +31,16 @@ void PlantViewWindow::OnCreate() {
     PlantViewWindow* w = self.Get();
     return w && w->PlantMoving;
   };
+  leaf::Localization::SelectedLocaleChanged().Add(this, &PlantViewWindow::OnLocaleChanged);
+}
+
+void PlantViewWindow::OnDestroy() {
+  leaf::Localization::SelectedLocaleChanged().Remove(this, &PlantViewWindow::OnLocaleChanged);
+}
+
+void PlantViewWindow::OnLocaleChanged(const leaf::Locale&) {
+  if (Opened()) DrawTexts();
+  // The prompt of move mode is a fixed text and follows by itself.
 }
 
 bool PlantViewWindow::_maxLevel() const {
@@ -41,6 +52,7 @@ void PlantViewWindow::Show(Plant* plant) {
   if (CantOpen) return;
   _targetPlant = plant;
   _saleStarted = false;
+  SetSellPending(false);
   Interface::ShowShopButtons(false);
   Redraw();
   WindowCore::Show();
@@ -50,6 +62,7 @@ void PlantViewWindow::Show(Plant* plant) {
 
 void PlantViewWindow::Hide() {
   WindowCore::Hide();
+  SetSellPending(false);
   if (CameraManager* c = CameraManager::Instance()) {
     if (Saves::TutorialStep() == -1) {
       c->Focus(Configuration::CameraPointType::Start);
@@ -90,18 +103,52 @@ void PlantViewWindow::Redraw() {
   if (leaf::GameObject* p = _pricePanel.Get()) p->SetActive(level <= 4);
   if (leaf::GameObject* t = _timerPanel.Get()) t->SetActive(false);
   if (leaf::GameObject* u = _upgradeNowButton.Get()) u->SetActive(false);
+  DrawTexts();
+}
+
+namespace {
+
+// Gold a second, to a tenth, in the language's own decimal sign: 11 gold in 10 s is 1.1.
+std::string RateText(int32_t reward, float seconds) {
+  if (!(seconds > 0.0f)) return UITools::ToMoneyFormat(reward);
+  const double rate = static_cast<double>(reward) / seconds;
+  if (rate >= 1000.0) return UITools::ToMoneyFormat(rate);
+  const long tenths = std::lround(rate * 10.0);
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += Culture::Current().decimal + std::to_string(tenths % 10);
+  return text;
+}
+
+}  // namespace
+
+void PlantViewWindow::DrawTexts() {
+  const Plant* plant = _targetPlant.Get();
+  const int32_t level = plant ? plant->Level : 1;
+  const Plant::Type type = plant ? plant->MyType : Plant::Type::None;
+  const int32_t price = Configuration::Formulas::GetPlantUpgradePrice(type, level);
+  const std::string sell =
+      UITools::ToMoneyFormat(Configuration::Formulas::GetPlantSellReward(type, level));
   if (leaf::TextLabel* l = _upgradePriceLabel.Get()) l->text = UITools::ToMoneyFormat(price);
-  if (leaf::TextLabel* l = _sellIncomeLabel.Get())
-    l->text =
-        "+" + UITools::ToMoneyFormat(Configuration::Formulas::GetPlantSellReward(type, level));
-  if (leaf::TextLabel* l = _levelLabel.Get()) l->text = fmt::format("Lvl.{}", level);
-  if (leaf::TextLabel* l = _incomeLabel.Get()) {
+  if (leaf::TextLabel* l = _sellIncomeLabel.Get()) l->text = "+" + sell;
+  if (leaf::TextLabel* l = _levelLabel.Get())
+    l->text = Texts::Format("Windows", "plant_level", {std::to_string(level)});
+  if (leaf::TextLabel* l = _nameLabel.Get())
+    l->text = plant ? Texts::Text("Plants", Configuration::Data().GetPlantInfo(type).Title) : "";
+  if (leaf::TextLabel* l = _incomeLabel.Get())
+    l->text = Texts::Format("Windows", "plant_income",
+                            {RateText(plant ? plant->IncomeReward() : 0,
+                                      Configuration::Formulas::GetPlantIncomeTime(type))});
+  if (leaf::TextLabel* l = _potLabel.Get()) {
     const Pot* pot = plant ? plant->MyPot.Get() : nullptr;
-    const float mult = pot ? Configuration::Data().GetPotInfo(pot->MyType).IncomeMult : 1.0f;
-    const int32_t bonus = static_cast<int32_t>(std::lround((mult - 1.0f) * 100.0f));
-    l->text = "+" + UITools::ToMoneyFormat(plant ? plant->IncomeReward() : 0) +
-              (bonus > 0 ? fmt::format(" (pot +{}%)", bonus) : std::string());
+    const auto& info = Configuration::Data().GetPotInfo(pot ? pot->MyType : Pot::Type::Pot_0);
+    const int32_t bonus = static_cast<int32_t>(std::lround((info.IncomeMult - 1.0f) * 100.0f));
+    const std::string name = Texts::Text("Pots", info.Title);
+    l->text = bonus > 0 ? Texts::Format("Windows", "plant_pot_bonus", {name, std::to_string(bonus)})
+                        : Texts::Format("Windows", "plant_pot_no_bonus", {name});
   }
+  if (leaf::TextLabel* l = _sellLabel.Get())
+    l->text = SellPending ? Texts::Format("Windows", "plant_sell_confirm", {sell})
+                          : Texts::Text("Windows", "plant_sell");
 }
 
 void PlantViewWindow::RedrawTimer() {
@@ -181,17 +228,71 @@ void PlantViewWindow::Callback_UpgradeNow() {
 
 void PlantViewWindow::Sell() {
   if (_saleStarted) return;
-  Analytics::OnPressButton.Raise("Delete", CantInteractWithPlant);
-  if (CantInteractWithPlant) return;
+  if (!SellPending) {
+    Analytics::OnPressButton.Raise("Delete", CantInteractWithPlant);
+    if (CantInteractWithPlant || !_targetPlant) return;
+    // One stray tap never loses a plant: the first press only asks.
+    SetSellPending(true);
+    return;
+  }
   Plant* plant = _targetPlant.Get();
-  if (!plant) return;
-  // The view stays up for half a second while the plant goes: one sale pays once.
+  if (CantInteractWithPlant || !plant) {
+    SetSellPending(false);
+    return;
+  }
+  // The view stays up for half a second while the plant goes: one sale pays once. The question
+  // stays on the control until the view closes.
+  SellPending = false;
+  if (sell_timeout_) StopRoutine(sell_timeout_);
+  sell_timeout_ = {};
   _saleStarted = true;
   if (leaf::Button* b = _upgradeButton.Get()) b->interactable = false;
   Saves::AddGold(Configuration::Formulas::GetPlantSellReward(plant->MyType, plant->Level));
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   plant->Sell();
   Invoke([this] { Callback_Sale(); }, 0.5);
+}
+
+void PlantViewWindow::SetSellPending(bool pending) {
+  SellPending = pending;
+  if (sell_timeout_) StopRoutine(sell_timeout_);
+  sell_timeout_ = {};
+  if (pending) sell_timeout_ = StartRoutine(Coroutine_SellTimeout());
+  // The question is long: the control spreads over the row, where move and pots stood.
+  leaf::Button* b = _sellButton.Get();
+  if (auto* rect = b ? b->GetComponent<leaf::RectTransform>() : nullptr) {
+    if (!sell_place_read_) {
+      sell_place_ = {rect->anchoredPosition, rect->sizeDelta};
+      sell_place_read_ = true;
+    }
+    const leaf::RectTransform* pots =
+        _potsButton ? _potsButton->GetComponent<leaf::RectTransform>() : nullptr;
+    if (pending && pots) {
+      const float left = sell_place_.at.x - sell_place_.size.x * 0.5f;
+      const float right = pots->anchoredPosition.x + pots->sizeDelta.x * 0.5f;
+      rect->anchoredPosition = {(left + right) * 0.5f, sell_place_.at.y};
+      rect->sizeDelta = {right - left, sell_place_.size.y};
+    } else {
+      rect->anchoredPosition = sell_place_.at;
+      rect->sizeDelta = sell_place_.size;
+    }
+  }
+  if (leaf::GameObject* o = _moveButton.Get()) o->SetActive(!pending);
+  if (leaf::GameObject* o = _potsButton.Get()) o->SetActive(!pending);
+  if (leaf::GameObject* o = _sellValue.Get()) o->SetActive(!pending);
+  if (leaf::TextLabel* l = _sellLabel.Get())
+    if (auto* r = l->GetComponent<leaf::RectTransform>()) {
+      // Alone on the control while it asks; above what selling pays otherwise.
+      r->anchorMin = r->anchorMax = pending ? glm::vec2{0.5f, 0.5f} : glm::vec2{0.5f, 1.0f};
+      r->anchoredPosition = pending ? glm::vec2{0, 0} : glm::vec2{0, -45};
+    }
+  DrawTexts();
+}
+
+leaf::Routine PlantViewWindow::Coroutine_SellTimeout() {
+  co_await leaf::Wait(kSellConfirmSeconds);
+  sell_timeout_ = {};
+  SetSellPending(false);
 }
 
 void PlantViewWindow::Callback_Sale() {
@@ -203,7 +304,7 @@ void PlantViewWindow::Move() {
   Analytics::OnPressButton.Raise("Move", CantInteractWithPlant);
   if (CantInteractWithPlant) return;
   // The view is about to close: the registry runs the move.
-  if (Interface* ui = Interface::Instance()) ui->StartRoutine(Coroutine_MovePlant());
+  if (Interface* ui = Interface::Instance()) move_worker_ = ui->StartRoutine(Coroutine_MovePlant());
 }
 
 leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
@@ -212,6 +313,7 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
   Hide();
   if (GameWindow* hud = Interface::Hud()) hud->ShowRewardIcons(false);
   Interface::ShowShopButtons(false);
+  if (leaf::GameObject* m = _movePanel.Get()) m->SetActive(true);
   if (Plant* plant = _targetPlant.Get()) {
     plant->ShowOutline(true);
     if (Level* level = CurrentLevel()) level->ShowAvailablePlantZones(*plant);
@@ -236,13 +338,26 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
     plant->transform().SetParent(&root->transform(), false);
     plant->transform().SetLocalPosition({0, 0, 0});
     plant->transform().SetLocalEulerAngles({0, 0, 0});
-    plant->ShowOutline(false);
   }
+  move_worker_ = {};
+  EndMove();
+  Saves::UpdateData();
+}
+
+void PlantViewWindow::CancelMove() {
+  if (!PlantMoving) return;
+  if (Interface* ui = Interface::Instance(); ui && move_worker_) ui->StopRoutine(move_worker_);
+  move_worker_ = {};
+  EndMove();  // nothing moved, nothing to save
+}
+
+void PlantViewWindow::EndMove() {
+  if (Plant* plant = _targetPlant.Get()) plant->ShowOutline(false);
   if (Level* level = CurrentLevel()) level->ShowPlantZones(false);
   PlantMoving = false;
+  if (leaf::GameObject* m = _movePanel.Get()) m->SetActive(false);
   Interface::ShowShopButtons(true);
   if (GameWindow* hud = Interface::Hud()) hud->ShowRewardIcons(true);
-  Saves::UpdateData();
 }
 
 void PlantViewWindow::OpenPots() {
@@ -281,10 +396,16 @@ void PotsWindow::Use(Pot::Type pot) {
 
 void PotItem::OnCreate() {
   Actions::OnGemsRedraw.Add(this, &PotItem::Redraw);
+  leaf::Localization::SelectedLocaleChanged().Add(this, &PotItem::OnLocaleChanged);
 }
 
 void PotItem::OnDestroy() {
   Actions::OnGemsRedraw.Remove(this, &PotItem::Redraw);
+  leaf::Localization::SelectedLocaleChanged().Remove(this, &PotItem::OnLocaleChanged);
+}
+
+void PotItem::OnLocaleChanged(const leaf::Locale&) {
+  if (isActiveAndEnabled()) Redraw();
 }
 
 bool PotItem::_opened() const {
@@ -308,9 +429,19 @@ void PotItem::Set(const Configuration::PotInfoPreset& info, int32_t id) {
 void PotItem::Redraw() {
   const bool open = _opened();
   const bool in_use = used();
-  if (leaf::TextLabel* l = _titleLabel.Get()) l->text = _info.Title;
-  if (leaf::TextLabel* l = _incomeLabel.Get())
-    l->text = fmt::format("+{}% to income", (_info.IncomeMult - 1.0f) * 100.0f);
+  // The pot's name in the player's language, as the plants' names are.
+  if (leaf::TextLabel* l = _titleLabel.Get())
+    l->text = _info.Title.empty() ? std::string() : Texts::Text("Pots", _info.Title);
+  if (leaf::TextLabel* l = _incomeLabel.Get()) {
+    std::string bonus = fmt::format("{}", (_info.IncomeMult - 1.0f) * 100.0f);
+    if (const size_t dot = bonus.find('.'); dot != std::string::npos)
+      bonus.replace(dot, 1, Culture::Current().decimal);
+    l->text = Texts::Format("Windows", "pot_income", {bonus});
+  }
+  if (leaf::TextLabel* l = _originLabel.Get()) {
+    l->text = Texts::Text("Windows", "pot_from_chest");
+    l->gameObject().SetActive(!open);
+  }
   if (leaf::Image* i = _iconHolder.Get()) i->overrideSprite = _info.Icon;
   if (leaf::Button* b = _buyButton.Get()) b->interactable = open;
   if (leaf::GameObject* p = _usedPanel.Get()) p->SetActive(in_use);
@@ -339,7 +470,14 @@ const ControlTable& PlantViewWindow::Controls() {
       Control("upgradeNowButton", &PlantViewWindow::_upgradeNowButton),
       Control("backPosition", &PlantViewWindow::_backPosition),
       Control("sellIncomeLabel", &PlantViewWindow::_sellIncomeLabel),
-      Control("incomeLabel", &PlantViewWindow::_incomeLabel)};
+      Control("incomeLabel", &PlantViewWindow::_incomeLabel),
+      Control("nameLabel", &PlantViewWindow::_nameLabel),
+      Control("potLabel", &PlantViewWindow::_potLabel),
+      Control("sellLabel", &PlantViewWindow::_sellLabel),
+      Control("movePanel", &PlantViewWindow::_movePanel),
+      Control("moveHintLabel", &PlantViewWindow::_moveHintLabel),
+      // Bound to the method of that name; it stands over the room, outside the closed view.
+      Control("CancelMove", &PlantViewWindow::_cancelMoveButton)};
   return table;
 }
 
@@ -355,6 +493,7 @@ const ControlTable& PotItem::Controls() {
                                      Control("buyButton", &PotItem::_buyButton),
                                      Control("lockedPanel", &PotItem::_lockedPanel),
                                      Control("openedPanel", &PotItem::_openedPanel),
-                                     Control("usedPanel", &PotItem::_usedPanel)};
+                                     Control("usedPanel", &PotItem::_usedPanel),
+                                     Control("originLabel", &PotItem::_originLabel)};
   return table;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/localization.hpp"
 #include "platform/routine.hpp"
 #include "platform/ui.hpp"
 #include "state/configuration.hpp"
@@ -22,11 +23,26 @@ class PlantViewWindow : public WindowCore {
   leaf::Ref<leaf::GameObject> _upgradeNowButton;
   leaf::Ref<leaf::GameObject> _backPosition;
   leaf::Ref<leaf::TextLabel> _sellIncomeLabel;
-  leaf::Ref<leaf::TextLabel> _incomeLabel;  // the gold bubble, with the pot's bonus
+  leaf::Ref<leaf::TextLabel> _incomeLabel;  // the plant's gold a second
+  leaf::Ref<leaf::TextLabel> _nameLabel;
+  leaf::Ref<leaf::TextLabel> _potLabel;  // the pot it wears and its bonus
+  // Selling takes a second press within kSellConfirmSeconds: the first turns the sell control
+  // into its question (wide, over the move and pots controls, which hide meanwhile).
+  leaf::Ref<leaf::Button> _sellButton;
+  leaf::Ref<leaf::TextLabel> _sellLabel;
+  leaf::Ref<leaf::GameObject> _sellValue;  // what selling pays, with its coin
+  leaf::Ref<leaf::GameObject> _moveButton;
+  leaf::Ref<leaf::GameObject> _potsButton;
+  // Move mode, over the room while the view is closed: its prompt and its way out.
+  leaf::Ref<leaf::GameObject> _movePanel;
+  leaf::Ref<leaf::GameObject> _cancelMoveButton;
+  leaf::Ref<leaf::TextLabel> _moveHintLabel;
+  static constexpr double kSellConfirmSeconds = 3.0;
   bool PlantMoving = false;
   bool CantInteractWithPlant = false;
   leaf::Ref<Plant> _targetPlant;
   bool _saleStarted = false;
+  bool SellPending = false;
 
   leaf::GameObject* BackPosition() const { return _backPosition.Get(); }
   bool _maxLevel() const;
@@ -42,14 +58,30 @@ class PlantViewWindow : public WindowCore {
   void Sell();
   void Callback_Sale();
   void Move();
+  // Move mode's cancel control: the plant stays where it stood.
+  void CancelMove();
   void OpenPots();
   static const ControlTable& Controls();
 
  protected:
   void OnCreate() override;
+  void OnDestroy() override;
 
  private:
   using WindowCore::Show;
+  // The texts of the view, in the selected language.
+  void DrawTexts();
+  void SetSellPending(bool pending);
+  void EndMove();
+  void OnLocaleChanged(const leaf::Locale& locale);
+  leaf::Routine Coroutine_SellTimeout();
+  leaf::RoutineHandle sell_timeout_;
+  leaf::RoutineHandle move_worker_;
+  struct Place {
+    glm::vec2 at{0.0f}, size{0.0f};
+  };
+  Place sell_place_;
+  bool sell_place_read_ = false;
   leaf::Routine Coroutine_UpdateTimer();
   leaf::Routine Coroutine_RedrawWhenUpgraded();
   leaf::Routine Coroutine_MovePlant();
@@ -77,6 +109,7 @@ class PotItem : public leaf::Component {
   leaf::Ref<leaf::GameObject> _lockedPanel;
   leaf::Ref<leaf::GameObject> _openedPanel;
   leaf::Ref<leaf::GameObject> _usedPanel;
+  leaf::Ref<leaf::TextLabel> _originLabel;  // a locked pot: where it comes from
   int32_t _id = 0;
   Configuration::PotInfoPreset _info;
 
@@ -91,4 +124,7 @@ class PotItem : public leaf::Component {
   void OnCreate() override;
   void OnEnable() override { Redraw(); }
   void OnDestroy() override;
+
+ private:
+  void OnLocaleChanged(const leaf::Locale& locale);
 };

@@ -1,8 +1,7 @@
 #include "windows/plants_window.hpp"
 
-#include <fmt/format.h>
-
 #include "hud/hud.hpp"
+#include "localization/localized_text.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "services/analytics_hub.hpp"
@@ -35,7 +34,49 @@ void PlantsWindow::Show() {
   if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(false);
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(true);
   Interface::ShowShopButtons(false);
+  RedrawSpots();
   WindowCore::Show();
+}
+
+void PlantsWindow::OnCreate() {
+  leaf::Localization::SelectedLocaleChanged().Add(this, &PlantsWindow::OnLocaleChanged);
+}
+
+void PlantsWindow::OnDestroy() {
+  leaf::Localization::SelectedLocaleChanged().Remove(this, &PlantsWindow::OnLocaleChanged);
+}
+
+void PlantsWindow::OnLocaleChanged(const leaf::Locale&) {
+  if (Opened()) RedrawSpots();
+}
+
+bool PlantsWindow::NoFreeSpot() const {
+  const Level* level = CurrentLevel();
+  return level && !level->HasFreeZone(Plant::Type::None);
+}
+
+void PlantsWindow::RedrawSpots() {
+  const bool none = NoFreeSpot();
+  if (leaf::GameObject* n = _noSpotNotice.Get()) n->SetActive(none);
+  if (leaf::TextLabel* l = _noSpotLabel.Get(); l && none) {
+    const Level* level = CurrentLevel();
+    l->text = Texts::Text(
+        "Windows", level && level->ZonesForSale() > 0 ? "plant_no_spot" : "plant_no_spot_to_buy");
+  }
+  // The list gives the notice its top rows while it shows.
+  leaf::ScrollView* scroll = _scroll.Get();
+  auto* rect = scroll ? scroll->GetComponent<leaf::RectTransform>() : nullptr;
+  leaf::GameObject* notice = _noSpotNotice.Get();
+  auto* notice_rect = notice ? notice->GetComponent<leaf::RectTransform>() : nullptr;
+  if (!rect || !notice_rect) return;
+  if (!list_measured_) {
+    list_top_ = rect->anchoredPosition.y;
+    list_height_ = rect->sizeDelta.y;
+    list_measured_ = true;
+  }
+  const float room = none ? notice_rect->sizeDelta.y + 20.0f : 0.0f;
+  rect->anchoredPosition.y = list_top_ - room;
+  rect->sizeDelta.y = list_height_ - room;
 }
 
 void PlantsWindow::Hide() {
@@ -69,7 +110,8 @@ leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
     Plant probe;
     probe.MyType = Plant::Type::Plant_7;
     probe.Level = 0;
-    if (level) level->ShowAvailablePlantZones(probe);
+    // Green only where it may go: a zone still for sale keeps its own colour.
+    if (level) level->ShowPlacementZones(probe);
   } else if (level) {
     level->ShowPlantZones(true);
   }
@@ -129,13 +171,19 @@ void PlantsWindow::EndPlacement() {
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(true);
   if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(false);
   if (Level* level = CurrentLevel()) level->ShowPlantZones(false);
+  RedrawSpots();
 }
 
 // ---- PlantItem ----
 
 void PlantItem::OnCreate() {
   Actions::OnGemsRedraw.Add(this, &PlantItem::Redraw);
+  leaf::Localization::SelectedLocaleChanged().Add(this, &PlantItem::OnLocaleChanged);
   _runner = static_cast<leaf::Component*>(this);
+}
+
+void PlantItem::OnLocaleChanged(const leaf::Locale&) {
+  if (isActiveAndEnabled() && !_info.Title.empty()) Redraw();
 }
 
 void PlantItem::OnEnable() {
@@ -144,6 +192,7 @@ void PlantItem::OnEnable() {
 
 void PlantItem::OnDestroy() {
   Actions::OnGemsRedraw.Remove(this, &PlantItem::Redraw);
+  leaf::Localization::SelectedLocaleChanged().Remove(this, &PlantItem::OnLocaleChanged);
 }
 
 bool PlantItem::_opened() const {
@@ -160,13 +209,28 @@ void PlantItem::Set(const Configuration::PlantInfoPreset& info, int32_t id) {
 }
 
 void PlantItem::Redraw() {
+  const bool open = _opened();
   if (_titleLabelLocalization) _titleLabelLocalization->RedrawLocalizedString();
-  if (leaf::TextLabel* l = _incomeLabel.Get()) l->text = fmt::format("+{}/sec", _info.BaseIncome);
-  if (leaf::TextLabel* l = _priceLabel.Get())
-    l->text = Velmo::UI::Tools::UITools::ToMoneyFormat(_info.Price);
+  if (leaf::TextLabel* l = _incomeLabel.Get()) {
+    l->text = Texts::Format("Windows", "plant_income", {std::to_string(_info.BaseIncome)});
+    l->gameObject().SetActive(open);  // a locked row says instead what opens it
+  }
+  const std::string price = Velmo::UI::Tools::UITools::ToMoneyFormat(_info.Price);
+  if (leaf::TextLabel* l = _priceLabel.Get()) l->text = price;
+  if (leaf::TextLabel* l = _lockedPriceLabel.Get()) l->text = price;
+  if (leaf::TextLabel* l = _unlockLabel.Get(); l && !open) {
+    // The plant before this one in the list: buying it opens this one.
+    const auto& plants = Configuration::Data().Plants;
+    const size_t before = _id > 0 ? static_cast<size_t>(_id) - 1 : 0;
+    l->text = before < plants.size() ? Texts::Text("Plants", "buy_first_" + plants[before].Title)
+                                     : std::string();
+  }
   if (leaf::Image* i = _iconHolder.Get()) i->overrideSprite = _info.Icon;
+  // A plant with nowhere to stand is not sold: the shop's notice says what to do instead.
+  const Level* level = CurrentLevel();
+  const bool placeable = !level || level->HasFreeZone(_info.Type);
   ShowShopItemOpen(*this, _iconHolder.Get(), _buyButton.Get(), _lockedPanel.Get(),
-                   _openedPanel.Get(), _opened(), Saves::Gold() >= _info.Price);
+                   _openedPanel.Get(), open, Saves::Gold() >= _info.Price && placeable);
 }
 
 void PlantItem::Buy() {
@@ -190,7 +254,9 @@ const ControlTable& PlantsWindow::Controls() {
       Control("windowRoot", &PlantsWindow::_windowRoot),
       Control("cancelPlantButton", &PlantsWindow::_cancelPlantButton),
       Control("showButton", &PlantsWindow::_showButton),
-      Control("itemsRoot", &PlantsWindow::_itemsRoot)};
+      Control("itemsRoot", &PlantsWindow::_itemsRoot),
+      Control("noSpotNotice", &PlantsWindow::_noSpotNotice),
+      Control("noSpotLabel", &PlantsWindow::_noSpotLabel)};
   return table;
 }
 
@@ -201,6 +267,8 @@ const ControlTable& PlantItem::Controls() {
                                      Control("iconHolder", &PlantItem::_iconHolder),
                                      Control("buyButton", &PlantItem::_buyButton),
                                      Control("lockedPanel", &PlantItem::_lockedPanel),
-                                     Control("openedPanel", &PlantItem::_openedPanel)};
+                                     Control("openedPanel", &PlantItem::_openedPanel),
+                                     Control("lockedPriceLabel", &PlantItem::_lockedPriceLabel),
+                                     Control("unlockLabel", &PlantItem::_unlockLabel)};
   return table;
 }

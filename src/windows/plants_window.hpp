@@ -22,6 +22,9 @@ class PlantsWindow : public WindowCore, public IDailyTaskObservable {
   leaf::Ref<leaf::GameObject> _itemsRoot;
   leaf::Ref<leaf::ScrollView> _scroll;
   leaf::RoutineHandle _setPlantWorker;
+  // Above the list while no plant could be placed: why the buy buttons sleep and what to do.
+  leaf::Ref<leaf::GameObject> _noSpotNotice;
+  leaf::Ref<leaf::TextLabel> _noSpotLabel;
 
   void Show() override;
   void Hide() override;
@@ -31,10 +34,21 @@ class PlantsWindow : public WindowCore, public IDailyTaskObservable {
   void SetPlantToRack(Plant::Type plant, std::function<void()> setCallback);
   leaf::Routine Coroutine_SetPlant(Plant::Type plant, std::function<void()> setCallback);
   void CancelPlant();
+  // True while the room has no zone a bought plant could go to.
+  bool NoFreeSpot() const;
+  // Shows or hides the notice, and makes room for it above the list.
+  void RedrawSpots();
   static const ControlTable& Controls();
+
+ protected:
+  void OnCreate() override;
+  void OnDestroy() override;
 
  private:
   void EndPlacement();
+  void OnLocaleChanged(const leaf::Locale& locale);
+  float list_top_ = 0.0f, list_height_ = 0.0f;
+  bool list_measured_ = false;
 };
 
 class PlantItem : public leaf::Component, public IcorutineRunner {
@@ -46,6 +60,9 @@ class PlantItem : public leaf::Component, public IcorutineRunner {
   leaf::Ref<leaf::Button> _buyButton;
   leaf::Ref<leaf::GameObject> _lockedPanel;
   leaf::Ref<leaf::GameObject> _openedPanel;
+  // On the locked panel: the price, and which plant opens this one.
+  leaf::Ref<leaf::TextLabel> _lockedPriceLabel;
+  leaf::Ref<leaf::TextLabel> _unlockLabel;
   std::string _stringTableCollectionName = "Plants";
   leaf::Ref<leaf::Component> _runner;
   int32_t _id = 0;
@@ -66,4 +83,7 @@ class PlantItem : public leaf::Component, public IcorutineRunner {
   void OnCreate() override;
   void OnEnable() override;
   void OnDestroy() override;
+
+ private:
+  void OnLocaleChanged(const leaf::Locale& locale);
 };

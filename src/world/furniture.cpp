@@ -89,18 +89,25 @@ void PlantZone::ShowAvailableSelection(const Plant& plant) {
 }
 
 PlantZone::Status PlantZone::GetStatusByPlant(const Plant& plant) {
-  Status result = Status::Available;
-  if (Plant* inside = PlantInside.Get(); inside && inside != &plant) {
-    result = Status::Unavailable;
-  } else {
-    for (const auto& r : _restrictions)
-      if (r.Plant == plant.MyType) {
-        result = plant.Level > r.MaxLevel ? Status::Unavailable : Status::Available;
-        break;
-      }
-  }
-  LastColorStatus = result;
-  return result;
+  LastColorStatus = StatusFor(plant);
+  return LastColorStatus;
+}
+
+PlantZone::Status PlantZone::StatusFor(const Plant& plant) const {
+  if (Plant* inside = PlantInside.Get(); inside && inside != &plant) return Status::Unavailable;
+  return Allows(plant.MyType, plant.Level) ? Status::Available : Status::Unavailable;
+}
+
+bool PlantZone::Allows(world_enums::PlantType type, int32_t level) const {
+  for (const auto& r : _restrictions)
+    if (r.Plant == type) return level <= r.MaxLevel;
+  return true;
+}
+
+void PlantZone::ShowPlacementSelection(const Plant& plant) {
+  const Status status = MyStatus == Status::Available ? StatusFor(plant) : MyStatus;
+  Colour(status, true);
+  LastColorStatus = status;
 }
 
 void PlantZone::ShowPrice(bool) {

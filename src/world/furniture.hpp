@@ -55,6 +55,13 @@ class PlantZone : public leaf::Component {
   void ShowSelection(bool active);
   void ShowAvailableSelection(const Plant& plant);
   Status GetStatusByPlant(const Plant& plant);
+  // What GetStatusByPlant answers, without recording it as the zone's colour.
+  Status StatusFor(const Plant& plant) const;
+  // True when a plant of this type and level may stand here by the zone's restrictions.
+  bool Allows(world_enums::PlantType type, int32_t level) const;
+  // Placement of a bought plant: green where it may be placed now (bought, empty, allowed),
+  // otherwise the zone's own status colour; the colour is recorded as LastColorStatus.
+  void ShowPlacementSelection(const Plant& plant);
   void ShowPrice(bool active);
   bool selectionShown() const;
 

@@ -180,6 +180,48 @@ void Level::ShowAvailablePlantZones(const Plant& plant) {
     if (Stand* stand = s.Get()) stand->ShowAvailablePlantZones(plant);
 }
 
+namespace {
+
+// Every zone of the room's racks and stands that stands in the room now (its piece is built).
+template <class F>
+void ForEachZoneInRoom(const Level& level, F&& f) {
+  for (auto& r : level.Racks)
+    if (Rack* rack = r.Get())
+      for (PlantZone* z : rack->Zones())
+        if (z->gameObject().activeInHierarchy()) f(*z);
+  for (auto& s : level.Stands)
+    if (Stand* stand = s.Get())
+      if (PlantZone* z = stand->GetPlantZone(); z && z->gameObject().activeInHierarchy()) f(*z);
+}
+
+}  // namespace
+
+void Level::ShowPlacementZones(const Plant& plant) {
+  if (Saves::TutorialStep() == 0) {
+    ShowPlantZones(true);
+    return;
+  }
+  ForEachZoneInRoom(*this, [&](PlantZone& z) { z.ShowPlacementSelection(plant); });
+}
+
+bool Level::HasFreeZone(world_enums::PlantType type) const {
+  const PlantZone* first = Saves::TutorialStep() == 0 ? FirstZone() : nullptr;
+  bool found = false;
+  ForEachZoneInRoom(*this, [&](PlantZone& z) {
+    // A new plant stands at level 0 for the zones' rules, as the placement's probe does.
+    if (!found && z.MyStatus == PlantZone::Status::Available && !z.PlantInside &&
+        z.Allows(type, 0) && (!first || &z == first))
+      found = true;
+  });
+  return found;
+}
+
+int32_t Level::ZonesForSale() const {
+  int32_t n = 0;
+  ForEachZoneInRoom(*this, [&](PlantZone& z) { n += z.MyStatus == PlantZone::Status::Locked; });
+  return n;
+}
+
 std::vector<Plant*> Level::AllPlants() const {
   std::vector<Plant*> out;
   for (auto& r : Racks)

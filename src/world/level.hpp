@@ -45,6 +45,14 @@ class Level : public leaf::Component {
   // The first zone of the first rack: the only one the tutorial's first step uses.
   PlantZone* FirstZone() const;
   void ShowAvailablePlantZones(const Plant& plant);
+  // Placement of a bought plant: every zone it may take now shows green, the others their own
+  // status (the tutorial's first step shows its one zone).
+  void ShowPlacementZones(const Plant& plant);
+  // A zone in the room where a plant of this type, bought now, could be placed: bought, empty,
+  // allowed by its restrictions, and during the tutorial's first step the first zone.
+  bool HasFreeZone(world_enums::PlantType type) const;
+  // Zones in the room still for sale.
+  int32_t ZonesForSale() const;
 
   // Every plant standing in the room, racks first, in zone order.
   std::vector<Plant*> AllPlants() const;
