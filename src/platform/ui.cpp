@@ -305,11 +305,22 @@ void Canvas::All(std::vector<Canvas*>& out) {
 
 Color Graphic::DrawColor() const {
   Color c = color;
-  if (auto* s = GetComponent<Selectable>(); s && !s->IsInteractable()) {
-    // Greyed and faded, so a player sees at a glance that the control does nothing now.
-    const float grey = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
-    c = Color(glm::mix(glm::vec3(c), glm::vec3(grey), 0.7f) * 0.8f, c.a * 0.75f);
+  // A control that does nothing now reads as asleep at a glance, yet stays legible: its face
+  // turns a pale grey and the words on it a dark grey (well over 4.5:1 against that face).
+  if (auto* s = GetComponent<Selectable>()) {
+    if (!s->IsInteractable()) {
+      const float grey = c.r * 0.3f + c.g * 0.59f + c.b * 0.11f;
+      const glm::vec3 greyed = glm::mix(glm::vec3(c), glm::vec3(grey), 0.75f);
+      c = Color(glm::mix(greyed, glm::vec3(1.0f), 0.6f), c.a);
+    }
+    return c;
   }
+  if (dynamic_cast<const TextLabel*>(this))
+    for (const GameObject* o = gameObject().parent(); o; o = o->parent())
+      if (auto* s = o->GetComponent<Selectable>()) {
+        if (!s->IsInteractable()) c = Color(0.3f, 0.3f, 0.29f, c.a);
+        break;
+      }
   return c;
 }
 
