@@ -52,12 +52,12 @@ void BuildPlantItem(GameObject& root) {
   item->_priceLabel = price;
   item->_openedPanel = opened;
 
-  // Locked: what opens it where the income will be, and its price behind a lock.
+  // Locked: its price behind a lock beside the name, and under both what opens it.
   GameObject* locked = Fill(card, "Locked");
-  item->_unlockLabel = Text(locked, "Unlock", "", kSmallText, kSoftInk, kLeft, {460, -40},
-                            {440, 60}, TextLabel::Align::Left);
-  GameObject* tag = Rect(locked, "Price", kRight, {-170, 0}, {290, kMinTarget});
-  Panel(tag, kLockedTag, kMinTarget * 0.5f, false);
+  item->_unlockLabel = Text(locked, "Unlock", "", kSmallText, kSoftInk, kLeft, {602, -55},
+                            {725, 60}, TextLabel::Align::Left);
+  GameObject* tag = Rect(locked, "Price", kRight, {-170, 40}, {290, 100});
+  Panel(tag, kLockedTag, 50, false);
   Panel(Rect(tag, "Lock", kLeft, {50, 0}, {52, 52}), kSoftInk, 0, false)->sprite = "icon:lock";
   item->_lockedPriceLabel =
       Text(tag, "Value", "", kText, kInk, kCentre, {0, 0}, {150, 100}, TextLabel::Align::Center);
@@ -71,12 +71,13 @@ void BuildPotItem(GameObject& root) {
   TextLabel *title, *income;
   Card(root, &icon, &title, &income);
   GameObject* card = &root;
-  // Taller than a plant's card: a locked pot also says where it comes from.
-  card->GetComponent<leaf::RectTransform>()->sizeDelta.y = 260;
-  title->gameObject().GetComponent<leaf::RectTransform>()->anchoredPosition.y = 62;
-  income->gameObject().GetComponent<leaf::RectTransform>()->anchoredPosition.y = -5;
+  // Taller than a plant's card: pot names are long, and a locked pot also says where it comes
+  // from; both lines run the card's width, over and under the button.
+  card->GetComponent<leaf::RectTransform>()->sizeDelta.y = 300;
+  title->gameObject().GetComponent<leaf::RectTransform>()->Place(kLeft, {602, 98}, {725, 70});
+  income->gameObject().GetComponent<leaf::RectTransform>()->Place(kLeft, {440, 28}, {400, 60});
   auto* item = card->AddComponent<PotItem>();
-  item->_originLabel = Text(card, "Origin", "", kSmallText, kSoftInk, kLeft, {590, -95}, {700, 56},
+  item->_originLabel = Text(card, "Origin", "", kSmallText, kSoftInk, kLeft, {602, -112}, {725, 56},
                             TextLabel::Align::Left);
   icon->color = {0.78f, 0.5f, 0.36f, 1};
   item->_iconHolder = icon;
@@ -84,7 +85,7 @@ void BuildPotItem(GameObject& root) {
   item->_incomeLabel = income;
   TextLabel* caption = nullptr;
   leaf::Button* use =
-      MakeButton(card, "buyButton", "", kRight, {-170, 0}, {290, kMinTarget}, kGreen, &caption);
+      MakeButton(card, "buyButton", "", kRight, {-170, -20}, {290, kMinTarget}, kGreen, &caption);
   GameObject::Destroy(&caption->gameObject());
   use->onClick.Add(item, &PotItem::Use);
   item->_buyButton = use;
@@ -93,13 +94,13 @@ void BuildPotItem(GameObject& root) {
   Text(opened, "Text", Words{"Windows", "pot_use"}, kText, {1, 1, 1, 1}, kCentre, {0, 0},
        {260, 100});
   GameObject* used = Fill(b, "Used");
-  Text(used, "Text", Words{"Windows", "pot_in_use"}, kText, {1, 1, 1, 1}, kCentre, {28, 0},
-       {200, 100});
+  Text(used, "Text", Words{"Windows", "pot_in_use"}, kText, {1, 1, 1, 1}, kCentre, {45, 0},
+       {190, 100});
   Panel(Rect(used, "Check", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:check";
   GameObject* locked = Fill(b, "Locked");
-  Text(locked, "Text", Words{"Windows", "pot_locked"}, kText, {1, 1, 1, 1}, kCentre, {28, 0},
-       {200, 100});
+  Text(locked, "Text", Words{"Windows", "pot_locked"}, kText, {1, 1, 1, 1}, kCentre, {45, 0},
+       {190, 100});
   Panel(Rect(locked, "Lock", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:lock";
   item->_openedPanel = opened;
@@ -126,9 +127,8 @@ PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
   // Over the list's first rows while nothing could be placed.
   GameObject* notice = Rect(sheet, "NoSpot", kTop, {0, -180}, {980, 150}, {0.5f, 1.0f});
   Panel(notice, kNotice, 40, false);
-  Panel(Rect(notice, "Icon", kLeft, {70, 0}, {64, 64}), kInk, 0, false)->sprite = "icon:leaf";
-  w->_noSpotLabel = Text(notice, "Text", "", kSmallText, kInk, kLeft, {530, 0}, {820, 140},
-                         TextLabel::Align::Left);
+  w->_noSpotLabel = Text(notice, "Text", "", kSmallText, kInk, kCentre, {0, 0}, {920, 140},
+                         TextLabel::Align::Center);
   notice->SetActive(false);
   w->_noSpotNotice = notice;
 
@@ -137,9 +137,9 @@ PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
       MakeButton(cancel_area, "cancelPlantButton", Words{"Windows", "place_cancel"}, kBottom,
                  {0, 180}, {460, kMinTarget}, kRed);
   cancel->onClick.Add(w, &PlantsWindow::CancelPlant);
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {940, 150});
-  Panel(hint, {1, 1, 1, 0.92f}, 60, false);
-  Text(hint, "Text", Words{"Windows", "place_hint"}, kSmallText, kInk, kCentre, {0, 0}, {900, 140});
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {940, 110});
+  Panel(hint, {1, 1, 1, 0.92f}, 55, false);
+  Text(hint, "Text", Words{"Windows", "place_hint"}, kSmallText, kInk, kCentre, {0, 0}, {900, 100});
   cancel->gameObject().SetActive(false);
   w->_cancelPlantButton = &cancel->gameObject();
   return w;
@@ -155,7 +155,7 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   w->_levelLabel =
       Text(sheet, "Level", "", kText, kInk, {0, 1}, {170, -172}, {220, 70}, TextLabel::Align::Left);
   Panel(Rect(sheet, "Coin", {0, 1}, {325, -172}, {50, 50}), kGold, 0, false)->sprite = "icon:coin";
-  w->_incomeLabel = Text(sheet, "Income", "", kSmallText, kSoftInk, {0, 1}, {520, -172}, {360, 60},
+  w->_incomeLabel = Text(sheet, "Income", "", kSmallText, kSoftInk, {0, 1}, {545, -172}, {360, 60},
                          TextLabel::Align::Left);
   Panel(Rect(sheet, "Pot", {0, 1}, {85, -240}, {50, 50}), kPot, 0, false)->sprite = "icon:pot";
   w->_potLabel = Text(sheet, "PotText", "", kSmallText, kSoftInk, {0, 1}, {560, -240}, {860, 60},
@@ -211,8 +211,13 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   GameObject* value = Rect(&sell->gameObject(), "Value", kBottom, {0, 40}, {280, 60});
   Panel(Rect(value, "Coin", kCentre, {-50, 0}, {48, 48}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
       "icon:coin";
-  w->_sellIncomeLabel = Text(value, "Text", "", kSmallText, {1, 1, 1, 1}, kCentre, {30, 0},
+  w->_sellIncomeLabel = Text(value, "Text", "", kSmallText, {1, 1, 1, 1}, kCentre, {50, 0},
                              {140, 60}, TextLabel::Align::Left);
+  // The question's price carries its coin too, at the end of the spread control.
+  GameObject* ask_coin = Rect(&sell->gameObject(), "AskCoin", kRight, {-80, 0}, {56, 56});
+  Panel(ask_coin, {1, 0.95f, 0.7f, 1}, 0, false)->sprite = "icon:coin";
+  ask_coin->SetActive(false);
+  w->_sellAskCoin = ask_coin;
   sell->onClick.Add(w, &PlantViewWindow::Sell);
   w->_sellButton = sell;
   w->_sellLabel = sell_caption;
@@ -231,10 +236,10 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   leaf::Button* cancel = MakeButton(SafeArea(moving), "CancelMove", Words{"Windows", "move_cancel"},
                                     kBottom, {0, 180}, {460, kMinTarget}, kRed);
   cancel->onClick.Add(w, &PlantViewWindow::CancelMove);
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {940, 150});
-  Panel(hint, {1, 1, 1, 0.92f}, 60, false);
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {940, 110});
+  Panel(hint, {1, 1, 1, 0.92f}, 55, false);
   w->_moveHintLabel = Text(hint, "Text", Words{"Windows", "move_hint"}, kSmallText, kInk, kCentre,
-                           {0, 0}, {900, 140});
+                           {0, 0}, {900, 100});
   moving->SetActive(false);
   w->_movePanel = moving;
   w->_cancelMoveButton = &cancel->gameObject();
@@ -246,12 +251,12 @@ PotsWindow* BuildPots(GameObject* windows) {
   Panel(o, kDim);
   auto* w = o->AddComponent<PotsWindow>();
   TapOutside(o)->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
-  GameObject* sheet = Sheet(SafeArea(o), 1360);
+  GameObject* sheet = Sheet(SafeArea(o), 1500);
   Text(sheet, "Title", Words{"Windows", "pots_title"}, kTitleText, kInk, kTop, {-60, -90},
        {700, 100});
   IconButton(sheet, "Hide", "close", kTop, {410, -90}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk)
       ->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
-  w->_itemsRoot = List(sheet, {0, -180}, {1000, 1150});
+  w->_itemsRoot = List(sheet, {0, -180}, {1000, 1290});
   return w;
 }
 

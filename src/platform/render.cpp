@@ -135,6 +135,10 @@ uint64_t DrawList::Hash() const {
 
 namespace {
 
+// The part of a distance-field font's padding that its outline width of 1 stands for, as a
+// fraction of the letter size.
+constexpr float kSdfOutlineScale = 0.12f;
+
 DrawList& List() {
   return Context<DrawList>();
 }
@@ -587,8 +591,12 @@ void DrawItem(DrawList& list, const UiItem& item) {
                                                                  : centre.x;
     Color outline = text->EffectiveOutlineColor();
     outline.a *= item.alpha;
+    // A font material's "_OutlineWidth" is a distance-field font's: 1 would take the glyphs'
+    // whole padding, a small part of the letter height. A label's own width is of its size.
+    const Material* m = text->ActiveMaterial();
+    const float outline_scale = m && m->floats.count("_OutlineWidth") ? kSdfOutlineScale : 1.0f;
     list.Text(text->text, text->FontFamily(), {x, centre.y}, px, Align(text->alignment), color,
-              text->EffectiveOutlineWidth() * px, outline);
+              text->EffectiveOutlineWidth() * outline_scale * px, outline);
   }
 }
 

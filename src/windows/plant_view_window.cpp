@@ -280,11 +280,14 @@ void PlantViewWindow::SetSellPending(bool pending) {
   if (leaf::GameObject* o = _moveButton.Get()) o->SetActive(!pending);
   if (leaf::GameObject* o = _potsButton.Get()) o->SetActive(!pending);
   if (leaf::GameObject* o = _sellValue.Get()) o->SetActive(!pending);
+  if (leaf::GameObject* o = _sellAskCoin.Get()) o->SetActive(pending);
   if (leaf::TextLabel* l = _sellLabel.Get())
     if (auto* r = l->GetComponent<leaf::RectTransform>()) {
       // Alone on the control while it asks; above what selling pays otherwise.
       r->anchorMin = r->anchorMax = pending ? glm::vec2{0.5f, 0.5f} : glm::vec2{0.5f, 1.0f};
       r->anchoredPosition = pending ? glm::vec2{0, 0} : glm::vec2{0, -45};
+      if (auto* button = b ? b->GetComponent<leaf::RectTransform>() : nullptr)
+        r->sizeDelta = {button->sizeDelta.x - 40.0f, pending ? 130.0f : 70.0f};
     }
   DrawTexts();
 }

@@ -30,7 +30,8 @@ class PlantViewWindow : public WindowCore {
   // into its question (wide, over the move and pots controls, which hide meanwhile).
   leaf::Ref<leaf::Button> _sellButton;
   leaf::Ref<leaf::TextLabel> _sellLabel;
-  leaf::Ref<leaf::GameObject> _sellValue;  // what selling pays, with its coin
+  leaf::Ref<leaf::GameObject> _sellValue;    // what selling pays, with its coin
+  leaf::Ref<leaf::GameObject> _sellAskCoin;  // the question's coin
   leaf::Ref<leaf::GameObject> _moveButton;
   leaf::Ref<leaf::GameObject> _potsButton;
   // Move mode, over the room while the view is closed: its prompt and its way out.
