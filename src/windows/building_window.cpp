@@ -288,6 +288,7 @@ const ControlTable& BuildingWindow::Controls() {
 
 void BuildingItem::OnCreate() {
   Actions::OnGemsRedraw.Add(this, &BuildingItem::Redraw);
+  leaf::Localization::SelectedLocaleChanged().Add(this, &BuildingItem::OnLocaleChanged);
   _runner = static_cast<leaf::Component*>(this);
 }
 
@@ -297,6 +298,7 @@ void BuildingItem::OnEnable() {
 
 void BuildingItem::OnDestroy() {
   Actions::OnGemsRedraw.Remove(this, &BuildingItem::Redraw);
+  leaf::Localization::SelectedLocaleChanged().Remove(this, &BuildingItem::OnLocaleChanged);
 }
 
 void BuildingItem::Set(const Configuration::BuildingInfoPreset& info) {

@@ -100,4 +100,9 @@ class BuildingItem : public leaf::Component, public IcorutineRunner {
   void OnCreate() override;
   void OnEnable() override;
   void OnDestroy() override;
+
+ private:
+  void OnLocaleChanged(const leaf::Locale&) {
+    if (isActiveAndEnabled() && !_info.Title.empty()) Redraw();
+  }
 };

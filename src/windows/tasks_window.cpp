@@ -55,6 +55,7 @@ const ControlTable& TasksWindow::Controls() {
 
 void TaskItem::OnCreate() {
   Actions::OnGemsRedraw.Add(this, &TaskItem::Redraw);
+  leaf::Localization::SelectedLocaleChanged().Add(this, &TaskItem::OnLocaleChanged);
   _runner = static_cast<leaf::Component*>(this);
 }
 
@@ -64,6 +65,7 @@ void TaskItem::OnEnable() {
 
 void TaskItem::OnDestroy() {
   Actions::OnGemsRedraw.Remove(this, &TaskItem::Redraw);
+  leaf::Localization::SelectedLocaleChanged().Remove(this, &TaskItem::OnLocaleChanged);
 }
 
 void TaskItem::Set(std::shared_ptr<Task> task) {

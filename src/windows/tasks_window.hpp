@@ -57,6 +57,9 @@ class TaskItem : public leaf::Component, public IcorutineRunner {
   void OnDestroy() override;
 
  private:
+  void OnLocaleChanged(const leaf::Locale&) {
+    if (isActiveAndEnabled() && _task) Redraw();
+  }
   // Flies an icon from where it stands to the HUD's likes counter; `arrived` runs when it lands.
   void Fly(leaf::RectTransform& icon, std::function<void()> arrived);
 };
