@@ -94,13 +94,13 @@ void BuildPotItem(GameObject& root) {
   Text(opened, "Text", Words{"Windows", "pot_use"}, kText, {1, 1, 1, 1}, kCentre, {0, 0},
        {260, 100});
   GameObject* used = Fill(b, "Used");
-  Text(used, "Text", Words{"Windows", "pot_in_use"}, kText, {1, 1, 1, 1}, kCentre, {45, 0},
+  Text(used, "Text", Words{"Windows", "pot_in_use"}, kSmallText + 4, {1, 1, 1, 1}, kCentre, {40, 0},
        {190, 100});
   Panel(Rect(used, "Check", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:check";
   GameObject* locked = Fill(b, "Locked");
-  Text(locked, "Text", Words{"Windows", "pot_locked"}, kText, {1, 1, 1, 1}, kCentre, {45, 0},
-       {190, 100});
+  Text(locked, "Text", Words{"Windows", "pot_locked"}, kSmallText + 4, {1, 1, 1, 1}, kCentre,
+       {40, 0}, {190, 100});
   Panel(Rect(locked, "Lock", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:lock";
   item->_openedPanel = opened;

@@ -11,6 +11,9 @@ const env = useBrowser();
 
 const zone = (k) => `Level/Racks/0/Zones/${k}`;
 
+// A window slides and fades in; a screenshot waits until it stands still.
+const settle = (page) => page.waitForTimeout(700);
+
 // A fern in the first zone, its view open through a real tap on it.
 async function openPlant(driver) {
   const {run, touch, until, live} = driver;
@@ -33,6 +36,7 @@ test("a full room's shop sells nothing, says what to do, and closes on a tap bes
   assert.equal(s.noSpotLabel.text, "No free spot — tap a spot for sale in the room");
   assert.equal(s.noSpotLabel.visible, true);
   assert.equal(s.items[0].buyButton.interactable, false, "gold enough, but nowhere to stand");
+  await settle(page);
   await page.screenshot({path: join(shots, "shop-no-spot.png")});
   // The dim over the room, above the sheet.
   await touchAt(540, 150);
@@ -53,6 +57,7 @@ test("move mode tells what to tap and its cancel puts everything back", async ()
   assert.equal(s.PlantView.CancelMove.visible, true);
   assert.equal(s.PlantView.moveHintLabel.text, "Tap a green spot to move your plant");
   assert.equal(s.Plants.showButton.visible, false, "the shop waits until the move is over");
+  await settle(page);
   await page.screenshot({path: join(shots, "move.png")});
   await touch("PlantView/CancelMove");
   await until(`!${live(".PlantView.PlantMoving")}`);
@@ -76,6 +81,7 @@ test("selling asks first, sells on the second tap and forgets the question after
   let s = await state(page);
   assert.equal(s.PlantView.sellLabel.text, "Tap again to sell for 3");
   assert.equal(s.Saves.Gold, gold, "one tap sells nothing");
+  await settle(page);
   await page.screenshot({path: join(shots, "sell-question.png")});
   assert.equal(await run("wait 3.1"), "");
   s = await state(page);
@@ -101,6 +107,7 @@ test("a Russian player reads the shop, placement, the plant and its pots in Russ
       (t) => /[A-Za-z]{2,}/.test(t) && t !== "Leafnook");
   const screen = async (name) => {
     assert.deepEqual(await english(), [], name);
+    await settle(page);
     await page.screenshot({path: join(shots, `${name}-ru.png`)});
   };
   assert.equal(await run("debug gold 120"), "");
