@@ -10,9 +10,15 @@
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
 
+glm::vec2 TutorialHand::Under(const leaf::RectTransform& control) {
+  const leaf::ScreenRect b = control.ScreenBounds();
+  return {b.x + b.width * 0.5f, b.y + b.height * 0.92f};
+}
+
 void TutorialHand::Place() {
   auto* rect = GetComponent<leaf::RectTransform>();
   if (!rect) return;
+  if (const leaf::RectTransform* c = under.Get()) screenPoint = Under(*c);
   glm::vec2 p = screenPoint;
   if (world) {
     leaf::Camera* cam = leaf::Camera::main();

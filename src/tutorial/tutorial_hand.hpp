@@ -12,7 +12,12 @@ class TutorialHand : public leaf::Component {
   glm::vec3 worldPoint{0.0f};
   glm::vec2 screenPoint{0.0f};  // pixels from the top left
   bool flipped = false;         // the hand comes from the other side
+  // A control to rest just under, followed every frame: a window's sheet is still sliding in,
+  // or its list still settling, when the hand is put on one of its buttons.
+  leaf::Ref<leaf::RectTransform> under;
 
+  // Where a hand touches a control without covering it: just under its lower edge.
+  static glm::vec2 Under(const leaf::RectTransform& control);
   void Place();
 
  protected:

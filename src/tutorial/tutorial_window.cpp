@@ -90,14 +90,6 @@ glm::vec2 BesideControl(const leaf::GameObject* control, bool left) {
   return {left ? b.x + b.width * 0.08f : b.x + b.width * 0.92f, b.y + b.height * 0.5f};
 }
 
-// Where a hand touches a control without covering it: just under its lower edge.
-glm::vec2 UnderControl(const leaf::GameObject* control) {
-  const auto* rect = control ? control->GetComponent<leaf::RectTransform>() : nullptr;
-  if (!rect) return {0, 0};
-  const leaf::ScreenRect b = rect->ScreenBounds();
-  return {b.x + b.width * 0.5f, b.y + b.height * 0.92f};
-}
-
 }  // namespace
 
 // ---- lifecycle ----
@@ -176,6 +168,16 @@ leaf::GameObject* TutorialWindow::SpawnHand(glm::vec2 screen, const std::string&
   }
   hand_ = o;
   hand_target_ = target;
+  return o;
+}
+
+leaf::GameObject* TutorialWindow::SpawnHand(leaf::GameObject* under, const std::string& target) {
+  auto* rect = under ? under->GetComponent<leaf::RectTransform>() : nullptr;
+  leaf::GameObject* o = SpawnHand(rect ? TutorialHand::Under(*rect) : glm::vec2{0, 0}, target);
+  if (TutorialHand* h = o ? o->GetComponent<TutorialHand>() : nullptr) {
+    h->under = rect;
+    h->Place();
+  }
   return o;
 }
 
@@ -324,7 +326,7 @@ leaf::Routine TutorialWindow::Stage0() {
   if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(false);
   co_await leaf::Wait(0.1);
   if (PlantsWindow* s = Shop())
-    SpawnHand(UnderControl(ItemButton(s->_itemsRoot.Get(), 0)), "Plants/items/0/buyButton");
+    SpawnHand(ItemButton(s->_itemsRoot.Get(), 0), "Plants/items/0/buyButton");
   co_await leaf::Until([] {
     PlantsWindow* s = Shop();
     return s && Active(s->_cancelPlantButton);
@@ -363,7 +365,7 @@ leaf::Routine TutorialWindow::Stage1() {
   DestroyHand();
   co_await leaf::Wait(0.05);
   if (BuildingWindow* b = Builder())
-    SpawnHand(UnderControl(ItemButton(b->_itemsRoot.Get(), 0)), "Building/items/0/buyButton");
+    SpawnHand(ItemButton(b->_itemsRoot.Get(), 0), "Building/items/0/buyButton");
   co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
   Shelf* shelf = ShelfOf(0, 1);
   if (shelf) SpawnHand(shelf->transform().position(), "Level/Racks/0/Shelves/1");
@@ -398,9 +400,9 @@ leaf::Routine TutorialWindow::Stage2() {
   co_await leaf::Until([] { return IsOpen(View()); });
   DestroyHand();
   if (PlantViewWindow* v = View())
-    SpawnHand(UnderControl(_upgradePlantHandPoint ? _upgradePlantHandPoint.Get()
-                                                  : &v->_upgradeButton->gameObject()),
-              "upgradePlantHandPoint");
+    SpawnHand(
+        _upgradePlantHandPoint ? _upgradePlantHandPoint.Get() : &v->_upgradeButton->gameObject(),
+        "upgradePlantHandPoint");
   co_await leaf::Until([zone] {
     PlantZone* z = zone.Get();
     const Plant* p = z ? z->PlantInside.Get() : nullptr;
@@ -412,7 +414,7 @@ leaf::Routine TutorialWindow::Stage2() {
   if (PlantViewWindow* v = View()) v->CantClose = false;
   co_await leaf::Wait(2.0);
   if (PlantViewWindow* v = View(); v && v->Opened())
-    if (leaf::GameObject* back = v->BackPosition()) SpawnHand(UnderControl(back), "backPosition");
+    if (leaf::GameObject* back = v->BackPosition()) SpawnHand(back, "backPosition");
   co_await leaf::While([] { return IsOpen(View()); });
   DestroyHand();
   Saves::TutorialStep() = 3;
@@ -476,8 +478,7 @@ leaf::Routine TutorialWindow::Stage3() {
         co_await leaf::Wait(0.1);
         DestroyHand();
         if (PlantsWindow* shop = Shop())
-          SpawnHand(UnderControl(ItemButton(shop->_itemsRoot.Get(), 1)),
-                    "Plants/items/1/buyButton");
+          SpawnHand(ItemButton(shop->_itemsRoot.Get(), 1), "Plants/items/1/buyButton");
         flags_.isSecondPlantChoose = true;
       }
       if (s && Active(s->_cancelPlantButton) && !flags_.isSecondPlantComplete) {
@@ -525,7 +526,7 @@ leaf::Routine TutorialWindow::Stage3() {
   TouchesActive(false);
   co_await leaf::Until([] { return IsOpen(Builder()); });
   if (BuildingWindow* b = Builder()) {
-    SpawnHand(UnderControl(ItemButton(b->_itemsRoot.Get(), 0)), "Building/items/0/buyButton");
+    SpawnHand(ItemButton(b->_itemsRoot.Get(), 0), "Building/items/0/buyButton");
     b->CantClose = true;
   }
   co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
@@ -570,7 +571,7 @@ leaf::Routine TutorialWindow::Stage4() {
   DestroyHand();
   co_await leaf::NextFrame();
   if (BuildingWindow* b = Builder())
-    SpawnHand(UnderControl(ItemButton(b->_itemsRoot.Get(), 1)), "Building/items/1/buyButton");
+    SpawnHand(ItemButton(b->_itemsRoot.Get(), 1), "Building/items/1/buyButton");
   co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
   leaf::Ref<Rack> rack = RackAt(1);
   if (Rack* r = rack.Get())

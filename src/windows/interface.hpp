@@ -66,6 +66,8 @@ class TutorialWindow : public WindowCore {
   // point; `target` names what it points at, for scripts.
   leaf::GameObject* SpawnHand(glm::vec2 screen, const std::string& target);
   leaf::GameObject* SpawnHand(glm::vec3 world, const std::string& target);
+  // Just under a control, following it while its window moves.
+  leaf::GameObject* SpawnHand(leaf::GameObject* under, const std::string& target);
   void RedrawPlantsBars(bool tutorial);
   void OnGoldCollected(int32_t gold);
   void OnLikeCollected(int32_t gold);
