@@ -6,7 +6,7 @@
 #   scripts/deps.sh fuzz     clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz
 set -euo pipefail
 
-want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libfmt-dev libgtest-dev
+want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libgtest-dev
       libgmock-dev libbenchmark-dev clang-format)
 for what in "$@"; do
   case "$what" in

@@ -7,8 +7,6 @@
 #include <string>
 #include <variant>
 
-#include <fmt/format.h>
-
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
 #include "content/room.hpp"

@@ -4,8 +4,7 @@
 
 #include <cstdlib>
 
-#include <fmt/format.h>
-
+#include "platform/format.hpp"
 #include "platform/log.hpp"
 
 // clang-format off
@@ -68,16 +67,16 @@ bool WebStore::WriteFile(std::string_view name, std::string_view content) {
   const std::string clean(name);
   // Local storage keeps text: a NUL would cut the value short, so such content is refused whole.
   if (content.find('\0') != std::string_view::npos) {
-    Failed(clean, fmt::format("Could not save {}: the content is not text; the previous content "
-                              "is kept",
-                              clean));
+    Failed(clean, leaf::Format("Could not save {}: the content is not text; the previous content "
+                               "is kept",
+                               clean));
     return false;
   }
   const std::string value(content);
   if (!leaf_js_storage_set(clean.c_str(), value.c_str())) {
-    Failed(clean, fmt::format("Could not save {} (browser storage refused it); the previous "
-                              "content is kept",
-                              clean));
+    Failed(clean, leaf::Format("Could not save {} (browser storage refused it); the previous "
+                               "content is kept",
+                               clean));
     return false;
   }
   files_[clean] = value;

@@ -1,10 +1,9 @@
 #include "attractions/sunbeam_catcher.hpp"
 
-#include <fmt/format.h>
-
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/camera.hpp"
+#include "platform/format.hpp"
 #include "platform/input.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
@@ -156,7 +155,7 @@ void Gold_ChestReward::GetReward() {
   Saves::AddGold(_rewardValue);
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   if (SunbeamCatcherWindow* w = SunbeamCatcherWindow::Current())
-    w->SetReward(_rewardIcon, fmt::format("+{}", _rewardValue));
+    w->SetReward(_rewardIcon, leaf::Format("+{}", _rewardValue));
 }
 
 void Pot_ChestReward::GetReward() {

@@ -6,8 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include <fmt/format.h>
-
+#include "platform/format.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 #include "platform/ui.hpp"
@@ -23,12 +22,12 @@ std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>>& St
 }
 
 std::string TooManyFrames(std::string_view seconds) {
-  return fmt::format("'{}' seconds is more than {} frames of --dt in one command", seconds,
-                     kMaxFrames);
+  return leaf::Format("'{}' seconds is more than {} frames of --dt in one command", seconds,
+                      kMaxFrames);
 }
 
 std::string Arity(const std::vector<std::string>& args, size_t n, std::string_view usage) {
-  return args.size() == n ? "" : fmt::format("usage: {}", usage);
+  return args.size() == n ? "" : leaf::Format("usage: {}", usage);
 }
 
 double Rounded(double seconds) {
@@ -46,10 +45,10 @@ std::vector<Command> BuiltIns() {
                [](const auto& a) -> std::string {
                  if (auto e = Arity(a, 1, "frames N"); !e.empty()) return e;
                  auto n = ParseInteger(a[0]);
-                 if (!n || *n < 0) return fmt::format("'{}' is not a frame count", a[0]);
+                 if (!n || *n < 0) return leaf::Format("'{}' is not a frame count", a[0]);
                  if (*n > kMaxFrames)
-                   return fmt::format("'{}' frames is more than {} in one command", a[0],
-                                      kMaxFrames);
+                   return leaf::Format("'{}' frames is more than {} in one command", a[0],
+                                       kMaxFrames);
                  return "";
                },
                [](Driver& d, const auto& a) -> std::string {
@@ -72,7 +71,7 @@ std::vector<Command> BuiltIns() {
                    return e;
                  for (const char* ok : {"pause", "resume", "focus-lost", "focus-gained", "quit"})
                    if (a[0] == ok) return "";
-                 return fmt::format("unknown lifecycle event '{}'", a[0]);
+                 return leaf::Format("unknown lifecycle event '{}'", a[0]);
                },
                [](Driver& d, const auto& a) -> std::string {
                  const std::string& what = a[0];
@@ -90,12 +89,12 @@ std::vector<Command> BuiltIns() {
                  const std::string& v = a[0];
                  if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
                    auto s = ParseNumber(std::string_view(v).substr(1));
-                   if (!s || *s < 0) return fmt::format("'{}' is not a number of seconds", v);
+                   if (!s || *s < 0) return leaf::Format("'{}' is not a number of seconds", v);
                    if (*s > kMaxClockJump)
-                     return fmt::format("'{}': the clock moves at most {} seconds at a time", v,
-                                        kMaxClockJump);
+                     return leaf::Format("'{}': the clock moves at most {} seconds at a time", v,
+                                         kMaxClockJump);
                  } else if (!ParseIso8601(v)) {
-                   return fmt::format("'{}' is not an ISO-8601 instant", v);
+                   return leaf::Format("'{}' is not an ISO-8601 instant", v);
                  }
                  return "";
                },
@@ -169,7 +168,7 @@ std::variant<ScriptLine, std::string> ParseOne(std::string_view text, int number
   line.command = tokens[0];
   line.args.assign(tokens.begin() + 1, tokens.end());
   const Command* cmd = Find(line.command);
-  if (!cmd) return fmt::format("unknown command '{}'", line.command);
+  if (!cmd) return leaf::Format("unknown command '{}'", line.command);
   if (std::string e = cmd->check(line.args); !e.empty()) return e;
   return line;
 }
@@ -186,10 +185,10 @@ std::optional<int64_t> ParseInteger(std::string_view text) {
 
 std::string CheckSecondsValue(std::string_view text) {
   auto v = ParseNumber(text);
-  if (!v || *v < 0) return fmt::format("'{}' is not a number of seconds", text);
+  if (!v || *v < 0) return leaf::Format("'{}' is not a number of seconds", text);
   if (*v > kMaxSeconds)
-    return fmt::format("'{}' seconds is more than {} in one command", text,
-                       static_cast<int64_t>(kMaxSeconds));
+    return leaf::Format("'{}' seconds is more than {} in one command", text,
+                        static_cast<int64_t>(kMaxSeconds));
   return "";
 }
 
@@ -216,9 +215,9 @@ Driver::Driver(DriverOptions options, Output out, Output err)
   // Attached before the app starts, so what loading the data says is seen.
   log_token_ = Log::AddSink([this](LogLevel level, std::string_view line) {
     if (echo_)
-      out_(fmt::format("log: {}", line));
+      out_(leaf::Format("log: {}", line));
     else if (level != LogLevel::Info)
-      err_(fmt::format("log: {}", line));
+      err_(leaf::Format("log: {}", line));
   });
   AppOptions app;
   auto clock =
@@ -288,7 +287,7 @@ int Driver::Run(const std::vector<ScriptLine>& lines) {
     if (ended()) break;
     std::string e = Find(line.command)->run(*this, line.args);
     if (!e.empty()) {
-      err_(fmt::format("error: line {}: {}", line.number, e));
+      err_(leaf::Format("error: line {}: {}", line.number, e));
       return 2;
     }
   }

@@ -5,8 +5,6 @@
 #include <cctype>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "attractions/cats.hpp"
 #include "automation/driver.hpp"
 #include "camera/camera_manager.hpp"
@@ -16,6 +14,7 @@
 #include "platform/analytics.hpp"
 #include "platform/audio.hpp"
 #include "platform/camera.hpp"
+#include "platform/format.hpp"
 #include "platform/log.hpp"
 #include "platform/physics.hpp"
 #include "platform/resources.hpp"
@@ -45,10 +44,10 @@ std::string ZonePath(const PlantZone* zone) {
   for (size_t i = 0; i < level->Racks.size(); ++i)
     if (Rack* r = level->Racks[i].Get())
       for (size_t j = 0; j < r->Zones().size(); ++j)
-        if (r->Zones()[j] == zone) return fmt::format("Level/Racks/{}/Zones/{}", i, j);
+        if (r->Zones()[j] == zone) return leaf::Format("Level/Racks/{}/Zones/{}", i, j);
   for (size_t i = 0; i < level->Stands.size(); ++i)
     if (Stand* s = level->Stands[i].Get(); s && s->GetPlantZone() == zone)
-      return fmt::format("Level/Stands/{}/Zone", i);
+      return leaf::Format("Level/Stands/{}/Zone", i);
   return "";
 }
 
@@ -68,23 +67,23 @@ std::optional<glm::vec2> ScreenPointOf(GameObject& o) {
 namespace {
 
 std::string CheckCount(const std::vector<std::string>& a, size_t n, const char* usage) {
-  return a.size() == n ? "" : fmt::format("usage: {}", usage);
+  return a.size() == n ? "" : leaf::Format("usage: {}", usage);
 }
 
 std::string CheckInt(const std::string& s) {
   auto v = ParseInteger(s);
-  if (!v || *v < INT32_MIN || *v > INT32_MAX) return fmt::format("'{}' is not a whole number", s);
+  if (!v || *v < INT32_MIN || *v > INT32_MAX) return leaf::Format("'{}' is not a whole number", s);
   return "";
 }
 
 // Down at an object's screen point, up `frames` frames later.
 std::string PressWorld(Driver& d, const std::string& path, int64_t frames) {
   GameObject* o = content::FindPath(path);
-  if (!o) return fmt::format("no object at '{}'", path);
+  if (!o) return leaf::Format("no object at '{}'", path);
   auto p = ScreenPointOf(*o);
   // A person touches only what the screen shows.
   if (!p || p->x < 0 || p->y < 0 || p->x >= Screen::width() || p->y >= Screen::height())
-    return fmt::format("'{}' is not on the screen", path);
+    return leaf::Format("'{}' is not on the screen", path);
   Input::Queue({1, PointerPhase::Down, *p});
   d.AdvanceFrames(frames);
   Input::Queue({1, PointerPhase::Up, *p});
@@ -289,7 +288,7 @@ void AddGameCommands() {
                       [](Driver& d, const auto& a) -> std::string {
                         const int64_t n = std::max<int64_t>(1, d.FramesFor(*ParseNumber(a[1])));
                         if (n > kMaxFrames)
-                          return fmt::format(
+                          return leaf::Format(
                               "'{}' seconds is more than {} frames of --dt in one command", a[1],
                               kMaxFrames);
                         return PressWorld(d, a[0], n);
@@ -313,7 +312,7 @@ void AddGameCommands() {
            auto n = ParseInteger(a[2]);
            return n && *n >= 1 && *n <= Plant::MAX_LEVELS
                       ? ""
-                      : fmt::format("'{}' is not a plant level (1 ... 5)", a[2]);
+                      : leaf::Format("'{}' is not a plant level (1 ... 5)", a[2]);
          }
          if (a[0] == "focus")
            return a.size() == 2 && FocusPoint(a[1]) ? ""
@@ -326,7 +325,7 @@ void AddGameCommands() {
            if (a.size() != 2) return usage;
            auto v = ParseNumber(a[1]);
            return v && *v > 0 && *v <= 86400 ? ""
-                                             : fmt::format(
+                                             : leaf::Format(
                                                    "'{}' is not a number of seconds "
                                                    "between 0 and 86400",
                                                    a[1]);
@@ -335,7 +334,7 @@ void AddGameCommands() {
            if (a.size() != 3) return usage;
            world_enums::PlantType t;
            if (!world_enums::Parse(a[1], t) || t == world_enums::PlantType::None)
-             return fmt::format("'{}' is not a plant type (Plant_0 ... Plant_8)", a[1]);
+             return leaf::Format("'{}' is not a plant type (Plant_0 ... Plant_8)", a[1]);
            return "";
          }
          if (a[0] == "upgrade" || a[0] == "build") return a.size() == 2 ? "" : usage;
@@ -381,11 +380,11 @@ void AddGameCommands() {
          if (a[0] == "place") {
            GameObject* zo = content::FindPath(a[2]);
            PlantZone* zone = zo ? zo->GetComponent<PlantZone>() : nullptr;
-           if (!zone) return fmt::format("no plant zone at '{}'", a[2]);
+           if (!zone) return leaf::Format("no plant zone at '{}'", a[2]);
            if (zone->PlantInside)
-             return fmt::format("the zone at '{}' already holds a plant", a[2]);
+             return leaf::Format("the zone at '{}' already holds a plant", a[2]);
            if (!zone->PieceBuilt())
-             return fmt::format(
+             return leaf::Format(
                  "the zone at '{}' is not in the room: its shelf, rack or stand "
                  "is not built (debug build PATH)",
                  a[2]);
@@ -421,7 +420,7 @@ void AddGameCommands() {
          GameObject* o = content::FindPath(a[1]);
          if (a[0] == "level") {
            Plant* plant = o ? o->GetComponent<Plant>() : nullptr;
-           if (!plant) return fmt::format("no plant at '{}'", a[1]);
+           if (!plant) return leaf::Format("no plant at '{}'", a[1]);
            plant->Level = static_cast<int32_t>(*ParseInteger(a[2]));
            plant->SetGrow(static_cast<float>(plant->Level) / 5.0f, true);
            Saves::UpdateData();
@@ -435,11 +434,11 @@ void AddGameCommands() {
            else if (Stand* st = o ? o->GetComponent<Stand>() : nullptr)
              st->Unlock(true);
            else
-             return fmt::format("no rack, shelf or stand at '{}'", a[1]);
+             return leaf::Format("no rack, shelf or stand at '{}'", a[1]);
            return "";
          }
          Plant* plant = o ? o->GetComponent<Plant>() : nullptr;
-         if (!plant) return fmt::format("no plant at '{}'", a[1]);
+         if (!plant) return leaf::Format("no plant at '{}'", a[1]);
          plant->Upgrade();
          return "";
        }});

@@ -2,10 +2,9 @@
 // outcome, the language.
 #include <algorithm>
 
-#include <fmt/format.h>
-
 #include "automation/driver.hpp"
 #include "platform/ads.hpp"
+#include "platform/format.hpp"
 #include "platform/localization.hpp"
 #include "platform/render.hpp"
 
@@ -17,10 +16,10 @@ constexpr int kSecondFinger = 2;
 
 std::string CheckNumbers(const std::vector<std::string>& a, size_t n, std::string_view usage,
                          size_t seconds_at = SIZE_MAX) {
-  if (a.size() != n) return fmt::format("usage: {}", usage);
+  if (a.size() != n) return leaf::Format("usage: {}", usage);
   for (size_t i = 0; i < n; ++i) {
     auto v = ParseNumber(a[i]);
-    if (!v) return fmt::format("'{}' is not a number", a[i]);
+    if (!v) return leaf::Format("'{}' is not a number", a[i]);
     if (i == seconds_at)
       if (std::string e = CheckSecondsValue(a[i]); !e.empty()) return e;
   }
@@ -39,8 +38,8 @@ int64_t HoldFrames(Driver& d, const std::string& seconds) {
 }
 
 std::string TooLong(const std::string& seconds) {
-  return fmt::format("'{}' seconds is more than {} frames of --dt in one command", seconds,
-                     kMaxFrames);
+  return leaf::Format("'{}' seconds is more than {} frames of --dt in one command", seconds,
+                      kMaxFrames);
 }
 
 TestAdsProvider* TestAds() {
@@ -138,14 +137,14 @@ void AddInputCommands() {
          if (a[0] == "finish") ok = ads->Finish();
          if (a[0] == "close") ok = ads->Close();
          if (a[0] == "fail") ok = ads->Fail();
-         return ok ? "" : fmt::format("ads {}: no video is showing", a[0]);
+         return ok ? "" : leaf::Format("ads {}: no video is showing", a[0]);
        }});
   Driver::AddCommand({"locale", "locale CODE", "select the language (en, ru)",
                       [](const auto& a) -> std::string {
                         if (a.size() != 1) return "usage: locale CODE";
                         for (const Locale& l : Localization::AvailableLocales())
                           if (l.code == a[0]) return "";
-                        return fmt::format("unknown locale '{}' (en, ru)", a[0]);
+                        return leaf::Format("unknown locale '{}' (en, ru)", a[0]);
                       },
                       [](Driver&, const auto& a) -> std::string {
                         Localization::SetSelectedLocale(a[0]);
@@ -159,7 +158,7 @@ void AddInputCommands() {
          const DrawList& list = Renderer::Build();
          nlohmann::ordered_json j;
          j["commands"] = list.commandCount();
-         j["hash"] = fmt::format("{:016x}", list.Hash());
+         j["hash"] = leaf::Format("{:016x}", list.Hash());
          nlohmann::ordered_json texts = nlohmann::ordered_json::array();
          // Texts are the strings that Text commands name; icons and fonts are left out.
          const auto& data = list.data();

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "attractions/cats.hpp"
 #include "attractions/sunbeam_catcher.hpp"
 #include "automation/driver.hpp"
@@ -16,6 +14,7 @@
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
+#include "platform/format.hpp"
 #include "tools/settings.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
@@ -169,7 +168,7 @@ GameObject* FindControl(std::string_view path, std::string* error) {
     const std::string_view name = path.substr(slash + 1);
     if (settings && name == settings->gameObject().name()) return &settings->gameObject();
     if (GameObject* o = settings ? FindNamed(settings->gameObject(), name) : nullptr) return o;
-    *error = fmt::format(
+    *error = leaf::Format(
         "'{}': the settings have Settings/Switch, Settings/SwitchSound and "
         "Settings/SwitchVibro",
         path);
@@ -181,7 +180,7 @@ GameObject* FindControl(std::string_view path, std::string* error) {
       GameObject* hud = Scene::HasCurrent() ? Scene::Current().FindRoot("Game") : nullptr;
       GameObject* root = hud ? hud->Find(root_name) : nullptr;
       if (GameObject* o = root ? FindNamed(*root, path.substr(slash + 1)) : nullptr) return o;
-      *error = fmt::format("'{}': no such control on the {} panel", path, root_name);
+      *error = leaf::Format("'{}': no such control on the {} panel", path, root_name);
       return nullptr;
     }
   // The catcher's timer panel stands in the room, not in a window.
@@ -192,18 +191,18 @@ GameObject* FindControl(std::string_view path, std::string* error) {
       return nullptr;
     }
     if (path.substr(slash + 1) == "adButton") return c->_adButton.Get();
-    *error = fmt::format("'{}': the sunbeam catcher has one control, Sunbeam/adButton", path);
+    *error = leaf::Format("'{}': the sunbeam catcher has one control, Sunbeam/adButton", path);
     return nullptr;
   }
   const WindowEntry* e = FindWindow(path.substr(0, slash));
   if (!e || slash == std::string_view::npos) {
     *error =
-        fmt::format("'{}' names no window control (Plants/showButton, PlantView/Back, ...)", path);
+        leaf::Format("'{}' names no window control (Plants/showButton, PlantView/Back, ...)", path);
     return nullptr;
   }
   Component* window = Resolve(*e);
   if (!window) {
-    *error = fmt::format("this game has no {} window", e->name);
+    *error = leaf::Format("this game has no {} window", e->name);
     return nullptr;
   }
   std::string_view rest = path.substr(slash + 1);
@@ -211,7 +210,7 @@ GameObject* FindControl(std::string_view path, std::string* error) {
     if (auto* building = dynamic_cast<BuildingWindow*>(window)) {
       auto k = ParseInteger(rest.substr(5));
       if (!k || *k < 0 || *k >= static_cast<int64_t>(building->_tabs.size())) {
-        *error = fmt::format(
+        *error = leaf::Format(
             "'{}': the building shop has tabs 0 (Rack), 1 (Stand) and 2 "
             "(Decoration); they are found when it first opens",
             path);
@@ -226,12 +225,12 @@ GameObject* FindControl(std::string_view path, std::string* error) {
     auto k = ParseInteger(rest.substr(0, cut));
     const auto items = Items(*e, *window);
     if (!k || *k < 0 || cut == std::string_view::npos) {
-      *error = fmt::format("'{}': items are named items/<k>/<field>", path);
+      *error = leaf::Format("'{}': items are named items/<k>/<field>", path);
       return nullptr;
     }
     if (*k >= static_cast<int64_t>(items.size())) {
-      *error = fmt::format("'{}': the list has {} items (it is built when the window first opens)",
-                           path, items.size());
+      *error = leaf::Format("'{}': the list has {} items (it is built when the window first opens)",
+                            path, items.size());
       return nullptr;
     }
     GameObject* item = items[static_cast<size_t>(*k)];
@@ -239,12 +238,12 @@ GameObject* FindControl(std::string_view path, std::string* error) {
     for (const auto& c : item->components())
       if (GameObject* o = FindField(*e->item_fields, *c, field)) return o;
     if (GameObject* o = FindNamed(*item, field)) return o;
-    *error = fmt::format("'{}': a list item has no control '{}'", path, field);
+    *error = leaf::Format("'{}': a list item has no control '{}'", path, field);
     return nullptr;
   }
   if (GameObject* o = FindField(FieldsOf(*e), *window, rest)) return o;
   if (GameObject* o = FindNamed(window->gameObject(), rest)) return o;
-  *error = fmt::format("'{}': the {} window has no control '{}'", path, e->name, rest);
+  *error = leaf::Format("'{}': the {} window has no control '{}'", path, e->name, rest);
   return nullptr;
 }
 
@@ -350,9 +349,9 @@ void AddWindowCommands() {
                                  a[0].rfind("Cats/", 0) == 0
                              ? content::FindPath(a[0])
                              : FindControl(a[0], &error);
-         if (!o) return error.empty() ? fmt::format("no object at '{}'", a[0]) : error;
+         if (!o) return error.empty() ? leaf::Format("no object at '{}'", a[0]) : error;
          auto p = ScreenPointOf(*o);
-         if (!p) return fmt::format("'{}' is not on the screen", a[0]);
+         if (!p) return leaf::Format("'{}' is not on the screen", a[0]);
          const glm::vec2 r = Canvas::ScreenToReference(*p);
          d.Print(ordered_json{{"x", std::round(double{r.x} * 10) / 10},
                               {"y", std::round(double{r.y} * 10) / 10}}
@@ -376,9 +375,9 @@ void AddWindowCommands() {
              }
          std::string error;
          GameObject* o = FindControl(a[0], &error);
-         if (!o) return error.empty() ? fmt::format("no control at '{}'", a[0]) : error;
+         if (!o) return error.empty() ? leaf::Format("no control at '{}'", a[0]) : error;
          auto* rect = o->GetComponent<RectTransform>();
-         if (!rect) return fmt::format("'{}' is not a widget", a[0]);
+         if (!rect) return leaf::Format("'{}' is not a widget", a[0]);
          const bool shown = o->activeInHierarchy();
          const glm::vec2 p = rect->ScreenCenter();
          // A hidden control cannot be touched: the press lands nowhere.

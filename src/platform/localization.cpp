@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/format.hpp"
 #include "platform/resources.hpp"
 #include "platform/time.hpp"
 
@@ -28,17 +28,17 @@ State& S() {
 
 std::shared_ptr<StringTable> Load(const std::string& collection, const Locale& locale,
                                   std::string& error) {
-  const std::string path = fmt::format("Localization/{}/{}", collection, locale.code);
+  const std::string path = leaf::Format("Localization/{}/{}", collection, locale.code);
   auto text = Resources::ReadText(path);
   if (!text) {
-    error = fmt::format("string table '{}' for {} was not found at resources/{}.json", collection,
-                        locale.name, path);
+    error = leaf::Format("string table '{}' for {} was not found at resources/{}.json", collection,
+                         locale.name, path);
     return nullptr;
   }
   auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
   if (!doc.is_object()) {
-    error = fmt::format("string table '{}' for {} is not a JSON object of texts", collection,
-                        locale.name);
+    error = leaf::Format("string table '{}' for {} is not a JSON object of texts", collection,
+                         locale.name);
     return nullptr;
   }
   auto table = std::make_shared<StringTable>();

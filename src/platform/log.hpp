@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
+#include "platform/format.hpp"
 
 namespace leaf {
 
@@ -22,16 +22,16 @@ class Log {
   static void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
   template <class... A>
-  static void Info(fmt::format_string<A...> f, A&&... a) {
-    Info(std::string_view(fmt::format(f, std::forward<A>(a)...)));
+  static void Info(FormatString<A...> f, const A&... a) {
+    Info(std::string_view(Format(f, a...)));
   }
   template <class... A>
-  static void Warning(fmt::format_string<A...> f, A&&... a) {
-    Warning(std::string_view(fmt::format(f, std::forward<A>(a)...)));
+  static void Warning(FormatString<A...> f, const A&... a) {
+    Warning(std::string_view(Format(f, a...)));
   }
   template <class... A>
-  static void Error(fmt::format_string<A...> f, A&&... a) {
-    Error(std::string_view(fmt::format(f, std::forward<A>(a)...)));
+  static void Error(FormatString<A...> f, const A&... a) {
+    Error(std::string_view(Format(f, a...)));
   }
 
   // Returns a token for RemoveSink.

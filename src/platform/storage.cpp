@@ -11,8 +11,7 @@
 #include <charconv>
 #include <utility>
 
-#include <fmt/format.h>
-
+#include "platform/format.hpp"
 #include "platform/log.hpp"
 #include "platform/time.hpp"
 
@@ -91,21 +90,22 @@ bool Take(std::string_view text, size_t& at, std::string_view word) {
 // "remove <name length>\n<name>\n": lengths, not separators, so any bytes may be stored.
 std::string EncodeJournal(uint64_t generation, const std::vector<DataStore::Write>& files) {
   std::string out(kJournalHeader);
-  out += fmt::format("generation {}\n", generation);
+  out += leaf::Format("generation {}\n", generation);
   for (const auto& f : files) {
     if (f.content)
-      out += fmt::format("put {} {}\n{}{}\n", f.name.size(), f.content->size(), f.name, *f.content);
+      out +=
+          leaf::Format("put {} {}\n{}{}\n", f.name.size(), f.content->size(), f.name, *f.content);
     else
-      out += fmt::format("remove {}\n{}\n", f.name.size(), f.name);
+      out += leaf::Format("remove {}\n{}\n", f.name.size(), f.name);
   }
-  out += fmt::format("end {:016x}\n", Checksum(out));
+  out += leaf::Format("end {:016x}\n", Checksum(out));
   return out;
 }
 
 std::optional<Journal> DecodeJournal(std::string_view text) {
   const size_t end_at = text.rfind("end ");
   if (end_at == std::string_view::npos || !text.starts_with(kJournalHeader)) return std::nullopt;
-  if (text.substr(end_at) != fmt::format("end {:016x}\n", Checksum(text.substr(0, end_at))))
+  if (text.substr(end_at) != leaf::Format("end {:016x}\n", Checksum(text.substr(0, end_at))))
     return std::nullopt;
   const std::string_view body = text.substr(0, end_at);
   size_t at = kJournalHeader.size();
@@ -315,10 +315,10 @@ bool FolderStore::WriteFile(std::string_view name, std::string_view content) {
     const bool renamed = std::string_view(step) == "folder fsync";
     const char* why = err ? std::strerror(err) : "injected fault";
     std::string message =
-        renamed ? fmt::format("Saved {} but it may not survive a power cut ({} failed: {})",
-                              target.string(), step, why)
-                : fmt::format("Could not save {} ({} failed: {}); the previous content is kept",
-                              target.string(), step, why);
+        renamed ? leaf::Format("Saved {} but it may not survive a power cut ({} failed: {})",
+                               target.string(), step, why)
+                : leaf::Format("Could not save {} ({} failed: {}); the previous content is kept",
+                               target.string(), step, why);
     Failed(clean, std::move(message));
     return false;
   };
@@ -405,7 +405,7 @@ std::optional<std::string> FolderStore::KeepAside(std::string_view name) {
   std::string base = *clean + AsideSuffix();
   std::string aside = base;
   for (int n = 2; Occupied(aside); ++n)
-    aside = fmt::format("{}-{}", base, n);
+    aside = leaf::Format("{}-{}", base, n);
   std::error_code ec;
   std::filesystem::rename(folder_ / *clean, folder_ / aside, ec);
   if (ec) {
@@ -445,7 +445,7 @@ std::optional<std::string> MemoryStore::KeepAside(std::string_view name) {
   std::string base = *clean + AsideSuffix();
   std::string aside = base;
   for (int n = 2; files_.count(aside); ++n)
-    aside = fmt::format("{}-{}", base, n);
+    aside = leaf::Format("{}-{}", base, n);
   files_[aside] = std::move(it->second);
   files_.erase(*clean);
   return aside;

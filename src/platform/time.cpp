@@ -1,13 +1,12 @@
 #include "platform/time.hpp"
 
 #include "platform/app.hpp"
+#include "platform/format.hpp"
 
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
-
-#include <fmt/format.h>
 
 namespace leaf {
 namespace {
@@ -201,9 +200,9 @@ std::string FormatIso8601(WallTime t) {
   unsigned m, d;
   CivilFromDays(days, y, m, d);
   int off = t.offset_minutes < 0 ? -t.offset_minutes : t.offset_minutes;
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}{}{:02}:{:02}", y, m, d,
-                     in_day / 3600000, in_day / 60000 % 60, in_day / 1000 % 60, in_day % 1000,
-                     t.offset_minutes < 0 ? '-' : '+', off / 60, off % 60);
+  return leaf::Format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}{}{:02}:{:02}", y, m, d,
+                      in_day / 3600000, in_day / 60000 % 60, in_day / 1000 % 60, in_day % 1000,
+                      t.offset_minutes < 0 ? '-' : '+', off / 60, off % 60);
 }
 
 }  // namespace leaf

@@ -1,7 +1,5 @@
 #include "sample/sample_scene.hpp"
 
-#include <fmt/format.h>
-
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
 #include "platform/localization.hpp"

@@ -5,9 +5,8 @@
 #include <cstdio>
 #include <limits>
 
-#include <fmt/format.h>
-
 #include "platform/app.hpp"
+#include "platform/format.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/time.hpp"
@@ -431,7 +430,7 @@ struct Mender {
   template <class E>
   void Status(E& status, E last, const std::string& where) {
     if (InRange(status, E{}, last)) return;
-    Note(fmt::format("{} has the unknown status {}; it is taken as locked", where, Num(status)));
+    Note(leaf::Format("{} has the unknown status {}; it is taken as locked", where, Num(status)));
     status = E{};
   }
   // A zone, on a piece that is built or not.
@@ -440,12 +439,12 @@ struct Mender {
     Status(z.Status, ZoneStatus::Unavailable, where);
     Saves::PlantData& p = *z.Plant;
     if (!InRange(p.Plant, PlantType::None, PlantType::Plant_8)) {
-      Note(fmt::format("{} holds the unknown plant type {}; it is dropped", where, Num(p.Plant)));
+      Note(leaf::Format("{} holds the unknown plant type {}; it is dropped", where, Num(p.Plant)));
       p = {};
     }
     if (!piece_built && z.Status != ZoneStatus::Locked) {
-      Note(fmt::format("{} is bought on a piece that is not built; it is locked again{}", where,
-                       p.Plant != PlantType::None ? ", and its plant dropped" : ""));
+      Note(leaf::Format("{} is bought on a piece that is not built; it is locked again{}", where,
+                        p.Plant != PlantType::None ? ", and its plant dropped" : ""));
       z.Status = ZoneStatus::Locked;
       p = {};
     }
@@ -467,12 +466,13 @@ struct Mender {
     }
     if (p.Level < 1 || p.Level > world_enums::kPlantLevels) {
       const int32_t level = std::clamp(p.Level, 1, world_enums::kPlantLevels);
-      Note(
-          fmt::format("the plant in {} has level {}; it is given level {}", where, p.Level, level));
+      Note(leaf::Format("the plant in {} has level {}; it is given level {}", where, p.Level,
+                        level));
       p.Level = level;
     }
     if (!InRange(p.Pot, PotType::None, PotType::Pot_3)) {
-      Note(fmt::format("the plant in {} wears the unknown pot {}; it has none", where, Num(p.Pot)));
+      Note(
+          leaf::Format("the plant in {} wears the unknown pot {}; it has none", where, Num(p.Pot)));
       p.Pot = PotType::None;
     }
   }
@@ -487,28 +487,28 @@ int Saves::Validate(DataPreset& d) {
   std::erase(d.Building, nullptr);
   for (size_t i = 0; i < d.Racks.size(); ++i) {
     RackData& r = *d.Racks[i];
-    m.Status(r.Status, PieceStatus::Available, fmt::format("rack {}", i));
+    m.Status(r.Status, PieceStatus::Available, leaf::Format("rack {}", i));
     std::erase(r.Zones, nullptr);
     std::erase(r.Shelves, nullptr);
     for (size_t j = 0; j < r.Shelves.size(); ++j)
       m.Status(r.Shelves[j]->Status, PieceStatus::Available,
-               fmt::format("shelf {} of rack {}", j, i));
+               leaf::Format("shelf {} of rack {}", j, i));
     // A bought zone on a built rack brings its shelf (saves from before zones belonged to
     // shelves have them); on a rack that is not built it has no place at all.
     for (size_t j = 0; j < r.Zones.size(); ++j)
       m.Zone(*r.Zones[j], r.Status == PieceStatus::Available,
-             fmt::format("zone {} of rack {}", j, i));
+             leaf::Format("zone {} of rack {}", j, i));
   }
   for (size_t i = 0; i < d.Stands.size(); ++i) {
     StandData& st = *d.Stands[i];
-    m.Status(st.Status, PieceStatus::Available, fmt::format("stand {}", i));
+    m.Status(st.Status, PieceStatus::Available, leaf::Format("stand {}", i));
     if (!st.Zone) st.Zone = std::make_shared<ZoneData>();
-    m.Zone(*st.Zone, st.Status == PieceStatus::Available, fmt::format("the zone of stand {}", i));
+    m.Zone(*st.Zone, st.Status == PieceStatus::Available, leaf::Format("the zone of stand {}", i));
   }
   std::erase_if(d.Building, [&](const std::shared_ptr<BuildingData>& b) {
     if (InRange(b->Type, BuildingType::None, BuildingType::SunbeamCatcher)) return false;
-    m.Note(fmt::format("point {} holds the unknown building {}; it is dropped", b->PointId,
-                       Num(b->Type)));
+    m.Note(leaf::Format("point {} holds the unknown building {}; it is dropped", b->PointId,
+                        Num(b->Type)));
     return true;
   });
   if (!d.Tasks) d.Tasks = std::make_shared<TaskList>();
@@ -516,13 +516,13 @@ int Saves::Validate(DataPreset& d) {
   std::erase_if(*d.Tasks, [&](const std::shared_ptr<Task>& t) {
     const auto type = static_cast<int32_t>(t->TaskType);
     if (type >= 0 && type <= static_cast<int32_t>(::TaskType::PetCat)) return false;
-    m.Note(fmt::format("a daily task has the unknown type {}; it is dropped", type));
+    m.Note(leaf::Format("a daily task has the unknown type {}; it is dropped", type));
     return true;
   });
   for (auto& t : *d.Tasks) {
     for (int32_t* n : {&t->Price, &t->CurentCount, &t->MaxCount})
       if (*n < 0) {
-        m.Note(fmt::format("a daily task counts {}; it counts 0", *n));
+        m.Note(leaf::Format("a daily task counts {}; it counts 0", *n));
         *n = 0;
       }
   }

@@ -1,7 +1,6 @@
 // The tutorial's script: one routine on the tutorial window runs the six stages in order, each
 // waiting on conditions it tests once a frame, so a restart that finds a step already done passes
 // it at once.
-#include <fmt/format.h>
 
 #include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"

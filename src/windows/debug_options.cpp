@@ -1,10 +1,9 @@
 #include "windows/debug_options.hpp"
 
-#include <fmt/format.h>
-
 #include "hud/hud.hpp"
 #include "platform/ads.hpp"
 #include "platform/app.hpp"
+#include "platform/format.hpp"
 #include "platform/input.hpp"
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
@@ -107,8 +106,8 @@ void AdsTestScreen::OnUpdate() {
   if (leaf::GameObject* c = _content.Get(); c && c->activeSelf() != open) c->SetActive(open);
   if (open)
     if (leaf::TextLabel* t = _text.Get())
-      t->text = fmt::format("Test ads · fill {} · auto {} · shown {}", ads->fill() ? "on" : "off",
-                            ads->autoPlay() ? "on" : "off", ads->shownCount());
+      t->text = leaf::Format("Test ads · fill {} · auto {} · shown {}", ads->fill() ? "on" : "off",
+                             ads->autoPlay() ? "on" : "off", ads->shownCount());
 }
 
 void AdsTestScreen::Hide() {

@@ -1,11 +1,10 @@
 #include "windows/plant_view_window.hpp"
 
-#include <fmt/format.h>
-
 #include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/effects.hpp"
+#include "platform/format.hpp"
 #include "platform/resources.hpp"
 #include "services/ads_manager.hpp"
 #include "services/analytics_hub.hpp"
@@ -436,7 +435,7 @@ void PotItem::Redraw() {
   if (leaf::TextLabel* l = _titleLabel.Get())
     l->text = _info.Title.empty() ? std::string() : Texts::Text("Pots", _info.Title);
   if (leaf::TextLabel* l = _incomeLabel.Get()) {
-    std::string bonus = fmt::format("{}", (_info.IncomeMult - 1.0f) * 100.0f);
+    std::string bonus = leaf::Format("{}", (_info.IncomeMult - 1.0f) * 100.0f);
     if (const size_t dot = bonus.find('.'); dot != std::string::npos)
       bonus.replace(dot, 1, Culture::Current().decimal);
     l->text = Texts::Format("Windows", "pot_income", {bonus});

@@ -4,10 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
+#include "platform/format.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
@@ -85,8 +84,8 @@ void Plant::OnCreate() {
   _myAnimator = GetComponent<leaf::Animator>();
   _outline = GetComponent<leaf::Outline>();
   while (ID.empty() || IdInUse(ID))
-    ID = fmt::format("Plant_{}_{}_{}", leaf::Random::Range(0, 99999), leaf::Random::Range(0, 99999),
-                     leaf::Random::Range(0, 99999));
+    ID = leaf::Format("Plant_{}_{}_{}", leaf::Random::Range(0, 99999),
+                      leaf::Random::Range(0, 99999), leaf::Random::Range(0, 99999));
   Level = 1;
   if (GameObject* r = _upgradeProgressRoot.Get()) r->SetActive(false);
 }
