@@ -4,12 +4,14 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/format.hpp"
 
@@ -159,6 +161,46 @@ TEST(TextFormatTest, FloatingPointReadsBackAsTheSameNumber) {
   std::mt19937_64 random(20261223);
   SameAsTheStandardShortest<double, uint64_t>(random, 20000);
   SameAsTheStandardShortest<float, uint32_t>(random, 20000);
+}
+
+// Digits for the money forms: each as the C library's "%.*e" rounds the exact value, ties to
+// even included (1.000030517578125 is exactly halfway at 15 digits).
+TEST(TextFormatTest, RoundedDigitsAsPrintfRoundsThem) {
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<int64_t> whole(1, std::numeric_limits<int64_t>::max());
+  const int64_t divisors[] = {1, 1000, 1000000, 1000000000000000, 1000000000000000000};
+  std::vector<double> values = {1.0,
+                                9.999999999999999,
+                                1.000030517578125,
+                                1.000030517578135,
+                                99999.99999999999,
+                                0.1,
+                                5e-324,
+                                1.7976931348623157e308,
+                                0.5};
+  for (int i = 0; i < 20000; ++i)
+    values.push_back(static_cast<double>(whole(random)) /
+                     static_cast<double>(divisors[i % std::size(divisors)]));
+  for (int i = 0; i < 2000; ++i) {
+    const uint64_t bits = random() & ~(uint64_t{1} << 63);
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    if (std::isfinite(v) && v > 0) values.push_back(v);
+  }
+  int failures = 0;
+  for (const double v : values) {
+    for (const int count : {1, 3, 15, 17}) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%.*e", count - 1, v);
+      char digits[20];
+      const int exponent = leaf::RoundedDigits(v, count, digits);
+      std::string ours(1, digits[0]);
+      if (count > 1) ours += "." + std::string(digits + 1, count - 1);
+      ours += Format("e{}{:02}", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+      if (ours != expected && failures++ < 5)
+        ADD_FAILURE() << ours << " but printf wrote " << expected;
+    }
+  }
 }
 
 }  // namespace

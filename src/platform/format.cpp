@@ -1,6 +1,7 @@
 #include "platform/format.hpp"
 
 #include <cstring>
+#include <limits>
 
 namespace leaf {
 namespace format_detail {
@@ -171,6 +172,19 @@ int ShortestDigits(uint64_t f, int e, bool lower_closer, char* digits, int& poin
   return count;
 }
 
+// Splits a double into f * 2^e.
+void Split(double v, uint64_t& f, int& e) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  const int stored = static_cast<int>((bits >> 52) & 0x7ff);
+  f = bits & ((uint64_t{1} << 52) - 1);
+  e = -1074;
+  if (stored != 0) {
+    f |= uint64_t{1} << 52;
+    e = stored - 1075;
+  }
+}
+
 void AppendWhole(std::string& out, bool negative, uint64_t magnitude, int width, bool hex) {
   char buffer[24];
   char* end = buffer + sizeof buffer;
@@ -291,6 +305,54 @@ void FormatTo(std::string& out, std::string_view f, const Arg* args, size_t n) {
 }
 
 }  // namespace format_detail
+
+int RoundedDigits(double v, int count, char* digits) {
+  if (!(v > 0) || v > std::numeric_limits<double>::max()) {
+    std::memset(digits, '0', count);
+    return 0;
+  }
+  uint64_t f;
+  int e;
+  format_detail::Split(v, f, e);
+  // v = r / s * 10^k with r / s in [0.1, 1).
+  format_detail::Big r(f), s(1);
+  r.ShiftLeft(e > 0 ? e : 0);
+  s.ShiftLeft(e < 0 ? -e : 0);
+  const double estimate = (e + format_detail::BitLength(f) - 1) * 0.30102999566398114 - 1e-10;
+  int k = static_cast<int>(estimate);
+  if (estimate > k) ++k;
+  if (k >= 0)
+    s.MultiplyByPowerOf10(k);
+  else
+    r.MultiplyByPowerOf10(-k);
+  if (Compare(r, s) >= 0) {
+    s.Multiply(10);
+    ++k;
+  }
+  for (int i = 0; i < count; ++i) {
+    r.Multiply(10);
+    int digit = 0;
+    while (Compare(r, s) >= 0) {
+      r.Subtract(s);
+      ++digit;
+    }
+    digits[i] = static_cast<char>('0' + digit);
+  }
+  r.ShiftLeft(1);
+  const int half = Compare(r, s);
+  if (half > 0 || (half == 0 && (digits[count - 1] - '0') % 2 == 1)) {
+    int i = count - 1;
+    for (; i >= 0 && digits[i] == '9'; --i)
+      digits[i] = '0';
+    if (i >= 0) {
+      ++digits[i];
+    } else {
+      digits[0] = '1';
+      ++k;
+    }
+  }
+  return k - 1;
+}
 
 std::string FormatNumber(double v) {
   std::string out;

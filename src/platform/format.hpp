@@ -192,4 +192,9 @@ std::string Format(FormatString<A...> f, const A&... a) {
 std::string FormatNumber(double v);
 std::string FormatNumber(float v);
 
+// The exact value of `v` (finite, above zero) rounded half to even to `count` significant
+// digits, as printf's "%.*e" rounds it: writes the digits and returns the decimal exponent of the
+// first one.
+int RoundedDigits(double v, int count, char* digits);
+
 }  // namespace leaf

@@ -1,7 +1,6 @@
 #include "state/date_time.hpp"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/format.hpp"
 
 namespace {
 // Days from 0001-01-01 to 1970-01-01.
@@ -39,13 +38,9 @@ std::string DateTime::ToIso() const {
   rest %= 60 * kTicksPerSecond;
   const int ss = static_cast<int>(rest / kTicksPerSecond);
   const int64_t fraction = rest % kTicksPerSecond;
-  char buf[64];
-  int n = std::snprintf(buf, sizeof buf, "%04lld-%02u-%02uT%02d:%02d:%02d",
-                        static_cast<long long>(y), m, d, hh, mm, ss);
-  std::string out(buf, n);
+  std::string out = leaf::Format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}", y, m, d, hh, mm, ss);
   if (fraction) {
-    std::snprintf(buf, sizeof buf, ".%07lld", static_cast<long long>(fraction));
-    std::string f(buf);
+    std::string f = leaf::Format(".{:07}", fraction);
     while (f.back() == '0')
       f.pop_back();
     out += f;
@@ -54,9 +49,7 @@ std::string DateTime::ToIso() const {
     out += 'Z';
   } else if (kind == Kind::Local) {
     const int off = offset_minutes < 0 ? -offset_minutes : offset_minutes;
-    std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset_minutes < 0 ? '-' : '+', off / 60,
-                  off % 60);
-    out += buf;
+    out += leaf::Format("{}{:02}:{:02}", offset_minutes < 0 ? '-' : '+', off / 60, off % 60);
   }
   return out;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <limits>
 
 #include "platform/app.hpp"
@@ -124,9 +123,7 @@ struct Writer {
         out += c;
         ++i;
       } else if (static_cast<unsigned char>(c) < 0x20) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned char>(c));
-        out += buf;
+        leaf::FormatTo(out, "\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
         ++i;
       } else if (size_t n = Utf8Length(s, i)) {
         out.append(s.substr(i, n));

@@ -1,9 +1,6 @@
 #include "tools/ui_tools.hpp"
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-
+#include "platform/format.hpp"
 #include "platform/localization.hpp"
 #include "platform/ui.hpp"
 
@@ -33,14 +30,10 @@ constexpr Row kRows[] = {
 // value / divisor reduced to 15 significant digits, then rounded half away from zero to
 // `decimals`, worked on decimal digits so that no binary fraction tips a tie.
 std::string Scaled(int64_t value, int64_t divisor, int decimals, const Culture& culture) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.14e",
-                static_cast<double>(value) / static_cast<double>(divisor));
-  // buf: d.dddddddddddddde+XX (the value is at least 1 here)
-  std::string digits;
-  for (const char* p = buf; *p && *p != 'e'; ++p)
-    if (*p >= '0' && *p <= '9') digits += *p;
-  const int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  char buf[15];
+  const int exponent = leaf::RoundedDigits(
+      static_cast<double>(value) / static_cast<double>(divisor), sizeof buf, buf);
+  const std::string digits(buf, sizeof buf);
   const int int_digits = exponent + 1;
   const int keep = int_digits + decimals;
   std::string kept = digits.substr(0, keep);
@@ -97,9 +90,8 @@ namespace Corvane::Tools::UI {
 namespace {
 // The "00" pattern: at least two digits, the sign in front.
 std::string TwoDigits(long long v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, v < 0 ? "-%02lld" : "%02lld", v < 0 ? -v : v);
-  return buf;
+  const uint64_t magnitude = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+  return (v < 0 ? "-" : "") + leaf::Format("{:02}", magnitude);
 }
 }  // namespace
 
