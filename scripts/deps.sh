@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, only when missing, the Debian packages a build needs. Safe to run again and again.
 #   scripts/deps.sh native   compilers, libraries, test and benchmark frameworks
-#   scripts/deps.sh web      the above plus Emscripten
+#   scripts/deps.sh web      the above plus Emscripten, and npm for the web build's minifier
 #   scripts/deps.sh browser  Chromium and Node.js with npm, for the browser tests
 #   scripts/deps.sh fuzz     clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz
 set -euo pipefail
@@ -24,7 +24,7 @@ for pkg in "${want[@]}"; do
   dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
 done
 # Node.js may come from another packager than Debian; any working node and npm will do.
-if [[ " $* " == *" browser "* ]]; then
+if [[ " $* " == *" browser "* || " $* " == *" web "* ]]; then
   command -v node >/dev/null || missing+=(nodejs)
   command -v npm >/dev/null || missing+=(npm)
 fi
