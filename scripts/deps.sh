@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, only when missing, the Debian packages a build needs. Safe to run again and again.
 #   scripts/deps.sh native   compilers, libraries, test and benchmark frameworks
-#   scripts/deps.sh web      the above plus Emscripten, and npm for the web build's minifier
+#   scripts/deps.sh web      the above plus Emscripten, npm (for the minifier) and zopfli
 #   scripts/deps.sh browser  Chromium and Node.js with npm, for the browser tests
 #   scripts/deps.sh fuzz     clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz
 set -euo pipefail
@@ -11,7 +11,7 @@ want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libgtest-de
 for what in "$@"; do
   case "$what" in
     native) ;;
-    web) want+=(emscripten node-acorn) ;;
+    web) want+=(emscripten node-acorn zopfli) ;;
     browser) want+=(chromium) ;;
     fuzz) want+=(clang libclang-rt-dev) ;;
     python3) want+=(python3) ;;

@@ -8,6 +8,7 @@ import {fileURLToPath} from "node:url";
 import {gzipSync} from "node:zlib";
 import {after, before} from "node:test";
 import {chromium} from "playwright-core";
+import {accepted, preCompressed, types} from "../../scripts/serve.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 export const repo = resolve(here, "../..");
@@ -17,16 +18,8 @@ export const site = process.env.LEAFNOOK_SITE || join(repo, "build/web/site-test
 export const playerSite = join(repo, "build/web/site");
 export const outDir = join(repo, "build/web");
 
-const types = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".json": "application/json", ".webmanifest": "application/manifest+json",
-  ".svg": "image/svg+xml", ".png": "image/png",
-};
-
 const compressed = new Map();
 function gzipped(file) {
-  if (existsSync(file + ".gz") && statSync(file + ".gz").mtimeMs >= statSync(file).mtimeMs)
-    return readFileSync(file + ".gz");
   const at = statSync(file).mtimeMs;
   const kept = compressed.get(file);
   if (kept?.at === at) return kept.data;
@@ -48,8 +41,14 @@ export function serve(root = site) {
       const headers = {"Content-Type": types[extname(file)] || "application/octet-stream",
                        "Cache-Control": "no-store", "Vary": "Accept-Encoding"};
       // Compressed as any real host serves it, so timings on an emulated link count the bytes
-      // a player waits for: the build's own .gz beside the file when there is one.
-      if (/\bgzip\b/.test(req.headers["accept-encoding"] || "")) {
+      // a player waits for: the build's own .br or .gz beside the file when there is one.
+      const packed = preCompressed(file, req.headers["accept-encoding"]);
+      if (packed) {
+        res.writeHead(200, {...headers, "Content-Encoding": packed.encoding});
+        res.end(readFileSync(packed.path));
+        return;
+      }
+      if (accepted(req.headers["accept-encoding"]).has("gzip")) {
         res.writeHead(200, {...headers, "Content-Encoding": "gzip"});
         res.end(gzipped(file));
         return;

@@ -2,6 +2,7 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
+import {siteServer} from "../../scripts/serve.mjs";
 import {firstFrame, phone, playerSite, useBrowser} from "./harness.mjs";
 
 const env = useBrowser(playerSite);
@@ -38,4 +39,38 @@ test("the player's page starts, takes a touch and carries no driver", async () =
   }, before, {timeout: 10000});
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// Served as ./play serves it: each file the page fetches comes as the build's compressed copy,
+// and once the service worker has it, the game starts with no network at all.
+test("the player's page comes compressed from ./play's server and then plays offline", async () => {
+  const server = siteServer(playerSite);
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const context = await env.browser.newContext({
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  try {
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    const encodings = {};
+    page.on("response", async (r) => {
+      const name = new URL(r.url()).pathname.slice(1) || "index.html";
+      encodings[name] = (await r.allHeaders())["content-encoding"];
+    });
+    await page.goto(url);
+    await firstFrame(page);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    for (const name of ["index.html", "app.js", "leafnook.js", "leafnook.wasm"])
+      assert.match(encodings[name] || "none", /^(br|gzip)$/, `${name} came uncompressed`);
+
+    await context.setOffline(true);
+    await page.reload();
+    await firstFrame(page);
+    assert.deepEqual(errors, []);
+  } finally {
+    await context.close();
+    server.close();
+  }
 });

@@ -1,25 +1,39 @@
 // Puts files into the built site as players download them: JavaScript minified by terser (the
-// sources stay readable).
-//   node site.mjs --modules DIR --out SITE FILE...
+// sources stay readable), and beside each file its .gz and .br, which a server sends to browsers
+// that accept them instead of compressing every request itself.
+//   node site.mjs --modules DIR --out SITE [--compress] FILE...
 // DIR is the node_modules folder that holds terser; each FILE is written into SITE (a file
-// already there is minified in place).
+// already there is minified and compressed in place).
+import {execFileSync} from "node:child_process";
 import {copyFileSync, readFileSync, realpathSync, writeFileSync} from "node:fs";
 import {createRequire} from "node:module";
 import {basename, extname, join} from "node:path";
+import {brotliCompressSync, constants, gzipSync} from "node:zlib";
 
 const args = process.argv.slice(2);
-let modules = "", out = "";
+let modules = "", out = "", compress = false;
 const files = [];
 for (let i = 0; i < args.length; i++) {
   if (args[i] === "--modules") modules = args[++i];
   else if (args[i] === "--out") out = args[++i];
+  else if (args[i] === "--compress") compress = true;
   else files.push(args[i]);
 }
 if (!modules || !out || files.length === 0) {
-  console.error("usage: node site.mjs --modules DIR --out SITE FILE...");
+  console.error("usage: node site.mjs --modules DIR --out SITE [--compress] FILE...");
   process.exit(2);
 }
 const {minify} = createRequire(join(modules, "terser", "package.json"))("terser");
+
+// Zopfli's gzip is about 5 % smaller than zlib's best and reads the same; zlib's where it is not
+// installed.
+function gzip(path, data) {
+  try {
+    return execFileSync("zopfli", ["-c", path], {maxBuffer: 1 << 30, stdio: ["ignore", "pipe", "ignore"]});
+  } catch {
+    return gzipSync(data, {level: 9});
+  }
+}
 
 for (const file of files) {
   const target = join(out, basename(file));
@@ -29,4 +43,13 @@ for (const file of files) {
   } else if (realpathSync(file) !== join(realpathSync(out), basename(file))) {
     copyFileSync(file, target);
   }
+  if (!compress) continue;
+  const data = readFileSync(target);
+  writeFileSync(target + ".gz", gzip(target, data));
+  const text = extname(file) !== ".wasm";
+  writeFileSync(target + ".br", brotliCompressSync(data, {params: {
+    [constants.BROTLI_PARAM_QUALITY]: constants.BROTLI_MAX_QUALITY,
+    [constants.BROTLI_PARAM_MODE]: text ? constants.BROTLI_MODE_TEXT : constants.BROTLI_MODE_GENERIC,
+    [constants.BROTLI_PARAM_SIZE_HINT]: data.length,
+  }}));
 }
