@@ -4,7 +4,7 @@
 // frame call (the game and its draw list) and the canvas drawing, per frame, each the median of
 // three loads. The canvas figure is the page's drawing calls; Chromium rasterises them later, off
 // that clock. Run after building the web preset:  node bench/web_bench.mjs
-import {readdirSync, readFileSync, statSync} from "node:fs";
+import {existsSync, readdirSync, readFileSync, statSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
 
@@ -24,19 +24,26 @@ const ZONES = [
 
 // The weight and first frame are the player's page's; the frame costs are measured on the test
 // page (the same game plus the driver, which plants the room).
-let raw = 0, gz = 0;
-console.log("file (player's page)      raw bytes   gzip bytes");
+// Each file is counted gzipped here (zlib's best, comparable from build to build) and as the
+// build's own .gz (zopfli) and .br beside it, which the servers send instead.
+const sum = {raw: 0, gz: 0, builtGz: 0, builtBr: 0};
+const size = (path) => (existsSync(path) ? statSync(path).size : 0);
+console.log("file (player's page)      raw bytes   gzip bytes  its .gz   its .br");
 for (const f of readdirSync(playerSite).sort()) {
   const path = join(playerSite, f);
-  if (!statSync(path).isFile()) continue;
+  if (!statSync(path).isFile() || /\.(gz|br)$/.test(f)) continue;
   const data = readFileSync(path);
-  const z = gzipSync(data, {level: 9}).length;
-  raw += data.length;
-  gz += z;
-  console.log(`${f.padEnd(24)} ${String(data.length).padStart(11)} ${String(z).padStart(12)}`);
+  const row = {raw: data.length, gz: gzipSync(data, {level: 9}).length,
+               builtGz: size(path + ".gz"), builtBr: size(path + ".br")};
+  for (const k in sum) sum[k] += row[k];
+  console.log(`${f.padEnd(24)} ${String(row.raw).padStart(11)} ${String(row.gz).padStart(12)}` +
+              `${String(row.builtGz).padStart(9)} ${String(row.builtBr).padStart(9)}`);
 }
-console.log(`${"first load".padEnd(24)} ${String(raw).padStart(11)} ${String(gz).padStart(12)}` +
-            `   (${(gz / 1024).toFixed(1)} KB gzip; goal under ${GOAL_KB} KB)`);
+console.log(`${"first load".padEnd(24)} ${String(sum.raw).padStart(11)} ` +
+            `${String(sum.gz).padStart(12)}${String(sum.builtGz).padStart(9)} ` +
+            `${String(sum.builtBr).padStart(9)}   (${(sum.gz / 1024).toFixed(1)} KB gzip, sent as ` +
+            `${(sum.builtGz / 1024).toFixed(1)} KB .gz or ${(sum.builtBr / 1024).toFixed(1)} KB .br; ` +
+            `goal under ${GOAL_KB} KB)`);
 
 const player = await serve(playerSite);
 const {server, url} = await serve();

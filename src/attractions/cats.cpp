@@ -5,6 +5,7 @@
 
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
@@ -14,7 +15,7 @@
 namespace {
 
 // A cat's walk: its local x to 1.5 over 15 s, evenly; `done` runs at its end.
-leaf::Tween WalkAcross(leaf::Component& cat, std::function<void()> done) {
+leaf::Tween WalkAcross(leaf::Component& cat, leaf::Function<void()> done) {
   leaf::Transform* t = &cat.transform();
   leaf::Sequence walk = leaf::Sequence::Create();
   walk.Append(leaf::Tweens::To<float>([t] { return t->localPosition().x; },

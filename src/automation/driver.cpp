@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/format.hpp"
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 #include "platform/ui.hpp"
@@ -16,8 +17,8 @@ namespace {
 
 std::vector<Command>& Registry();
 
-std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>>& StateFields() {
-  static std::vector<std::pair<std::string, std::function<nlohmann::ordered_json()>>> fields;
+std::vector<std::pair<std::string, leaf::Function<nlohmann::ordered_json()>>>& StateFields() {
+  static std::vector<std::pair<std::string, leaf::Function<nlohmann::ordered_json()>>> fields;
   return fields;
 }
 
@@ -257,7 +258,7 @@ void Driver::AddCommand(Command command) {
   Registry().push_back(std::move(command));
 }
 
-void Driver::AddStateField(std::string name, std::function<nlohmann::ordered_json()> value) {
+void Driver::AddStateField(std::string name, leaf::Function<nlohmann::ordered_json()> value) {
   for (auto& f : StateFields())
     if (f.first == name) {
       f.second = std::move(value);

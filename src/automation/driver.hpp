@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app.hpp"
+#include "platform/function.hpp"
 #include "platform/input.hpp"
 #include "platform/storage.hpp"
 #include "platform/time.hpp"
@@ -37,9 +38,9 @@ struct Command {
   std::string usage;  // "frames N"
   std::string help;
   // Looks at the arguments before anything in the script runs: what is wrong, or "".
-  std::function<std::string(const std::vector<std::string>&)> check;
+  leaf::Function<std::string(const std::vector<std::string>&)> check;
   // Carries the line out: what went wrong (a script error), or "".
-  std::function<std::string(Driver&, const std::vector<std::string>&)> run;
+  leaf::Function<std::string(Driver&, const std::vector<std::string>&)> run;
 };
 
 struct DriverOptions {
@@ -51,16 +52,16 @@ struct DriverOptions {
   int screen_height = 1920;
   std::string locale = "en";
   // Where the data lives when not in data_dir (the web page's browser storage).
-  std::function<std::unique_ptr<DataStore>()> make_store;
+  leaf::Function<std::unique_ptr<DataStore>()> make_store;
   // Builds the game in the fresh app; the scene is empty without it.
-  std::function<void(App&)> boot;
+  leaf::Function<void(App&)> boot;
 };
 
 // Runs the game from a script on a deterministic clock: the same script on the same data gives
 // the same output. Shared by the command-line program, the web page and the integration tests.
 class Driver {
  public:
-  using Output = std::function<void(std::string_view)>;
+  using Output = leaf::Function<void(std::string_view)>;
 
   Driver(DriverOptions options, Output out, Output err);
   ~Driver();
@@ -68,7 +69,7 @@ class Driver {
   static const std::vector<Command>& Commands();
   static void AddCommand(Command command);
   // A field of the state object, computed when `state` runs.
-  static void AddStateField(std::string name, std::function<nlohmann::ordered_json()> value);
+  static void AddStateField(std::string name, leaf::Function<nlohmann::ordered_json()> value);
 
   // Reads a whole script; the first bad line is the error and nothing may run.
   static std::variant<std::vector<ScriptLine>, ScriptError> Parse(std::string_view text);

@@ -15,6 +15,7 @@
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
 #include "platform/format.hpp"
+#include "platform/function.hpp"
 #include "tools/settings.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
@@ -32,17 +33,17 @@ using nlohmann::ordered_json;
 // from the window's own tables.
 struct WindowEntry {
   std::string name;
-  std::function<Component*(const Interface::WindowsPreset&)> get;
+  leaf::Function<Component*(const Interface::WindowsPreset&)> get;
   const ControlTable* fields = nullptr;
   const ControlTable* item_fields = nullptr;  // the items under its "itemsRoot", when it lists
-  std::function<void(Component&, ordered_json&)> extra;
+  leaf::Function<void(Component&, ordered_json&)> extra;
   // Operations a script may run that no control of the player's carries (Tasks/ForceHide, as
   // the tutorial closes the window).
-  std::vector<std::pair<std::string, std::function<void(Component&)>>> calls = {};
+  std::vector<std::pair<std::string, leaf::Function<void(Component&)>>> calls = {};
 };
 
 template <class T>
-std::function<Component*(const Interface::WindowsPreset&)> Slot(
+leaf::Function<Component*(const Interface::WindowsPreset&)> Slot(
     Ref<T> Interface::WindowsPreset::*slot) {
   return [slot](const Interface::WindowsPreset& w) -> Component* { return (w.*slot).Get(); };
 }

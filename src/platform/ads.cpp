@@ -1,6 +1,7 @@
 #include "platform/ads.hpp"
 
 #include "platform/app.hpp"
+#include "platform/function.hpp"
 
 #include <cmath>
 
@@ -26,8 +27,8 @@ void AdsSdk::Install(std::unique_ptr<AdsSdk> sdk) {
   Slot() = std::move(sdk);
 }
 
-std::function<void(bool, const std::string&, int)>& TestAdsProvider::OverlayHook() {
-  static std::function<void(bool, const std::string&, int)> hook;
+leaf::Function<void(bool, const std::string&, int)>& TestAdsProvider::OverlayHook() {
+  static leaf::Function<void(bool, const std::string&, int)> hook;
   return hook;
 }
 

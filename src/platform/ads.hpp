@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/event.hpp"
+#include "platform/function.hpp"
 
 namespace leaf {
 
@@ -74,7 +75,7 @@ class TestAdsProvider final : public AdsSdk {
   int shownCount() const { return shown_; }
 
   // The page draws the overlay from this: showing, placement, whole seconds left.
-  static std::function<void(bool, const std::string&, int)>& OverlayHook();
+  static leaf::Function<void(bool, const std::string&, int)>& OverlayHook();
 
  private:
   bool test_screen_ = false;

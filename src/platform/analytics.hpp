@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+#include "platform/function.hpp"
 
 namespace leaf {
 
@@ -24,7 +25,7 @@ class AnalyticsSdk {
   nlohmann::ordered_json TakeRecent();
 
   // Where lines go; the web page installs its console writer.
-  using Writer = std::function<void(const std::string& line)>;
+  using Writer = leaf::Function<void(const std::string& line)>;
   static void SetWriter(Writer writer);
 
   static constexpr const char* kFile = "analytics.jsonl";

@@ -6,6 +6,7 @@
 #include "platform/analytics.hpp"
 #include "platform/audio.hpp"
 #include "platform/body.hpp"
+#include "platform/function.hpp"
 #include "platform/input.hpp"
 #include "platform/localization.hpp"
 #include "platform/random.hpp"
@@ -117,7 +118,7 @@ void App::Quit() {
   quitting_ = true;
 }
 
-int App::AddFrameHook(FrameStage stage, std::function<void()> fn) {
+int App::AddFrameHook(FrameStage stage, leaf::Function<void()> fn) {
   int token = next_hook_++;
   hooks_.push_back({token, stage, std::move(fn)});
   return token;

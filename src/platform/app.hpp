@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/function.hpp"
 #include "platform/prefs.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene.hpp"
@@ -78,7 +79,7 @@ class App {
   void Quit();
   bool quitting() const { return quitting_; }
 
-  int AddFrameHook(FrameStage stage, std::function<void()> fn);
+  int AddFrameHook(FrameStage stage, leaf::Function<void()> fn);
   void RemoveFrameHook(int token);
 
   // The run's own T, made (default-constructed) on its first use and dropped with the App, after
@@ -114,7 +115,7 @@ class App {
   struct Hook {
     int token;
     FrameStage stage;
-    std::function<void()> fn;
+    leaf::Function<void()> fn;
   };
 
   // Destroyed bottom-up: the scene goes before the routines it owns, storage last.

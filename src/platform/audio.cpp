@@ -1,6 +1,7 @@
 #include "platform/audio.hpp"
 
 #include "platform/app.hpp"
+#include "platform/function.hpp"
 
 namespace leaf {
 namespace {
@@ -32,8 +33,8 @@ std::vector<AudioSource::Played> AudioSource::TakePlayed() {
   return out;
 }
 
-std::function<void(const std::string&, float)>& AudioSource::Backend() {
-  static std::function<void(const std::string&, float)> backend;
+leaf::Function<void(const std::string&, float)>& AudioSource::Backend() {
+  static leaf::Function<void(const std::string&, float)> backend;
   return backend;
 }
 
@@ -58,8 +59,8 @@ std::vector<HapticPattern> Haptics::TakePlayed() {
   s.haptics_taken = s.haptics.size();
   return out;
 }
-std::function<void(HapticPattern)>& Haptics::Backend() {
-  static std::function<void(HapticPattern)> backend;
+leaf::Function<void(HapticPattern)>& Haptics::Backend() {
+  static leaf::Function<void(HapticPattern)> backend;
   return backend;
 }
 

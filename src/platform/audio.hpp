@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/function.hpp"
 #include "platform/game_object.hpp"
 
 namespace leaf {
@@ -27,7 +28,7 @@ class AudioSource : public Component {
   static const std::vector<Played>& played();
   // What was played since the last call (a tester's look).
   static std::vector<Played> TakePlayed();
-  static std::function<void(const std::string&, float)>& Backend();
+  static leaf::Function<void(const std::string&, float)>& Backend();
 };
 
 // The page gets each pattern as its int (Haptic in apps/web/app.js), so new ones go at the end.
@@ -41,7 +42,7 @@ class Haptics {
   static void Play(HapticPattern pattern);
   static const std::vector<HapticPattern>& played();
   static std::vector<HapticPattern> TakePlayed();
-  static std::function<void(HapticPattern)>& Backend();
+  static leaf::Function<void(HapticPattern)>& Backend();
 };
 
 }  // namespace leaf

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/function.hpp"
 #include "platform/object.hpp"
 
 namespace leaf {
@@ -18,7 +19,7 @@ namespace leaf {
 template <class... Args>
 class Event {
  public:
-  using Fn = std::function<void(Args...)>;
+  using Fn = leaf::Function<void(Args...)>;
   using Token = unsigned long;
 
   Event() = default;

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/function.hpp"
 #include "platform/routine.hpp"
 #include "platform/scene.hpp"
 
@@ -142,7 +143,7 @@ void Component::StopRoutine(RoutineHandle handle) {
 void Component::StopAllRoutines() {
   if (Scheduler* s = Scheduler::Current()) s->StopRoutines(*this);
 }
-RoutineHandle Component::Invoke(std::function<void()> fn, double seconds) {
+RoutineHandle Component::Invoke(leaf::Function<void()> fn, double seconds) {
   Scheduler* s = Scheduler::Current();
   return s ? s->After(this, seconds, std::move(fn)) : RoutineHandle{};
 }
@@ -221,7 +222,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
   Scene::Current().Attach(*this, std::move(component));
 }
 
-void GameObject::Visit(const std::function<bool(const GameObject&)>& fn) const {
+void GameObject::Visit(const leaf::Function<bool(const GameObject&)>& fn) const {
   if (!fn(*this)) return;
   for (size_t i = 0; i < children_.size(); ++i)
     children_[i]->Visit(fn);

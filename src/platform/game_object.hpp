@@ -13,6 +13,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/function.hpp"
 #include "platform/object.hpp"
 
 namespace leaf {
@@ -114,7 +115,7 @@ class Component : public Object {
   void StopAllRoutines();
 
   // Calls fn after `seconds` of game time, unless cancelled or this component is destroyed first.
-  RoutineHandle Invoke(std::function<void()> fn, double seconds);
+  RoutineHandle Invoke(leaf::Function<void()> fn, double seconds);
   void CancelInvoke(RoutineHandle handle);
   void CancelAllInvokes();
 
@@ -271,7 +272,7 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Pre-order walk; fn returns false to skip an object's children.
-  void Visit(const std::function<bool(const GameObject&)>& fn) const;
+  void Visit(const leaf::Function<bool(const GameObject&)>& fn) const;
 
  private:
   friend class Scene;

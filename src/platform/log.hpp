@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/format.hpp"
+#include "platform/function.hpp"
 
 namespace leaf {
 
@@ -14,7 +15,7 @@ enum class LogLevel { Info, Warning, Error };
 // the command-line program and tests decide what is shown.
 class Log {
  public:
-  using Sink = std::function<void(LogLevel, std::string_view)>;
+  using Sink = leaf::Function<void(LogLevel, std::string_view)>;
 
   static void Write(LogLevel level, std::string_view line);
   static void Info(std::string_view line) { Write(LogLevel::Info, line); }

@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/function.hpp"
 #include "platform/storage.hpp"
 
 namespace leaf {
@@ -37,7 +38,7 @@ class PreferenceStore {
   // committer set, the committer writes them, together with whatever it keeps beside them.
   bool Flush();
   bool dirty() const { return dirty_; }
-  void SetCommitter(std::function<bool()> committer) { committer_ = std::move(committer); }
+  void SetCommitter(leaf::Function<bool()> committer) { committer_ = std::move(committer); }
   // What a commit of the store writes: the file, and the last committed file as its backup.
   std::vector<DataStore::Write> CommitFiles(std::string& text) const;
   // The commit of `text` (from CommitFiles) is stored.
@@ -65,7 +66,7 @@ class PreferenceStore {
   bool dirty_ = false;
   Source source_ = Source::None;
   std::optional<std::string> committed_;  // the text last read or written whole
-  std::function<bool()> committer_;
+  leaf::Function<bool()> committer_;
 };
 
 // The current app's preference store, reached the way game code expects.

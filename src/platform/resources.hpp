@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
+#include "platform/function.hpp"
 
 namespace leaf {
 
@@ -18,7 +19,7 @@ class Resources {
  public:
   // Fills in a fresh root object (already named after the last path segment): its components,
   // children and their active flags. The tree goes live in one step afterwards.
-  using Builder = std::function<void(GameObject& root)>;
+  using Builder = leaf::Function<void(GameObject& root)>;
 
   static void RegisterTemplate(std::string path, Builder builder);
   static bool HasTemplate(std::string_view path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/time.hpp"
 
@@ -91,8 +92,8 @@ void Scheduler::Free(uint32_t slot) {
   }
   // Bookkeeping first: destroying the frame runs the routine's destructors, which may call us.
   Routine dying = std::move(r.routine);
-  std::function<void()> fn = std::move(r.fn);
-  std::function<bool()> pred = std::move(r.pred);
+  leaf::Function<void()> fn = std::move(r.fn);
+  leaf::Function<bool()> pred = std::move(r.pred);
   r.kind = Kind::Free;
   r.state = State::Idle;
   r.owner = nullptr;
@@ -120,7 +121,7 @@ RoutineHandle Scheduler::Start(Component* owner, Routine routine) {
   return handle;
 }
 
-RoutineHandle Scheduler::After(Component* owner, double seconds, std::function<void()> fn) {
+RoutineHandle Scheduler::After(Component* owner, double seconds, leaf::Function<void()> fn) {
   uint32_t slot = Allocate(owner, Kind::Invoke);
   records_[slot].fn = std::move(fn);
   PushTimer(slot, Time::timeAsDouble() + seconds);
@@ -195,7 +196,7 @@ void Scheduler::SuspendNextFrame(uint32_t root, coro::coroutine_handle<> at) {
 }
 
 void Scheduler::SuspendCondition(uint32_t root, coro::coroutine_handle<> at,
-                                 std::function<bool()> pred, bool resume_when) {
+                                 leaf::Function<bool()> pred, bool resume_when) {
   Record& r = records_[root];
   r.resume_point = at;
   r.state = State::Condition;
@@ -241,7 +242,7 @@ void Scheduler::RunFrame(double now) {
     Pending p = due_[i];
     if (!Live(p, State::Timer)) continue;
     if (records_[p.slot].kind == Kind::Invoke) {
-      std::function<void()> fn = std::move(records_[p.slot].fn);
+      leaf::Function<void()> fn = std::move(records_[p.slot].fn);
       Free(p.slot);
       fn();
     } else {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/coro.hpp"
+#include "platform/function.hpp"
 #include "platform/game_object.hpp"
 
 namespace leaf {
@@ -101,8 +102,8 @@ struct Wait {
 // destructor (a shared_ptr, a string) is freed under the routine. Capture plain pointers or
 // references there, or name the lambda first: `auto ready = [op] {...}; co_await Until(ready);`.
 struct Until {
-  explicit Until(std::function<bool()> p) : pred(std::move(p)) {}
-  std::function<bool()> pred;
+  explicit Until(leaf::Function<bool()> p) : pred(std::move(p)) {}
+  leaf::Function<bool()> pred;
   bool await_ready() const { return pred(); }
   void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}
@@ -110,8 +111,8 @@ struct Until {
 
 // Goes on at the first frame phase where pred() no longer holds.
 struct While {
-  explicit While(std::function<bool()> p) : pred(std::move(p)) {}
-  std::function<bool()> pred;
+  explicit While(leaf::Function<bool()> p) : pred(std::move(p)) {}
+  leaf::Function<bool()> pred;
   bool await_ready() const { return !pred(); }
   void await_suspend(Routine::Handle h);
   void await_resume() const noexcept {}
@@ -136,7 +137,7 @@ class Scheduler {
 
   // owner may be nullptr for calls that belong to no component (delayed destruction).
   RoutineHandle Start(Component* owner, Routine routine);
-  RoutineHandle After(Component* owner, double seconds, std::function<void()> fn);
+  RoutineHandle After(Component* owner, double seconds, leaf::Function<void()> fn);
   void Stop(RoutineHandle handle);
   void StopRoutines(Component& owner);
   void CancelInvokes(Component& owner);
@@ -151,7 +152,7 @@ class Scheduler {
   // Called by the awaiters.
   void SuspendTimer(uint32_t root, coro::coroutine_handle<> at, double seconds);
   void SuspendNextFrame(uint32_t root, coro::coroutine_handle<> at);
-  void SuspendCondition(uint32_t root, coro::coroutine_handle<> at, std::function<bool()> pred,
+  void SuspendCondition(uint32_t root, coro::coroutine_handle<> at, leaf::Function<bool()> pred,
                         bool resume_when);
 
  private:
@@ -165,8 +166,8 @@ class Scheduler {
     bool resume_when = true;
     Routine routine;
     coro::coroutine_handle<> resume_point;
-    std::function<void()> fn;
-    std::function<bool()> pred;
+    leaf::Function<void()> fn;
+    leaf::Function<bool()> pred;
     Component* owner = nullptr;
     uint32_t prev = 0, next = 0;  // siblings in the owner's list
   };

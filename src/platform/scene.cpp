@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/routine.hpp"
 
@@ -399,7 +400,7 @@ void Scene::DestroyNow(GameObject& object) {
   if (object.active_in_hierarchy_) Deactivate(object);
   // Children before parents, as Godot exits a tree.
   std::vector<GameObject*> order;
-  std::function<void(GameObject&)> collect = [&](GameObject& o) {
+  leaf::Function<void(GameObject&)> collect = [&](GameObject& o) {
     o.destroying_ = true;
     for (auto& child : o.children_)
       collect(*child);
@@ -424,7 +425,7 @@ void Scene::DestroyNow(GameObject& object) {
   std::erase_if(list, [](const std::unique_ptr<GameObject>& p) { return !p; });
 }
 
-void Scene::Broadcast(const std::function<void(Component&)>& fn) {
+void Scene::Broadcast(const leaf::Function<void(Component&)>& fn) {
   std::vector<Ref<Component>> targets;
   for (auto& r : roots_)
     r->Visit([&](const GameObject& o) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/function.hpp"
 #include "platform/game_object.hpp"
 
 namespace leaf {
@@ -45,7 +46,7 @@ class Scene {
   void FlushDestroyed();
 
   // Calls fn on every created, enabled component of every active object, in hierarchy order.
-  void Broadcast(const std::function<void(Component&)>& fn);
+  void Broadcast(const leaf::Function<void(Component&)>& fn);
   void NotifyQuit();
   void NotifyPause(bool paused);
   void NotifyFocus(bool focused);

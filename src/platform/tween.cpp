@@ -1,6 +1,7 @@
 #include "platform/tween.hpp"
 
 #include "platform/app.hpp"
+#include "platform/function.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -39,7 +40,7 @@ struct TweenCore {
   struct Child {
     float at = 0.0f;
     std::shared_ptr<TweenCore> tween;  // or a callback
-    std::function<void()> callback;
+    leaf::Function<void()> callback;
     bool fired = false;
   };
 
@@ -52,9 +53,9 @@ struct TweenCore {
   bool unscaled = false;
   bool started = false, paused = false, killed = false, complete = false;
   bool in_sequence = false;
-  std::function<void()> on_start;
-  std::function<void(float)> apply;
-  std::function<void()> on_update, on_complete;
+  leaf::Function<void()> on_start;
+  leaf::Function<void(float)> apply;
+  leaf::Function<void()> on_update, on_complete;
   // Sequences only.
   bool is_sequence = false;
   std::vector<Child> children;
@@ -154,11 +155,11 @@ Tween& Tween::SetUnscaled(bool unscaled) {
   if (core_) core_->unscaled = unscaled;
   return *this;
 }
-Tween& Tween::OnUpdate(std::function<void()> fn) {
+Tween& Tween::OnUpdate(leaf::Function<void()> fn) {
   if (core_) core_->on_update = std::move(fn);
   return *this;
 }
-Tween& Tween::OnComplete(std::function<void()> fn) {
+Tween& Tween::OnComplete(leaf::Function<void()> fn) {
   if (core_) core_->on_complete = std::move(fn);
   return *this;
 }
@@ -215,10 +216,10 @@ Sequence& Sequence::AppendInterval(float seconds) {
   if (core_) core_->duration += std::max(0.0f, seconds);
   return *this;
 }
-Sequence& Sequence::AppendCallback(std::function<void()> fn) {
+Sequence& Sequence::AppendCallback(leaf::Function<void()> fn) {
   return InsertCallback(core_ ? core_->duration : 0.0f, std::move(fn));
 }
-Sequence& Sequence::InsertCallback(float at, std::function<void()> fn) {
+Sequence& Sequence::InsertCallback(float at, leaf::Function<void()> fn) {
   if (!core_) return *this;
   core_->children.push_back({at, nullptr, std::move(fn), false});
   core_->duration = std::max(core_->duration, at);
@@ -261,8 +262,8 @@ int Tweens::ActiveCount() {
   }));
 }
 
-Tween Tweens::Custom(float duration, std::function<void(float)> apply_eased,
-                     std::function<void()> on_start) {
+Tween Tweens::Custom(float duration, leaf::Function<void(float)> apply_eased,
+                     leaf::Function<void()> on_start) {
   auto core = NewCore();
   core->duration = std::max(0.0f, duration);
   core->apply = std::move(apply_eased);

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/camera.hpp"
+#include "platform/function.hpp"
 #include "platform/object.hpp"
 
 namespace leaf {
@@ -35,8 +36,8 @@ class Tween {
   Tween& SetEase(Ease ease);
   Tween& SetTarget(Object* target);
   Tween& SetUnscaled(bool unscaled = true);
-  Tween& OnUpdate(std::function<void()> fn);
-  Tween& OnComplete(std::function<void()> fn);
+  Tween& OnUpdate(leaf::Function<void()> fn);
+  Tween& OnComplete(leaf::Function<void()> fn);
 
   void Pause();
   void Play();
@@ -67,8 +68,8 @@ class Sequence : public Tween {
   Sequence& Join(Tween tween);
   Sequence& Insert(float at, Tween tween);
   Sequence& AppendInterval(float seconds);
-  Sequence& AppendCallback(std::function<void()> fn);
-  Sequence& InsertCallback(float at, std::function<void()> fn);
+  Sequence& AppendCallback(leaf::Function<void()> fn);
+  Sequence& InsertCallback(float at, leaf::Function<void()> fn);
 
  private:
   explicit Sequence(std::shared_ptr<detail::TweenCore> core) : Tween(std::move(core)) {}
@@ -85,9 +86,10 @@ class Tweens {
   static int ActiveCount();
 
   template <class T>
-  static Tween To(std::function<T()> getter, std::function<void(T)> setter, T end, float duration);
-  static Tween Custom(float duration, std::function<void(float)> apply_eased,
-                      std::function<void()> on_start = {});
+  static Tween To(leaf::Function<T()> getter, leaf::Function<void(T)> setter, T end,
+                  float duration);
+  static Tween Custom(float duration, leaf::Function<void(float)> apply_eased,
+                      leaf::Function<void()> on_start = {});
 };
 
 // Tweens on scene objects: each takes its start value when it starts (after its delay).
@@ -103,7 +105,8 @@ Tween DOFieldOfView(Camera& camera, float to, float duration);
 Tween DOFloat(float* value, float to, float duration, Object* target);
 
 template <class T>
-Tween Tweens::To(std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
+Tween Tweens::To(leaf::Function<T()> getter, leaf::Function<void(T)> setter, T end,
+                 float duration) {
   auto from = std::make_shared<T>();
   return Custom(
       duration, [from, setter, end](float e) { setter(*from + (end - *from) * e); },

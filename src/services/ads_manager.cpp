@@ -1,6 +1,7 @@
 #include "services/ads_manager.hpp"
 
 #include "platform/ads.hpp"
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/settings.hpp"
 #include "platform/time.hpp"
@@ -31,7 +32,7 @@ void AdsManager::OnDestroy() {
   sdk.OnRewardedVideoShowFailed.Remove(this, &AdsManager::RewardedVideo_OnShowFailed);
 }
 
-void AdsManager::ShowRewardedAd(const std::string& placement, std::function<void()> callback) {
+void AdsManager::ShowRewardedAd(const std::string& placement, leaf::Function<void()> callback) {
   _canReward = false;
   _onReward = std::move(callback);
   _lastPlacement = placement;

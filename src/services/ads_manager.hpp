@@ -2,6 +2,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/function.hpp"
 #include "platform/routine.hpp"
 #include "platform/singleton.hpp"
 
@@ -13,13 +14,13 @@ class AdsManager : public leaf::Singleton<AdsManager> {
   static constexpr float INTER_DELAY = 45.0f;
   static constexpr float INTER_AUTOSHOW_TIME = 45.0f;
 
-  std::function<void()> _onReward;
+  leaf::Function<void()> _onReward;
   bool _canReward = false;
   float _currentTime = 0.0f;
   std::string _lastPlacement;
   bool videoFinished = false;
 
-  void ShowRewardedAd(const std::string& placement, std::function<void()> callback);
+  void ShowRewardedAd(const std::string& placement, leaf::Function<void()> callback);
   void ShowInterstitial();
   leaf::Routine Coroutine_AutoInter();
   void ShowDebugger();

@@ -6,6 +6,7 @@
 
 #include "platform/app.hpp"
 #include "platform/format.hpp"
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/time.hpp"
@@ -26,7 +27,7 @@ struct State {
   bool sounds = true, vibro = true;
   int32_t tutorial_step = 0;
   std::shared_ptr<Saves::DataPreset> data = std::make_shared<Saves::DataPreset>();
-  std::function<std::shared_ptr<Saves::DataPreset>()> builder;
+  leaf::Function<std::shared_ptr<Saves::DataPreset>()> builder;
   std::string committed_doc;  // the save file as last loaded or committed
   std::string scratch;        // the document as it would be written now
   // Real seconds. The first look waits for the room's first document, made a second in.
@@ -371,7 +372,7 @@ bool Saves::FirstStart() {
   return S().first_start;
 }
 
-void Saves::SetDocumentBuilder(std::function<std::shared_ptr<DataPreset>()> builder) {
+void Saves::SetDocumentBuilder(leaf::Function<std::shared_ptr<DataPreset>()> builder) {
   S().builder = std::move(builder);
 }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/function.hpp"
 #include "platform/game_object.hpp"
 #include "state/enums.hpp"
 #include "state/task.hpp"
@@ -79,7 +80,7 @@ class Saves {
 
   // Rebuilds Data from the live room. The room registers how (the level does, at its creation).
   static void UpdateData();
-  static void SetDocumentBuilder(std::function<std::shared_ptr<DataPreset>()> builder);
+  static void SetDocumentBuilder(leaf::Function<std::shared_ptr<DataPreset>()> builder);
   // Stores everything at once, as one unit; false (logged) when it could not be stored, and
   // the previous save stays whole. Besides the lifecycle saves, progress is saved within about
   // a second of any change, by the helper.

@@ -2,6 +2,7 @@
 
 #include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "services/analytics_hub.hpp"
@@ -105,7 +106,7 @@ void BuildingWindow::RedrawItems() {
   }
 }
 
-void BuildingWindow::TryToBuild(Category category, Type type, std::function<void()> callback) {
+void BuildingWindow::TryToBuild(Category category, Type type, leaf::Function<void()> callback) {
   _buildCallback = callback;
   _currentType = type;
   Level* level = CurrentLevel();
@@ -161,17 +162,17 @@ void BuildingWindow::BuildPopupClick(bool build) {
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
 }
 
-void BuildingWindow::SetShelfToRack(std::function<void()> callback) {
+void BuildingWindow::SetShelfToRack(leaf::Function<void()> callback) {
   StopAllRoutines();
   StartRoutine(Coroutine_SetShelf(std::move(callback)));
 }
 
-void BuildingWindow::BuildRack(std::function<void()> callback) {
+void BuildingWindow::BuildRack(leaf::Function<void()> callback) {
   StopAllRoutines();
   StartRoutine(Coroutine_BuildRack(std::move(callback)));
 }
 
-void BuildingWindow::BuildStand(StandType type, std::function<void()> callback) {
+void BuildingWindow::BuildStand(StandType type, leaf::Function<void()> callback) {
   StopAllRoutines();
   StartRoutine(Coroutine_BuildStand(type, std::move(callback)));
 }
@@ -199,7 +200,7 @@ bool BuildingWindow::StillAffordable() {
   return false;
 }
 
-void BuildingWindow::FinishBuild(const std::function<void()>& callback) {
+void BuildingWindow::FinishBuild(const leaf::Function<void()>& callback) {
   Saves::UpdateData();
   HideAllHighlights();
   if (leaf::GameObject* c = _cancelButton.Get()) c->SetActive(false);
@@ -210,7 +211,7 @@ void BuildingWindow::FinishBuild(const std::function<void()>& callback) {
 // Each build routine: the list gives way to the cancel control, the room highlights what can be
 // built, and a tap on a highlighted piece builds it. Only highlighted pieces count: a tap on a
 // shelf of a rack not yet built, a stand of the other kind or a piece already built does nothing.
-leaf::Routine BuildingWindow::Coroutine_SetShelf(std::function<void()> callback) {
+leaf::Routine BuildingWindow::Coroutine_SetShelf(leaf::Function<void()> callback) {
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(false);
   if (leaf::GameObject* c = _cancelButton.Get()) c->SetActive(true);
   if (Level* level = CurrentLevel())
@@ -229,7 +230,7 @@ leaf::Routine BuildingWindow::Coroutine_SetShelf(std::function<void()> callback)
   FinishBuild(callback);
 }
 
-leaf::Routine BuildingWindow::Coroutine_BuildRack(std::function<void()> callback) {
+leaf::Routine BuildingWindow::Coroutine_BuildRack(leaf::Function<void()> callback) {
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(false);
   if (leaf::GameObject* c = _cancelButton.Get()) c->SetActive(true);
   if (Level* level = CurrentLevel())
@@ -247,7 +248,8 @@ leaf::Routine BuildingWindow::Coroutine_BuildRack(std::function<void()> callback
   FinishBuild(callback);
 }
 
-leaf::Routine BuildingWindow::Coroutine_BuildStand(StandType type, std::function<void()> callback) {
+leaf::Routine BuildingWindow::Coroutine_BuildStand(StandType type,
+                                                   leaf::Function<void()> callback) {
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(false);
   if (leaf::GameObject* c = _cancelButton.Get()) c->SetActive(true);
   if (Level* level = CurrentLevel())

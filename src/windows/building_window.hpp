@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "localization/localized_text.hpp"
+#include "platform/function.hpp"
 #include "platform/routine.hpp"
 #include "platform/ui.hpp"
 #include "state/configuration.hpp"
@@ -27,7 +28,7 @@ class BuildingWindow : public WindowCore {
   leaf::Ref<leaf::GameObject> _itemsRoot;
   leaf::Ref<leaf::GameObject> _buildQuestionPopup;
   leaf::Ref<leaf::GameObject> _cancelButton;
-  std::function<void()> _buildCallback;
+  leaf::Function<void()> _buildCallback;
   Type _currentType = Type::None;
   Category _currentCategory = Category::Rack;
   leaf::Ref<BuildingPoint> _currentPoint;
@@ -46,11 +47,11 @@ class BuildingWindow : public WindowCore {
   void ShowButton(bool active);
   void ChangeType(int id);
   void RedrawItems();
-  void TryToBuild(Category category, Type type, std::function<void()> callback);
+  void TryToBuild(Category category, Type type, leaf::Function<void()> callback);
   void BuildPopupClick(bool build);
-  void SetShelfToRack(std::function<void()> callback);
-  void BuildRack(std::function<void()> callback);
-  void BuildStand(world_enums::StandType type, std::function<void()> callback);
+  void SetShelfToRack(leaf::Function<void()> callback);
+  void BuildRack(leaf::Function<void()> callback);
+  void BuildStand(world_enums::StandType type, leaf::Function<void()> callback);
   void CancelBuild();
   void PopupYes() { BuildPopupClick(true); }
   void PopupNo() { BuildPopupClick(false); }
@@ -58,11 +59,11 @@ class BuildingWindow : public WindowCore {
   static const ControlTable& Controls();
 
  private:
-  leaf::Routine Coroutine_SetShelf(std::function<void()> callback);
-  leaf::Routine Coroutine_BuildRack(std::function<void()> callback);
-  leaf::Routine Coroutine_BuildStand(world_enums::StandType type, std::function<void()> callback);
+  leaf::Routine Coroutine_SetShelf(leaf::Function<void()> callback);
+  leaf::Routine Coroutine_BuildRack(leaf::Function<void()> callback);
+  leaf::Routine Coroutine_BuildStand(world_enums::StandType type, leaf::Function<void()> callback);
   // The end of every build: the likes, the save document, and the window closing.
-  void FinishBuild(const std::function<void()>& callback);
+  void FinishBuild(const leaf::Function<void()>& callback);
   bool StillAffordable();
   void TakeTabs();
   void RedrawTabs();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/event.hpp"
+#include "platform/function.hpp"
 
 // The testers' commands, listed by the debug options panel under their categories and run when
 // tapped: money, likes and the ads network's own test screen. One container per run.
@@ -13,7 +14,7 @@ class DebugOptions {
   struct Command {
     const char* name;
     const char* category;
-    std::function<void()> run;
+    leaf::Function<void()> run;
   };
 
   // The run's container, made at start-up by OnStartup; null before.

@@ -2,6 +2,7 @@
 
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "services/analytics_hub.hpp"
@@ -94,12 +95,12 @@ bool PlantsWindow::PlantQuestionOpen() const {
   return c && c->activeSelf();
 }
 
-void PlantsWindow::SetPlantToRack(Plant::Type plant, std::function<void()> setCallback) {
+void PlantsWindow::SetPlantToRack(Plant::Type plant, leaf::Function<void()> setCallback) {
   _setPlantWorker = StartRoutine(Coroutine_SetPlant(plant, std::move(setCallback)));
 }
 
 leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
-                                               std::function<void()> setCallback) {
+                                               leaf::Function<void()> setCallback) {
   leaf::Ref<PlantZone> chosen;
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(false);
   if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "localization/localized_text.hpp"
+#include "platform/function.hpp"
 #include "platform/routine.hpp"
 #include "platform/ui.hpp"
 #include "state/configuration.hpp"
@@ -31,8 +32,8 @@ class PlantsWindow : public WindowCore, public IDailyTaskObservable {
   void ForceHide() { WindowCore::Hide(); }
   void ShowButton(bool active);
   bool PlantQuestionOpen() const;
-  void SetPlantToRack(Plant::Type plant, std::function<void()> setCallback);
-  leaf::Routine Coroutine_SetPlant(Plant::Type plant, std::function<void()> setCallback);
+  void SetPlantToRack(Plant::Type plant, leaf::Function<void()> setCallback);
+  leaf::Routine Coroutine_SetPlant(Plant::Type plant, leaf::Function<void()> setCallback);
   void CancelPlant();
   // True while the room has no zone a bought plant could go to.
   bool NoFreeSpot() const;

@@ -1,6 +1,7 @@
 #include "windows/tasks_window.hpp"
 
 #include "hud/hud.hpp"
+#include "platform/function.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "platform/tween.hpp"
@@ -96,7 +97,7 @@ void TaskItem::SetProgress(float progress) {
   if (leaf::Image* f = fillImage.Get()) f->SetFillAmount(std::clamp(progress, 0.0f, 1.0f));
 }
 
-void TaskItem::Fly(leaf::RectTransform& icon, std::function<void()> arrived) {
+void TaskItem::Fly(leaf::RectTransform& icon, leaf::Function<void()> arrived) {
   GemsHolder* gems = GemsHolder::Instance();
   leaf::RectTransform* target = gems ? gems->LikesIconRoot() : nullptr;
   leaf::GameObject* object = &icon.gameObject();

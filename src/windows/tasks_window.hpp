@@ -3,6 +3,7 @@
 #include <string>
 
 #include "localization/localized_text.hpp"
+#include "platform/function.hpp"
 #include "platform/ui.hpp"
 #include "state/task.hpp"
 #include "windows/interface.hpp"
@@ -61,5 +62,5 @@ class TaskItem : public leaf::Component, public IcorutineRunner {
     if (isActiveAndEnabled() && _task) Redraw();
   }
   // Flies an icon from where it stands to the HUD's likes counter; `arrived` runs when it lands.
-  void Fly(leaf::RectTransform& icon, std::function<void()> arrived);
+  void Fly(leaf::RectTransform& icon, leaf::Function<void()> arrived);
 };

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/function.hpp"
 #include "platform/game_object.hpp"
 
 // A control that a window's builder fills in, named as scripts name it: the field's name without
@@ -11,7 +12,7 @@
 // one table line and one builder line.
 struct ControlField {
   std::string name;
-  std::function<leaf::GameObject*(leaf::Component&)> get;  // null when c is not the owner's kind
+  leaf::Function<leaf::GameObject*(leaf::Component&)> get;  // null when c is not the owner's kind
 };
 using ControlTable = std::vector<ControlField>;
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/app.hpp"
+#include "platform/function.hpp"
 
 class IDailyTaskObservable;
 
@@ -11,12 +12,12 @@ class IDailyTaskObservable;
 // one not filled answers "no" or does nothing. The hooks belong to the run (App), so a closure
 // of one run is never called in the next.
 struct RoomHooks {
-  std::function<bool()> AnyWindowOpened;  // the window registry: a window is up
-  std::function<bool()> PlantMoving;      // the plant view is moving a plant
-  std::function<void()> FocusStart;       // the camera manager: back to the start point
+  leaf::Function<bool()> AnyWindowOpened;  // the window registry: a window is up
+  leaf::Function<bool()> PlantMoving;      // the plant view is moving a plant
+  leaf::Function<void()> FocusStart;       // the camera manager: back to the start point
   // What the level's daily tasks count besides the plants (the plant shop, the cat's window),
   // asked on the level's first frame.
-  std::vector<std::function<IDailyTaskObservable*()>> ObservedOnFirstFrame;
+  std::vector<leaf::Function<IDailyTaskObservable*()>> ObservedOnFirstFrame;
 
   static RoomHooks& Current() { return leaf::Context<RoomHooks>(); }
 };
