@@ -344,12 +344,12 @@ var Leafnook = (function () {
           polygonPath(d, a);
           // Neighbouring opaque faces of one colour (a pot's sides, a shelf's planks) are filled
           // as one path: the same pixels for a fraction of the fills and strokes.
-          if (d[a + 5] <= 0 && d[a + 4] >= 1) {
+          if (d[a + 5] === 0 && d[a + 4] >= 1) {
             for (;;) {
               var next = a + count;
               if (next + 1 >= n || d[next] !== Op.POLYGON) break;
               var b = next + 2;
-              if (d[b + 5] > 0 || d[b + 1] !== d[a + 1] || d[b + 2] !== d[a + 2] ||
+              if (d[b + 5] !== 0 || d[b + 1] !== d[a + 1] || d[b + 2] !== d[a + 2] ||
                   d[b + 3] !== d[a + 3] || d[b + 4] !== d[a + 4])
                 break;
               polygonPath(d, b);
@@ -363,6 +363,13 @@ var Leafnook = (function () {
           if (d[a + 5] > 0) {
             ctx.lineWidth = d[a + 5]; ctx.lineJoin = "round"; ctx.strokeStyle = rgba(d, a + 6);
             ctx.stroke();
+          } else if (d[a + 5] < 0) {
+            // Dashed: what could be built here.
+            var w = -d[a + 5];
+            ctx.lineWidth = w; ctx.lineJoin = "round"; ctx.strokeStyle = rgba(d, a + 6);
+            ctx.setLineDash([w * 2.5, w * 2]);
+            ctx.stroke();
+            ctx.setLineDash([]);
           } else {
             // Hairline in the fill colour closes the seams between neighbouring faces.
             ctx.lineWidth = 1; ctx.strokeStyle = ctx.fillStyle; ctx.stroke();
@@ -385,12 +392,15 @@ var Leafnook = (function () {
         case Op.RING: {
           if (d[a + 8] <= 0) break;
           ctx.strokeStyle = rgba(d, a + 4);
-          ctx.lineWidth = d[a + 3];
+          var rw = d[a + 3];
+          ctx.lineWidth = Math.abs(rw);
           ctx.lineCap = "round";
+          if (rw < 0) ctx.setLineDash([-rw * 1.6, -rw * 1.4]);
           ctx.beginPath();
           ctx.arc(d[a], d[a + 1], d[a + 2], -Math.PI / 2,
                   -Math.PI / 2 + Math.PI * 2 * Math.min(1, d[a + 8]));
           ctx.stroke();
+          if (rw < 0) ctx.setLineDash([]);
           break;
         }
         case Op.ROUND_RECT: {

@@ -11,6 +11,7 @@
 #include "camera/camera_manager.hpp"
 #include "content/building_ui.hpp"
 #include "content/model_kit.hpp"
+#include "content/plant_art.hpp"
 #include "content/tasks_ui.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
@@ -22,10 +23,13 @@
 #include "platform/scene.hpp"
 #include "platform/touch_camera.hpp"
 #include "platform/ui.hpp"
+#include "platform/vector_art.hpp"
 #include "services/ads_manager.hpp"
 #include "services/am_analytics.hpp"
 #include "services/sound_effects.hpp"
+#include "state/configuration.hpp"
 #include "tools/settings.hpp"
+#include "tools/ui_tools.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/debug_options.hpp"
@@ -44,7 +48,83 @@ using leaf::Shape;
 namespace content {
 namespace {
 
-const Color kWood{0.62f, 0.45f, 0.3f, 1}, kHighlight{1.0f, 0.85f, 0.3f, 0.45f};
+const Color kWood{0.62f, 0.44f, 0.29f, 1}, kDarkWood{0.5f, 0.35f, 0.24f, 1},
+    kPlankWood{0.8f, 0.62f, 0.43f, 1}, kLipWood{0.67f, 0.49f, 0.33f, 1},
+    kShadow{0.22f, 0.14f, 0.08f, 0.16f};
+// The shell is painted first, back to front in this order, whatever its faces' distances.
+constexpr float kWallBias = -60, kOnWallBias = -56, kFloorBias = -59, kOnFloorBias = -50,
+                kShadowBias = -45;
+
+Shape* Box(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 size, Color color,
+           float bias = 0) {
+  Shape* s = Solid(Child(parent, name, at), Shape::Kind::Box, size, color);
+  s->depthBias = bias;
+  return s;
+}
+
+Shape* Disc(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 size, Color color,
+            float bias = 0, int sides = 20) {
+  Shape* s = Solid(Child(parent, name, at), Shape::Kind::Cylinder, size, color);
+  s->depthBias = bias;
+  s->sides = sides;
+  return s;
+}
+
+int32_t PriceOf(world_enums::BuildingType type) {
+  for (const auto& b : Configuration::Data().Buildings)
+    if (b.Type == type) return b.Price;
+  return 0;
+}
+
+// What a piece costs, on a small card in the room: a lock, a heart and the likes.
+void PriceTag(GameObject* parent, glm::vec3 at, world_enums::BuildingType type) {
+  GameObject* tag = Child(parent, "Tag", at);
+  tag->transform().SetLocalScale(glm::vec3(0.0026f));
+  tag->AddComponent<leaf::RectTransform>()->sizeDelta = {290, 110};
+  tag->AddComponent<leaf::Canvas>()->renderMode = leaf::Canvas::RenderMode::WorldSpace;
+  auto* back = tag->AddComponent<leaf::Image>();
+  back->color = {1.0f, 0.98f, 0.93f, 0.96f};
+  back->cornerRadius = 55;
+  back->outlineWidth = 5;
+  back->outlineColor = {0.95f, 0.75f, 0.35f, 1};
+  back->raycastTarget = false;
+  auto icon = [&](const char* name, const char* sprite, float x, float size, Color color) {
+    GameObject* o = Child(tag, name);
+    o->AddComponent<leaf::RectTransform>()->Place({0, 0.5f}, {x, 0}, {size, size});
+    auto* img = o->AddComponent<leaf::Image>();
+    img->sprite = sprite;
+    img->color = color;
+    img->raycastTarget = false;
+  };
+  icon("Lock", "icon:lock", 52, 62, ui::kSoftInk);
+  icon("Heart", "icon:heart", 118, 52, {0.93f, 0.4f, 0.55f, 1});
+  GameObject* text = Child(tag, "Price");
+  text->AddComponent<leaf::RectTransform>()->Place({0, 0.5f}, {205, 0}, {150, 90});
+  auto* label = text->AddComponent<leaf::TextLabel>();
+  label->fontSize = 58;
+  label->color = ui::kInk;
+  label->text = Velmo::UI::Tools::UITools::ToMoneyFormat(PriceOf(type));
+}
+
+// A piece not built yet, as the building shop offers it: a pale dashed shape with its price.
+GameObject* Ghost(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 size,
+                  world_enums::BuildingType type, glm::vec3 tag_at) {
+  GameObject* g = Child(parent, name, at);
+  Shape* s = Solid(g, Shape::Kind::Box, size, {1.0f, 0.97f, 0.86f, 0.22f});
+  s->stroke = 5;
+  s->strokeColor = {0.96f, 0.72f, 0.3f, 1};
+  s->dashed = true;
+  PriceTag(g, tag_at, type);
+  g->SetActive(false);
+  return g;
+}
+
+void GhostPart(GameObject* ghost, glm::vec3 at, glm::vec3 size) {
+  Shape* s = Solid(Child(ghost, "Part", at), Shape::Kind::Box, size, {1.0f, 0.97f, 0.86f, 0.3f});
+  s->stroke = 4;
+  s->strokeColor = {0.96f, 0.72f, 0.3f, 1};
+  s->dashed = true;
+}
 
 PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool open) {
   GameObject* z = Child(parent, name, at);
@@ -54,11 +134,14 @@ PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool 
   collider->size = {0.58f, 0.6f, 0.6f};
   auto* zone = z->AddComponent<PlantZone>();
   zone->_openedOnStart = open;
-  GameObject* sel = Child(z, "Selection", {0, 0.015f, 0});
-  Shape* s = Solid(sel, Shape::Kind::Box, {0.56f, 0.03f, 0.56f}, {1, 1, 1, 0.8f});
-  s->SetEnabled(false);
-  zone->_selection = s;
-  zone->_plantRoot = Child(z, "PlantRoot", {0, 0.03f, 0});
+  // The mark stands up from the spot, facing the player: flat on the shelf it would be a line.
+  GameObject* sel = Child(z, "Selection");
+  auto* mark = sel->AddComponent<leaf::VectorArt>();
+  mark->drawing = GetDrawing("Spots/Free");
+  mark->depthBias = 0.12f;
+  mark->SetEnabled(false);
+  zone->_selection = mark;
+  zone->_plantRoot = Child(z, "PlantRoot");
   GameObject* price = Child(z, "Price", {0, 0.5f, 0});
   price->SetActive(false);
   zone->_priceRoot = price;
@@ -74,18 +157,31 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
   collider->center = {0, 1.5f, 0.1f};
   collider->size = {2.1f, 3.0f, 0.7f};
   GameObject* body = Child(r, "Body");
+  // Its shadows: soft on the wall behind, darker on the floor under.
+  Box(body, "WallShadow", {0.1f, 1.45f, 0.36f}, {2.2f, 3.1f, 0.01f}, {0.3f, 0.2f, 0.1f, 0.1f},
+      kOnWallBias + 2);
+  Box(body, "FloorShadow", {0.06f, 0.004f, -0.02f}, {2.3f, 0.004f, 0.8f}, kShadow, kShadowBias);
+  Box(body, "Back", {0, 1.52f, 0.3f}, {2.0f, 2.96f, 0.03f}, {0.92f, 0.84f, 0.7f, 1});
   for (float px : {-1.0f, 1.0f}) {
-    GameObject* post = Child(body, "Post", {px, 1.5f, 0});
-    rack->_rackBordersToHide.push_back(Solid(post, Shape::Kind::Box, {0.1f, 3.0f, 0.6f}, kWood));
+    GameObject* post = Child(body, "Post", {px, 1.52f, -0.26f});
+    rack->_rackBordersToHide.push_back(Solid(post, Shape::Kind::Box, {0.09f, 3.04f, 0.09f}, kWood));
+    Box(body, "BackPost", {px, 1.52f, 0.26f}, {0.09f, 3.04f, 0.09f}, kDarkWood);
+    Box(body, "Rail", {px, 2.98f, 0}, {0.05f, 0.06f, 0.44f}, kDarkWood);
+    Box(body, "Foot", {px, 0.015f, -0.26f}, {0.12f, 0.03f, 0.12f}, {0.35f, 0.25f, 0.18f, 1});
   }
-  GameObject* back = Child(body, "Back", {0, 1.5f, 0.32f});
-  Solid(back, Shape::Kind::Box, {2.1f, 3.0f, 0.04f}, {0.85f, 0.78f, 0.66f, 1});
+  Box(body, "Cap", {0, 3.06f, 0}, {2.16f, 0.06f, 0.66f}, kPlankWood);
+  Box(body, "CapLip", {0, 3.04f, -0.33f}, {2.16f, 0.08f, 0.025f}, kLipWood);
   rack->_availableObject = body;
-  GameObject* locked = Child(r, "Locked", {0, 1.5f, 0});
-  Solid(locked, Shape::Kind::Box, {2.2f, 3.1f, 0.7f}, kHighlight);
-  locked->SetActive(false);
-  rack->_lockedObject = locked;
-  rack->_likesPoint = Child(r, "LikesPoint", {0, 3.4f, 0});
+  // Its ghost: posts, shelves and cap, dashed.
+  GameObject* ghost = Ghost(r, "Locked", {0, 1.52f, 0}, {2.1f, 3.04f, 0.62f},
+                            world_enums::BuildingType::Rack, {0, 0.1f, -0.4f});
+  ghost->GetComponent<Shape>()->color.a = 0.08f;
+  for (float px : {-1.0f, 1.0f})
+    GhostPart(ghost, {px, 0, -0.26f}, {0.09f, 3.04f, 0.09f});
+  for (float py : {-1.02f, -0.02f, 0.98f, 1.54f})
+    GhostPart(ghost, {0, py, 0}, {2.1f, 0.06f, 0.6f});
+  rack->_lockedObject = ghost;
+  rack->_likesPoint = Child(r, "LikesPoint", {0, 3.45f, 0});
 
   GameObject* shelves = Child(r, "Shelves");
   // Three shelves: the lower two carry the zones, the top one is the rack's crown.
@@ -102,19 +198,18 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
     auto* c = s->AddComponent<leaf::BoxCollider>();
     c->size = {1.9f, 0.12f, 0.6f};
     GameObject* plank = Child(s, "Plank");
-    Solid(plank, Shape::Kind::Box, {1.9f, 0.08f, 0.6f}, {0.74f, 0.56f, 0.38f, 1});
+    Box(plank, "Top", {}, {1.91f, 0.05f, 0.58f}, kPlankWood);
+    Box(plank, "Lip", {0, -0.012f, -0.3f}, {1.91f, 0.075f, 0.03f}, kLipWood);
     shelf->_availableObject = plank;
-    GameObject* sel = Child(s, "Selection");
-    Solid(sel, Shape::Kind::Box, {1.95f, 0.12f, 0.64f}, kHighlight);
-    sel->SetActive(false);
-    shelf->_selectionObject = sel;
+    shelf->_selectionObject = Ghost(s, "Selection", {}, {1.91f, 0.08f, 0.6f},
+                                    world_enums::BuildingType::Shelf, {0, 0.36f, -0.32f});
   }
   // Six zones: positions 0, 2, 4 on the lower shelf, 1, 3, 5 (the upper ones) on the middle one.
   // On the first rack 0 and 2 are free from the start, the rest for sale.
   GameObject* zones = Child(r, "Zones");
   for (int j = 0; j < 6; ++j) {
     const float zx = -0.62f + 0.62f * static_cast<float>(j / 2);
-    const float zy = (j % 2 ? heights[1] : heights[0]) + 0.04f;
+    const float zy = (j % 2 ? heights[1] : heights[0]) + 0.025f;
     PlantZone* z = Zone(zones, std::to_string(j), {zx, zy, 0}, open && (j == 0 || j == 2));
     Shelf* under = made[j % 2];
     z->_ownerShelf = under;
@@ -130,24 +225,133 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
   stand->_myType = type;
   auto* c = s->AddComponent<leaf::BoxCollider>();
   GameObject* body = Child(s, "Body");
-  if (type == Stand::Type::Stand) {
-    c->center = {0, 0.35f, 0};
-    c->size = {0.7f, 0.7f, 0.7f};
-    Solid(Child(body, "Leg"), Shape::Kind::Cylinder, {0.12f, 0.7f, 0.12f}, kWood, {0, 0.35f, 0});
-    Solid(Child(body, "Top", {0, 0.7f, 0}), Shape::Kind::Cylinder, {0.7f, 0.06f, 0.7f}, kWood);
-  } else {
+  const bool floor = type == Stand::Type::Stand;
+  if (floor) {
     c->center = {0, 0.4f, 0};
-    c->size = {0.7f, 0.8f, 0.7f};
-    Solid(Child(body, "Cord", {0, 1.0f, 0}), Shape::Kind::Box, {0.02f, 1.2f, 0.02f},
-          {0.3f, 0.25f, 0.2f, 1});
-    Solid(Child(body, "Basket"), Shape::Kind::Cylinder, {0.6f, 0.08f, 0.6f}, {0.8f, 0.7f, 0.5f, 1});
+    c->size = {0.6f, 0.8f, 0.6f};
+    Disc(body, "Shadow", {0.04f, 0.004f, 0}, {0.7f, 0.004f, 0.45f}, kShadow, kShadowBias);
+    for (float lx : {-0.17f, 0.17f}) {
+      GameObject* leg = Child(body, "Leg", {lx, 0.37f, -0.08f});
+      leg->transform().SetLocalEulerAngles({0, 0, lx > 0 ? 7.0f : -7.0f});
+      Solid(leg, Shape::Kind::Box, {0.04f, 0.74f, 0.04f}, kWood);
+    }
+    Box(body, "BackLeg", {0, 0.37f, 0.14f}, {0.04f, 0.74f, 0.04f}, kDarkWood);
+    Box(body, "Brace", {0, 0.3f, -0.08f}, {0.34f, 0.03f, 0.03f}, kDarkWood);
+    Disc(body, "Apron", {0, 0.72f, 0}, {0.44f, 0.05f, 0.34f}, kDarkWood);
+    Disc(body, "Top", {0, 0.755f, 0}, {0.52f, 0.04f, 0.4f}, kPlankWood);
+  } else {
+    c->center = {0, 0.25f, 0};
+    c->size = {0.6f, 0.7f, 0.6f};
+    const Color rope{0.9f, 0.82f, 0.66f, 1};
+    Box(body, "Cord", {0, 0.45f + 2.0f, 0}, {0.015f, 4.0f, 0.015f}, {0.55f, 0.45f, 0.35f, 1});
+    Solid(Child(body, "Knot", {0, 0.45f, -0.01f}), Shape::Kind::Sphere, {0.07f, 0.07f, 0.07f},
+          rope);
+    for (float side : {-1.0f, 1.0f}) {
+      GameObject* cord = Child(body, "Strap", {side * 0.11f, 0.27f, -0.05f});
+      cord->transform().SetLocalEulerAngles({0, 0, side * 32.0f});
+      Solid(cord, Shape::Kind::Box, {0.014f, 0.42f, 0.014f}, rope);
+    }
+    Disc(body, "Basket", {0, 0.0f, 0}, {0.46f, 0.16f, 0.4f}, rope);
+    Disc(body, "Band", {0, 0.02f, 0}, {0.48f, 0.04f, 0.42f}, {0.78f, 0.66f, 0.48f, 1});
+    Box(body, "Tassel", {0, -0.12f, -0.12f}, {0.04f, 0.09f, 0.01f}, {0.78f, 0.66f, 0.48f, 1});
   }
   stand->_availableObject = body;
-  GameObject* locked = Child(s, "Locked", {0, 0.4f, 0});
-  Solid(locked, Shape::Kind::Box, {0.8f, 0.9f, 0.8f}, kHighlight);
-  locked->SetActive(false);
-  stand->_lockedObject = locked;
-  Zone(s, "Zone", {0, type == Stand::Type::Stand ? 0.73f : 0.05f, 0}, false)->_ownerStand = stand;
+  stand->_lockedObject = floor ? Ghost(s, "Locked", {0, 0.39f, 0}, {0.56f, 0.78f, 0.5f},
+                                       world_enums::BuildingType::Stand, {0, 0.65f, -0.3f})
+                               : Ghost(s, "Locked", {0, 0.0f, 0}, {0.48f, 0.18f, 0.42f},
+                                       world_enums::BuildingType::Pendant, {0, 0.35f, -0.3f});
+  Zone(s, "Zone", {0, floor ? 0.775f : 0.08f, 0}, false)->_ownerStand = stand;
+}
+
+// The room around the furniture, wider and deeper than any view of it: a back wall with a
+// window of daylight, wainscot and skirting, a plank floor with a rug, and a ceiling.
+void BuildShell(GameObject* map) {
+  GameObject* shell = Child(map, "Room");
+  const float w = 44;
+  Box(shell, "Wall", {0, 3.8f, 3.7f}, {w, 7.6f, 0.2f}, {0.96f, 0.89f, 0.78f, 1}, kWallBias);
+  Box(shell, "Wainscot", {0, 0.55f, 3.59f}, {w, 1.1f, 0.02f}, {0.72f, 0.78f, 0.65f, 1},
+      kOnWallBias - 3);
+  Box(shell, "Rail", {0, 1.11f, 3.57f}, {w, 0.06f, 0.05f}, {0.98f, 0.95f, 0.89f, 1},
+      kOnWallBias - 2);
+  Box(shell, "Skirting", {0, 0.07f, 3.57f}, {w, 0.14f, 0.05f}, {0.98f, 0.95f, 0.89f, 1},
+      kOnWallBias - 2);
+  Box(shell, "Cornice", {0, 7.52f, 3.55f}, {w, 0.16f, 0.1f}, {0.99f, 0.97f, 0.93f, 1},
+      kOnWallBias - 2);
+  // Floor and ceiling in strips: a face reaching behind the camera is left out whole.
+  for (int k = 0; k < 28; ++k) {
+    const float z0 = 3.6f - 1.5f * static_cast<float>(k + 1), z = z0 + 0.75f;
+    Box(shell, "Floor", {0, -0.001f, z}, {w, 0.002f, 1.52f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
+    Box(shell, "Ceiling", {0, 7.7f, z}, {w, 0.2f, 1.52f}, {0.99f, 0.97f, 0.93f, 1}, kWallBias);
+  }
+  Box(shell, "Floor", {0, -0.1f, 3.65f}, {w, 0.2f, 0.1f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
+  // The boards' seams, in two lengths: the far one goes when the camera comes close.
+  for (int k = -18; k <= 18; ++k)
+    for (glm::vec2 span : {glm::vec2(-7.5f, 3.6f), glm::vec2(-19.0f, -7.5f)})
+      Box(shell, "Board", {0.55f * static_cast<float>(k), 0.001f, (span.x + span.y) * 0.5f},
+          {0.014f, 0.002f, span.y - span.x}, {0.64f, 0.47f, 0.32f, 1}, kFloorBias + 1);
+  Disc(shell, "Rug", {0, 0.005f, 1.55f}, {4.8f, 0.01f, 2.1f}, {0.8f, 0.49f, 0.4f, 1}, kOnFloorBias,
+       32);
+  Disc(shell, "RugBand", {0, 0.008f, 1.55f}, {4.3f, 0.01f, 1.75f}, {0.95f, 0.84f, 0.68f, 1},
+       kOnFloorBias + 1, 32);
+  Disc(shell, "RugMiddle", {0, 0.011f, 1.55f}, {3.5f, 0.01f, 1.2f}, {0.84f, 0.56f, 0.45f, 1},
+       kOnFloorBias + 2, 32);
+  Disc(shell, "Sunlight", {-0.6f, 0.014f, 0.9f}, {2.6f, 0.01f, 1.1f}, {1.0f, 0.94f, 0.7f, 0.18f},
+       kOnFloorBias + 3, 24);
+
+  // The window over the racks, its sky, sun and far trees, a sill, curtains and their rod.
+  GameObject* window = Child(shell, "Window", {0, 5.25f, 3.55f});
+  // Daylight on the wall round the window: rings of glow, fainter outwards.
+  for (int k = 0; k < 4; ++k) {
+    const float d = 5.2f - 0.7f * static_cast<float>(k);
+    Shape* glow = Solid(Child(window, "Glow", {0, -0.2f, 0.05f}), Shape::Kind::Sphere, glm::vec3(d),
+                        {1.0f, 0.97f, 0.86f, 0.13f});
+    glow->depthBias = kOnWallBias - 3 + 0.1f * static_cast<float>(k);
+    glow->sides = 32;
+  }
+  Box(window, "Frame", {}, {2.8f, 2.6f, 0.04f}, {0.97f, 0.95f, 0.9f, 1}, kOnWallBias);
+  Box(window, "Sky", {0, 0, -0.03f}, {2.5f, 2.3f, 0.01f}, {0.62f, 0.8f, 0.95f, 1}, kOnWallBias + 1);
+  Box(window, "Haze", {0, -0.7f, -0.035f}, {2.5f, 0.9f, 0.01f}, {0.82f, 0.91f, 0.96f, 1},
+      kOnWallBias + 1.2f);
+  auto ball = [&](const char* name, glm::vec3 at, float d, Color c, float bias) {
+    Shape* b = Solid(Child(window, name, at), Shape::Kind::Sphere, glm::vec3(d), c);
+    b->depthBias = bias;
+    b->sides = 20;
+  };
+  ball("Sun", {0.62f, 0.55f, -0.04f}, 0.5f, {1.0f, 0.95f, 0.72f, 1}, kOnWallBias + 1.4f);
+  ball("Cloud", {-0.6f, 0.6f, -0.04f}, 0.34f, {1, 1, 1, 0.9f}, kOnWallBias + 1.5f);
+  ball("Cloud", {-0.35f, 0.62f, -0.04f}, 0.44f, {1, 1, 1, 0.9f}, kOnWallBias + 1.5f);
+  ball("Cloud", {-0.1f, 0.58f, -0.04f}, 0.3f, {1, 1, 1, 0.9f}, kOnWallBias + 1.5f);
+  for (int k = 0; k < 6; ++k)
+    ball("Tree", {-1.0f + 0.4f * k, -0.92f + 0.05f * (k % 2), -0.04f}, 0.42f + 0.08f * (k % 3),
+         {0.5f + 0.04f * (k % 2), 0.7f, 0.46f, 1}, kOnWallBias + 1.6f);
+  const Color frame{0.98f, 0.96f, 0.92f, 1};
+  Box(window, "Top", {0, 1.2f, -0.05f}, {2.6f, 0.14f, 0.03f}, frame, kOnWallBias + 2);
+  Box(window, "Bottom", {0, -1.2f, -0.05f}, {2.6f, 0.14f, 0.03f}, frame, kOnWallBias + 2);
+  Box(window, "Left", {-1.25f, 0, -0.05f}, {0.12f, 2.5f, 0.03f}, frame, kOnWallBias + 2);
+  Box(window, "Right", {1.25f, 0, -0.05f}, {0.12f, 2.5f, 0.03f}, frame, kOnWallBias + 2);
+  Box(window, "Mullion", {0, 0, -0.055f}, {0.06f, 2.3f, 0.03f}, frame, kOnWallBias + 2.1f);
+  Box(window, "Transom", {0, 0.25f, -0.055f}, {2.4f, 0.06f, 0.03f}, frame, kOnWallBias + 2.1f);
+  Box(window, "Sill", {0, -1.27f, -0.12f}, {3.0f, 0.07f, 0.34f}, frame, kOnWallBias + 3);
+  Box(window, "Rod", {0, 1.45f, -0.1f}, {3.9f, 0.045f, 0.045f}, {0.78f, 0.6f, 0.3f, 1},
+      kOnWallBias + 5);
+  for (float side : {-1.0f, 1.0f}) {
+    const Color curtain{0.93f, 0.69f, 0.56f, 1}, fold{0.84f, 0.58f, 0.47f, 1};
+    Box(window, "Curtain", {side * 1.62f, -0.05f, -0.1f}, {0.56f, 3.0f, 0.03f}, curtain,
+        kOnWallBias + 4);
+    for (float f : {-0.13f, 0.1f})
+      Box(window, "Fold", {side * 1.62f + f, -0.05f, -0.115f}, {0.05f, 2.96f, 0.01f}, fold,
+          kOnWallBias + 4.1f);
+    Box(window, "Tie", {side * 1.62f, -0.35f, -0.125f}, {0.6f, 0.06f, 0.01f},
+        {0.78f, 0.6f, 0.3f, 1}, kOnWallBias + 4.2f);
+  }
+  // Soft beams from the window, over the wall and behind the furniture.
+  for (int k = 0; k < 2; ++k) {
+    GameObject* beam = Child(shell, "Beam", {-0.9f + 0.9f * k, 3.3f, 3.3f});
+    beam->transform().SetLocalEulerAngles({0, 0, -24.0f});
+    Shape* b =
+        Solid(beam, Shape::Kind::Quad, {0.7f + 0.2f * k, 4.4f, 0.01f}, {1.0f, 0.96f, 0.8f, 0.1f});
+    b->depthBias = kOnWallBias + 6;
+  }
 }
 
 }  // namespace
@@ -310,8 +514,9 @@ namespace {
 
 void BuildCamera() {
   // Home frames the whole furnished wall on a phone held upright, between the counters and the
-  // buttons, from a little above, so shelves show their tops and the floor runs under the stands.
-  const glm::vec3 home{0, 4.4f, -14.5f}, home_angles{8, 0, 0};
+  // buttons, from a little above, so shelves show their tops and the floor runs under the stands;
+  // far enough back for the stands and pendants beside the racks.
+  const glm::vec3 home{0, 5.05f, -19.1f}, home_angles{8, 0, 0};
   GameObject* start = GameObject::Create("CameraStart");
   start->transform().SetLocalPosition(home);
   start->transform().SetLocalEulerAngles(home_angles);
@@ -338,22 +543,17 @@ void BuildCamera() {
   rig->SetActive(true);
 }
 
-// The camera's pans and pinches stay inside the room the shell encloses: the top of its floor
-// and its front edge, the face of its back wall and the top of that wall, the narrower of the two
-// for the sides.
-void KeepCameraInRoom(GameObject& shell) {
-  GameObject* floor = shell.Find("Floor");
-  GameObject* wall = shell.Find("Wall");
-  const Shape* f = floor ? floor->GetComponent<Shape>() : nullptr;
-  const Shape* w = wall ? wall->GetComponent<Shape>() : nullptr;
+// The camera's pans and pinches stay inside what the shell draws: its wall and floor are 44 m
+// wide, the floor runs 42 m out from the wall, and a look up meets the ceiling before the top of
+// the wall (so the wall counts as reaching up out of sight).
+constexpr float kRoomHalfWidth = 20.0f, kRoomFront = -36.0f, kWallFace = 3.6f, kViewTop = 30.0f;
+
+void KeepCameraInRoom() {
   leaf::Camera* cam = leaf::Camera::main();
   auto* controller = cam ? cam->GetComponentInParent<leaf::TouchCameraController>() : nullptr;
-  if (!f || !w || !controller) return;
-  const glm::vec3 fc = floor->transform().position() + f->offset, fh = f->size * 0.5f;
-  const glm::vec3 wc = wall->transform().position() + w->offset, wh = w->size * 0.5f;
-  const float side = std::min({fh.x - fc.x, fh.x + fc.x, wh.x - wc.x, wh.x + wc.x});
-  controller->roomMin = {-side, fc.y + fh.y, fc.z - fh.z};
-  controller->roomMax = {side, wc.y + wh.y, wc.z - wh.z};
+  if (!controller) return;
+  controller->roomMin = {-kRoomHalfWidth, 0.0f, kRoomFront};
+  controller->roomMax = {kRoomHalfWidth, kViewTop, kWallFace};
 }
 
 IDailyTaskObservable* PlantShop() {
@@ -364,20 +564,23 @@ IDailyTaskObservable* PlantShop() {
 void BuildLevel(GameObject& root) {
   GameObject* l = &root;
   auto* level = l->AddComponent<Level>();
-  level->_likesPoint = Child(l, "LikesPoint", {0, 4.2f, 3});
+  level->_likesPoint = Child(l, "LikesPoint", {0, 3.45f, 3.0f});
   GameObject* racks = Child(l, "Racks");
   BuildRack(racks, 0, -1.15f, true);
   BuildRack(racks, 1, 1.15f, false);
+  // Stands and pendants beside the racks, never in front of a shelf.
   GameObject* stands = Child(l, "Stands");
-  BuildStand(stands, 0, {-0.6f, 0, 1.4f}, Stand::Type::Stand);
-  BuildStand(stands, 1, {0.6f, 0, 1.4f}, Stand::Type::Stand);
-  BuildStand(stands, 2, {-0.6f, 3.5f, 2.3f}, Stand::Type::Pendant);
-  BuildStand(stands, 3, {0.6f, 3.5f, 2.3f}, Stand::Type::Pendant);
+  BuildStand(stands, 0, {-2.6f, 0, 2.75f}, Stand::Type::Stand);
+  BuildStand(stands, 1, {2.6f, 0, 2.75f}, Stand::Type::Stand);
+  BuildStand(stands, 2, {-2.6f, 3.3f, 2.9f}, Stand::Type::Pendant);
+  BuildStand(stands, 3, {2.6f, 3.3f, 2.9f}, Stand::Type::Pendant);
   GameObject* points = Child(l, "BuildingPoints");
-  GameObject* p = Child(points, "0", {1.45f, 0, 0.8f});
+  // The catcher's spot: a round plinth on the window sill, in the sun.
+  GameObject* p = Child(points, "0", {0, 4.015f, 3.38f});
+  Disc(p, "Spot", {0, 0.008f, 0}, {0.36f, 0.016f, 0.24f}, {0.74f, 0.56f, 0.38f, 1}, 0, 16);
   auto* point = p->AddComponent<BuildingPoint>();
   point->_id = 1;
-  point->_cameraPoint = Child(p, "CameraPoint", {0, 1, -6});
+  point->_cameraPoint = Child(p, "CameraPoint", {0, 0.4f, -6});
   // The catcher stands on the point itself.
   level->_buildingPoints.SunbeamCatcher = point;
   BuildCatSpawner(*l);
@@ -387,16 +590,12 @@ void BuildRoom() {
   GameObject* map = GameObject::Create("Map");
   map->SetActive(false);
   map->AddComponent<Map>();
-  GameObject* shell = Child(map, "Room");
-  Solid(Child(shell, "Floor", {0, -0.1f, -2.5f}), Shape::Kind::Box, {12, 0.2f, 12.6f},
-        {0.8f, 0.68f, 0.52f, 1});
-  Solid(Child(shell, "Wall", {0, 3.5f, 3.7f}), Shape::Kind::Box, {12, 7.2f, 0.2f},
-        {0.93f, 0.9f, 0.82f, 1});
+  BuildShell(map);
 
   leaf::Resources::Instantiate("Levels/Level_0", map);
   // One step: map, then level, then furniture are created in that order.
   map->SetActive(true);
-  KeepCameraInRoom(*shell);
+  KeepCameraInRoom();
 }
 
 }  // namespace

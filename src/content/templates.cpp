@@ -3,6 +3,7 @@
 #include <string>
 
 #include "attractions/sunbeam_catcher.hpp"
+#include "content/plant_art.hpp"
 #include "content/room.hpp"
 #include "hud/hud.hpp"
 #include "platform/effects.hpp"
@@ -10,6 +11,7 @@
 #include "platform/render.hpp"
 #include "platform/resources.hpp"
 #include "platform/ui.hpp"
+#include "platform/vector_art.hpp"
 #include "world/layers.hpp"
 #include "world/plant.hpp"
 
@@ -37,81 +39,16 @@ Shape* AddShape(GameObject& o, Shape::Kind kind, glm::vec3 size, Color color,
   return s;
 }
 
-// One leaf of a model, tilted out from the stem, on a growth layer.
-void Leaf(GameObject& model, int layer, float height, float angle_deg, float tilt_deg,
-          glm::vec2 size, Color color, Shape::Kind kind = Shape::Kind::Leaf) {
-  GameObject* l = Child(model, "Leaf", {0, height, 0});
-  l->transform().SetLocalEulerAngles({tilt_deg, angle_deg, 0});
-  AddShape(*l, kind, {size.x, size.y, size.x}, color, {0, size.y * 0.5f, 0}, layer);
-}
-
-// Nine houseplants, each with five growth layers: layer 4 shows from level 1, layer 0 only at 5.
+// Nine houseplants, each a painted picture with five growth layers: layer 4 shows from level 1,
+// layer 0 only at 5. The picture stands just behind its pot, its trailing parts in front.
 void BuildModel(GameObject& root, int type) {
-  root.transform().SetLocalScale(glm::vec3(1.8f));  // models are drawn small and scaled up
   auto* mesh = root.AddComponent<leaf::SkinnedMesh>();
   mesh->weights.assign(5, 0.0f);
-  const Color green{0.33f, 0.62f, 0.32f, 1}, dark{0.2f, 0.45f, 0.25f, 1},
-      light{0.55f, 0.78f, 0.4f, 1};
-  for (int layer = 4; layer >= 0; --layer) {
-    const int step = 4 - layer;  // 0 for the first layer to show
-    const float h = 0.05f + 0.08f * step;
-    switch (type) {
-      case 0:  // Fern: many thin fronds arching out
-        for (int k = 0; k < 4; ++k)
-          Leaf(root, layer, h * 0.5f, step * 23.0f + k * 90.0f, 55.0f - step * 5,
-               {0.12f, 0.45f + 0.05f * step}, light);
-        break;
-      case 1:  // Cactus: columns that rise
-        AddShape(*Child(root, "Column", {(step % 2 ? 0.12f : -0.12f) * (step > 0), 0, 0}),
-                 Shape::Kind::Cylinder, {0.16f, 0.3f + 0.12f * step, 0.16f},
-                 {0.35f, 0.6f, 0.38f, 1}, {0, 0.15f + 0.06f * step, 0}, layer)
-            ->sides = 8;
-        break;
-      case 2:  // Monstera: big round leaves
-        Leaf(root, layer, h, step * 72.0f, 40.0f, {0.4f, 0.5f}, dark);
-        break;
-      case 3:  // Snake plant: tall upright blades
-        for (int k = 0; k < 2; ++k)
-          Leaf(root, layer, 0.02f, step * 37.0f + k * 180.0f, 8.0f, {0.1f, 0.5f + 0.1f * step},
-               {0.35f, 0.55f, 0.25f, 1});
-        break;
-      case 4:  // Pothos: trailing heart leaves
-        for (int k = 0; k < 2; ++k)
-          Leaf(root, layer, h * 0.6f, step * 50.0f + k * 160.0f, 100.0f,
-               {0.18f, 0.22f + 0.05f * step}, {0.5f, 0.72f, 0.3f, 1});
-        break;
-      case 5:  // Peace lily: leaves and, late, white flowers
-        Leaf(root, layer, h * 0.5f, step * 72.0f, 30.0f, {0.18f, 0.45f}, dark);
-        if (step >= 3)
-          AddShape(*Child(root, "Flower", {0.05f * step - 0.15f, 0.55f + 0.04f * step, 0}),
-                   Shape::Kind::Sphere, {0.12f, 0.12f, 0.12f}, {0.97f, 0.97f, 0.93f, 1}, {}, layer);
-        break;
-      case 6:  // Aloe: spiky rosette
-        for (int k = 0; k < 3; ++k)
-          Leaf(root, layer, 0.02f, step * 24.0f + k * 120.0f, 45.0f, {0.08f, 0.3f + 0.05f * step},
-               {0.45f, 0.68f, 0.55f, 1});
-        break;
-      case 7:  // Fiddle fig: a trunk and big leaves up high
-        if (step == 0)
-          AddShape(*Child(root, "Trunk"), Shape::Kind::Cylinder, {0.06f, 0.9f, 0.06f},
-                   {0.45f, 0.3f, 0.2f, 1}, {0, 0.45f, 0}, layer);
-        Leaf(root, layer, 0.3f + 0.15f * step, step * 90.0f, 50.0f, {0.3f, 0.38f}, green);
-        break;
-      default:  // Bonsai: a crooked trunk and round canopies
-        if (step == 0)
-          AddShape(*Child(root, "Trunk"), Shape::Kind::Cylinder, {0.08f, 0.35f, 0.08f},
-                   {0.42f, 0.28f, 0.18f, 1}, {0, 0.17f, 0}, layer);
-        AddShape(*Child(root, "Canopy", {(step - 2) * 0.09f, 0.35f + 0.04f * (step % 2), 0}),
-                 Shape::Kind::Sphere, {0.22f, 0.22f, 0.22f}, {0.3f, 0.52f, 0.28f, 1}, {}, layer);
-        break;
-    }
-  }
+  auto* art = root.AddComponent<leaf::VectorArt>();
+  art->drawing = GetDrawing("Plants/Plant_" + std::to_string(type));
+  art->growWhole = true;
+  art->depthBias = kPlantDepthBias;
 }
-
-const Color kPotColors[4] = {{0.78f, 0.45f, 0.3f, 1},
-                             {0.92f, 0.9f, 0.85f, 1},
-                             {0.76f, 0.62f, 0.42f, 1},
-                             {0.95f, 0.78f, 0.25f, 1}};
 
 leaf::RectTransform* Rect(GameObject& o, glm::vec2 anchor, glm::vec2 pos, glm::vec2 size) {
   auto* r = o.AddComponent<leaf::RectTransform>();
@@ -214,15 +151,19 @@ void BuildPlant(GameObject& root) {
   root.AddComponent<leaf::Outline>()->SetEnabled(false);
   // Taps on the plant reach its zone through the parents.
   auto* hit = root.AddComponent<leaf::BoxCollider>();
-  hit->center = {0, 0.45f, 0};
-  hit->size = {0.55f, 0.9f, 0.55f};
-  plant->_incomeRoot = Child(root, "IncomeRoot", {0, 1.6f, 0});
-  GameObject* arrow = Child(root, "UpgradeArrow", {0.32f, 0.9f, 0});
-  AddShape(*arrow, Shape::Kind::Leaf, {0.14f, 0.2f, 0.14f}, {0.35f, 0.85f, 0.35f, 1});
+  hit->center = {0, 0.42f, 0};
+  hit->size = {0.55f, 0.84f, 0.55f};
+  // Just over a grown plant, clear of the middle of it where a tap opens its view.
+  plant->_incomeRoot = Child(root, "IncomeRoot", {0, 1.1f, 0});
+  // A badge on the pot's corner, well inside the plant's own spot.
+  GameObject* arrow = Child(root, "UpgradeArrow", {0.15f, 0.07f, 0});
+  auto* badge = arrow->AddComponent<leaf::VectorArt>();
+  badge->drawing = GetDrawing("Marks/Upgrade");
+  badge->depthBias = kPlantDepthBias + 0.05f;
   arrow->SetActive(false);
   plant->_upgradeArrow = arrow;
   // The progress ring stands in the room on a small world canvas.
-  GameObject* ring = Child(root, "UpgradeProgress", {-0.15f, 1.0f, -0.2f});
+  GameObject* ring = Child(root, "UpgradeProgress", {-0.15f, 0.62f, -0.2f});
   ring->transform().SetLocalScale(glm::vec3(0.0025f));
   auto* rt = ring->AddComponent<leaf::RectTransform>();
   rt->sizeDelta = {120, 120};
@@ -243,32 +184,37 @@ void BuildPlant(GameObject& root) {
 }
 
 void BuildPot(GameObject& root, int index) {
-  root.AddComponent<Pot>()->_plantPoint = Child(root, "PlantPoint", {0, 0.55f, 0});
-  AddShape(root, Shape::Kind::Cylinder, {0.52f, 0.55f, 0.52f}, kPotColors[index], {0, 0.275f, 0})
-      ->sides = 10;
-  // A rim, so pots read as pots.
-  AddShape(*Child(root, "Rim", {0, 0.55f, 0}), Shape::Kind::Cylinder, {0.58f, 0.07f, 0.58f},
-           kPotColors[index] * glm::vec4(0.85f, 0.85f, 0.85f, 1))
-      ->sides = 10;
-  AddShape(*Child(root, "Soil", {0, 0.53f, 0}), Shape::Kind::Cylinder, {0.46f, 0.02f, 0.46f},
-           {0.35f, 0.25f, 0.18f, 1})
-      ->sides = 10;
+  root.AddComponent<Pot>()->_plantPoint = Child(root, "PlantPoint", {0, kPotSoil, 0});
+  auto* art = root.AddComponent<leaf::VectorArt>();
+  art->drawing = GetDrawing("Pots/Pot_" + std::to_string(index));
+  art->depthBias = kPlantDepthBias + 0.01f;
 }
 
 void BuildSunbeamCatcher(GameObject& root) {
   auto* catcher = root.AddComponent<SunbeamCatcher>();
   root.SetLayer(Layers::kDecoration);
   auto* hit = root.AddComponent<leaf::BoxCollider>();
-  hit->center = {0, 0.9f, 0};
-  hit->size = {0.6f, 1.8f, 0.6f};
-  AddShape(root, Shape::Kind::Cylinder, {0.1f, 1.4f, 0.1f}, {0.6f, 0.55f, 0.5f, 1}, {0, 0.7f, 0});
-  AddShape(*Child(root, "Gem", {0, 1.55f, 0}), Shape::Kind::Sphere, {0.36f, 0.36f, 0.36f},
-           {1.0f, 0.85f, 0.35f, 1});
+  hit->center = {0, 0.35f, 0};
+  hit->size = {0.5f, 0.7f, 0.4f};
+  // A small brass stand with a crystal that catches the sun, on the window sill.
+  AddShape(root, Shape::Kind::Cylinder, {0.28f, 0.04f, 0.2f}, {0.6f, 0.42f, 0.28f, 1},
+           {0, 0.02f, 0})
+      ->sides = 14;
+  AddShape(root, Shape::Kind::Cylinder, {0.035f, 0.32f, 0.035f}, {0.85f, 0.66f, 0.3f, 1},
+           {0, 0.2f, 0})
+      ->sides = 6;
+  GameObject* gem = Child(root, "Gem", {0, 0.46f, -0.02f});
+  gem->transform().SetLocalEulerAngles({0, 0, 45});
+  AddShape(*gem, Shape::Kind::Quad, {0.2f, 0.2f, 0.01f}, {0.75f, 0.9f, 1.0f, 0.95f});
+  GameObject* glint = Child(*gem, "Glint", {-0.02f, 0.02f, -0.01f});
+  AddShape(*glint, Shape::Kind::Quad, {0.07f, 0.07f, 0.01f}, {1, 1, 1, 0.9f});
+  GameObject* halo = Child(root, "Halo", {0, 0.46f, 0.01f});
+  AddShape(*halo, Shape::Kind::Sphere, {0.42f, 0.42f, 0.42f}, {1.0f, 0.93f, 0.6f, 0.35f});
   catcher->_shineEffect = root.AddComponent<leaf::ParticleEffect>();
-  catcher->_getButtonPoint = Child(root, "ButtonPoint", {0, 2.3f, 0});
+  catcher->_getButtonPoint = Child(root, "ButtonPoint", {0, 0.95f, 0});
 
   // The countdown on a small world canvas above the gem, with the video that ends it.
-  GameObject* panel = Child(root, "Timer", {0, 2.15f, 0});
+  GameObject* panel = Child(root, "Timer", {0, 0.85f, -0.05f});
   panel->transform().SetLocalScale(glm::vec3(0.0025f));
   auto* rt = panel->AddComponent<leaf::RectTransform>();
   rt->sizeDelta = {420, 150};
@@ -303,6 +249,7 @@ void BuildSunbeamCatcher(GameObject& root) {
 
 void RegisterTemplates() {
   using leaf::Resources;
+  RegisterDrawings();
   Resources::RegisterTemplate("Prefabs/Plant", BuildPlant);
   for (int i = 0; i < 4; ++i)
     Resources::RegisterTemplate("Prefabs/Pots/Pot_" + std::to_string(i),
@@ -326,7 +273,7 @@ void RegisterTemplates() {
   Resources::RegisterMaterial("Materials/RackBorderNormal", normal);
   auto glass = std::make_shared<leaf::Material>();
   glass->name = "RackBorderGlass";
-  glass->colors["_Color"] = {0.7f, 0.88f, 0.95f, 0.35f};
+  glass->colors["_Color"] = {0.82f, 0.93f, 1.0f, 0.3f};
   Resources::RegisterMaterial("Materials/RackBorderGlass", glass);
 }
 

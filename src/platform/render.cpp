@@ -12,6 +12,7 @@
 #include "platform/scene.hpp"
 #include "platform/screen.hpp"
 #include "platform/ui.hpp"
+#include "platform/vector_art.hpp"
 
 namespace leaf {
 
@@ -146,8 +147,10 @@ DrawList& List() {
 Color Shade(Color base, glm::vec3 normal) {
   const float lambert =
       std::max(0.0f, glm::dot(glm::normalize(normal), glm::normalize(Renderer::kLight)));
-  const float k = 0.55f + 0.45f * lambert;
-  return {base.r * k, base.g * k, base.b * k, base.a};
+  // Bright and soft: a face turned from the light is shaded, never dark.
+  const float k = 0.7f + 0.36f * lambert;
+  return {std::min(1.0f, base.r * k), std::min(1.0f, base.g * k), std::min(1.0f, base.b * k),
+          base.a};
 }
 
 // The main camera's view, worked out once a frame instead of once a point: its transform sits
@@ -189,6 +192,9 @@ struct WorldScratch {
     Color color;
     float stroke;
     Color stroke_color;
+    // A drawing's polygons share one depth and keep their own order: sorted as one face, they
+    // stand for `art_faces` [art_first, art_first + art_count).
+    uint32_t art_first = 0, art_count = 0;
   };
   // A shape with what its drawing needs from the objects above it, found on the way down.
   struct Item {
@@ -205,7 +211,18 @@ struct WorldScratch {
   struct Looks {
     float alpha = 1.0f, glow = 0.0f, lean = 0.0f, lean_base_y = 0.0f;
   };
+  struct Art {
+    const VectorArt* art;
+    glm::mat4 to_world;
+    const Outline* outline;
+    const SkinnedMesh* mesh;
+    float alpha, glow, lean, lean_base_y;  // as an Item's
+  };
   std::vector<Item> shapes;
+  std::vector<Art> arts;
+  std::vector<VectorArt*> found_arts;
+  std::vector<Face> art_faces;
+  std::vector<float> grow;
   std::vector<ParticleEffect*> particles;
   std::vector<Shape*> found_shapes;  // one object's, reused
   std::vector<ParticleEffect*> found_effects;
@@ -216,8 +233,8 @@ struct WorldScratch {
 };
 
 // The face whose world corners are in `scratch.corners`.
-void AddFace(WorldScratch& scratch, const View& view, glm::vec3 normal, Color color,
-             const Outline* outline, bool two_sided) {
+void AddFace(WorldScratch& scratch, const View& view, glm::vec3 normal, Color color, float stroke,
+             Color stroke_color, bool two_sided) {
   const std::vector<glm::vec3>& world = scratch.corners;
   glm::vec3 centre(0.0f);
   for (auto& p : world)
@@ -240,22 +257,20 @@ void AddFace(WorldScratch& scratch, const View& view, glm::vec3 normal, Color co
     hi = glm::max(hi, glm::vec2(s));
   }
   // Wholly off the screen: nothing to draw (outlines are a few pixels; keep a margin for them).
-  const float margin = outline ? outline->width + 2.0f : 2.0f;
+  const float margin = std::abs(stroke) + 2.0f;
   if (hi.x < -margin || hi.y < -margin || lo.x > view.width + margin ||
       lo.y > view.height + margin) {
     scratch.points.resize(first);
     return;
   }
   scratch.faces.push_back({glm::length(centre - view.eye), first,
-                           static_cast<uint32_t>(world.size()), Shade(color, normal),
-                           outline ? outline->width : 0.0f,
-                           outline ? outline->color : colors::kClear});
+                           static_cast<uint32_t>(world.size()), Shade(color, normal), stroke,
+                           stroke_color});
 }
 
 void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch::Item& item,
-                     float grow, Color color) {
+                     float grow, Color color, float stroke, Color stroke_color) {
   const Shape& s = *item.shape;
-  const Outline* outline = item.outline;
   const glm::mat4& to_world = item.to_world;
   const glm::quat rotation = item.rotation;
   std::vector<glm::vec3>& corners = scratch.corners;
@@ -279,7 +294,7 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
           const glm::vec3 c = n * h;
           const glm::vec3 hu = u * h, hv = v * h;
           Corners({c - hu - hv, c + hu - hv, c + hu + hv, c - hu + hv});
-          AddFace(scratch, view, N(n), color, outline, false);
+          AddFace(scratch, view, N(n), color, stroke, stroke_color, false);
         }
       break;
     }
@@ -295,16 +310,17 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
         const glm::vec3 p0 = rim(i), p1 = rim(i + 1);
         const float am = (a0 + a1) * 0.5f;
         Corners({p0 - up, p1 - up, p1 + up, p0 + up});
-        AddFace(scratch, view, N({std::cos(am), 0, std::sin(am)}), color, outline, false);
+        AddFace(scratch, view, N({std::cos(am), 0, std::sin(am)}), color, stroke, stroke_color,
+                false);
       }
       corners.clear();
       for (int i = 0; i < n; ++i)
         corners.push_back(W(rim(i) + up));
-      AddFace(scratch, view, N({0, 1, 0}), color, outline, false);
+      AddFace(scratch, view, N({0, 1, 0}), color, stroke, stroke_color, false);
       corners.clear();
       for (int i = n; i-- > 0;)
         corners.push_back(W(rim(i) - up));
-      AddFace(scratch, view, N({0, -1, 0}), color, outline, false);
+      AddFace(scratch, view, N({0, -1, 0}), color, stroke, stroke_color, false);
       break;
     }
     case Shape::Kind::Sphere: {
@@ -318,7 +334,8 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
         const float a = 6.2831853f * i / n;
         corners.push_back(c + (view.right * std::cos(a) + view.up * std::sin(a)) * r);
       }
-      AddFace(scratch, view, glm::normalize(view.eye - c) + view.up * 0.4f, color, outline, true);
+      AddFace(scratch, view, glm::normalize(view.eye - c) + view.up * 0.4f, color, stroke,
+              stroke_color, true);
       break;
     }
     case Shape::Kind::Leaf: {
@@ -335,12 +352,12 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
         const float w = std::sin(3.14159265f * i / n) * h.x;
         corners.push_back(W({-w, y, 0}));
       }
-      AddFace(scratch, view, N({0, 0, -1}), color, outline, true);
+      AddFace(scratch, view, N({0, 0, -1}), color, stroke, stroke_color, true);
       break;
     }
     case Shape::Kind::Quad:
       Corners({{-h.x, -h.y, 0}, {h.x, -h.y, 0}, {h.x, h.y, 0}, {-h.x, h.y, 0}});
-      AddFace(scratch, view, N({0, 0, -1}), color, outline, true);
+      AddFace(scratch, view, N({0, 0, -1}), color, stroke, stroke_color, true);
       break;
   }
 }
@@ -352,7 +369,7 @@ struct ShapeKey {
   glm::quat rotation;
   glm::vec3 size, offset, scale;
   Color color, stroke_color;
-  float grow, stroke;
+  float grow, stroke, depth_bias;
   int kind, sides;
   bool operator==(const ShapeKey&) const = default;
 };
@@ -381,22 +398,27 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
       grow = 1.0f - std::clamp(mesh->GetBlendShapeWeight(s.blendShape), 0.0f, 100.0f) / 100.0f;
   if (grow <= 0.001f) return;
   Color color = s.DrawColor();
-  if (color.a <= 0.0f) return;
   // A sphere paints its own colour, whatever its material says.
   if (s.kind == Shape::Kind::Sphere) color = s.color;
   if (item.glow > 0.0f)
     color = Color(glm::mix(glm::vec3(color), glm::vec3(1.0f), item.glow), color.a);
   color.a *= item.alpha;
-  if (color.a <= 0.0f) return;
+  // The moving plant's outline wins over a shape's own edge.
+  float stroke = item.outline ? item.outline->width : s.stroke * Canvas::ScreenScale();
+  Color stroke_color = item.outline ? item.outline->color : s.strokeColor;
+  stroke_color.a *= item.alpha;
+  if (!item.outline && s.dashed) stroke = -stroke;
+  if (color.a <= 0.0f && (stroke == 0.0f || stroke_color.a <= 0.0f)) return;
   const ShapeKey key{item.to_world,
                      item.rotation,
                      s.size,
                      s.offset,
                      s.kind == Shape::Kind::Sphere ? s.transform().lossyScale() : glm::vec3(1.0f),
                      color,  // what is painted
-                     item.outline ? item.outline->color : colors::kClear,
+                     stroke_color,
                      grow,
-                     item.outline ? item.outline->width : -1.0f,
+                     stroke,
+                     s.depthBias,
                      static_cast<int>(s.kind),
                      s.sides};
   CachedFaces& cached = cache.by_shape[&s];
@@ -419,7 +441,10 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
     return;
   }
   const size_t first_face = scratch.faces.size();
-  BuildShapeFaces(scratch, view, item, grow, color);
+  BuildShapeFaces(scratch, view, item, grow, color, stroke, stroke_color);
+  if (s.depthBias != 0.0f)
+    for (size_t i = first_face; i < scratch.faces.size(); ++i)
+      scratch.faces[i].depth -= s.depthBias;
   cached.key = key;
   cached.view = cache.view_epoch;
   cached.points.assign(scratch.points.begin() + first_point, scratch.points.end());
@@ -428,6 +453,69 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
   for (WorldScratch::Face& f : cached.faces)
     f.first -= first_point;
   lean();
+}
+
+// A drawing's polygons on the screen: a card facing the camera at its object's place, each
+// growth layer unfolded from its pivot. Its polygons are few and their placing is two multiplies
+// a point, cheaper to redo than to look up; the drawing itself is shared by every plant of a kind.
+void ArtFaces(WorldScratch& scratch, const View& view, const WorldScratch::Art& item) {
+  const VectorArt& art = *item.art;
+  const Drawing& d = *art.drawing;
+  std::vector<float>& grow = scratch.grow;
+  const SkinnedMesh* mesh = item.mesh;
+  const int layers = mesh ? mesh->blendShapeCount() : 0;
+  grow.resize(static_cast<size_t>(layers));
+  float shown = 0.0f;
+  for (int i = 0; i < layers; ++i) {
+    grow[i] = 1.0f - std::clamp(mesh->GetBlendShapeWeight(i), 0.0f, 100.0f) / 100.0f;
+    shown += grow[i];
+  }
+  const float whole = art.growWhole && layers > 0 ? 0.6f + 0.4f * shown / layers : 1.0f;
+  const glm::vec3 at(item.to_world[3]);
+  const glm::vec3 s = view.Project(at);
+  if (s.z <= view.near_plane) return;
+  // A squash of the looks above stretches the card as it does a solid.
+  const float k = view.focal / s.z * whole;
+  const float kx = k * glm::length(glm::vec3(item.to_world[0])),
+              ky = k * glm::length(glm::vec3(item.to_world[1]));
+  const float depth = glm::length(at - view.eye) - art.depthBias;
+  float stroke = item.outline ? item.outline->width : art.stroke * Canvas::ScreenScale();
+  const Color stroke_color = item.outline ? item.outline->color : art.strokeColor;
+  if (!item.outline && art.dashed) stroke = -stroke;
+  const float margin = std::abs(stroke) + 2.0f;
+  for (int front = 0; front < 2; ++front) {
+    const uint32_t art_first = static_cast<uint32_t>(scratch.art_faces.size());
+    for (const Drawing::Poly& p : d.polys) {
+      if (p.front != (front == 1)) continue;
+      const float g = p.layer >= 0 ? (p.layer < layers ? grow[p.layer] : 1.0f) : 1.0f;
+      if (g <= 0.001f) continue;
+      const glm::vec2 pivot = d.pivot(p.layer);
+      const uint32_t first = static_cast<uint32_t>(scratch.points.size());
+      glm::vec2 lo(INFINITY), hi(-INFINITY);
+      for (glm::vec2 q : p.points) {
+        const glm::vec2 local = pivot + (q - pivot) * g;
+        glm::vec2 screen{s.x + local.x * kx, s.y - local.y * ky};
+        screen.x += item.lean * (item.lean_base_y - screen.y);
+        lo = glm::min(lo, screen);
+        hi = glm::max(hi, screen);
+        scratch.points.push_back(screen);
+      }
+      if (hi.x < -margin || hi.y < -margin || lo.x > view.width + margin ||
+          lo.y > view.height + margin) {
+        scratch.points.resize(first);
+        continue;
+      }
+      Color c = p.tinted ? p.color * art.tint : Color(glm::vec3(p.color), p.color.a * art.tint.a);
+      if (item.glow > 0.0f) c = Color(glm::mix(glm::vec3(c), glm::vec3(1.0f), item.glow), c.a);
+      c.a *= item.alpha;
+      scratch.art_faces.push_back(
+          {depth, first, static_cast<uint32_t>(p.points.size()), c, stroke, stroke_color});
+    }
+    const uint32_t count = static_cast<uint32_t>(scratch.art_faces.size()) - art_first;
+    if (count > 0)
+      scratch.faces.push_back({depth - 0.02f * static_cast<float>(front), 0, 0, colors::kClear,
+                               0.0f, colors::kClear, art_first, count});
+  }
 }
 
 // The enabled shapes and playing effects of the active objects, in hierarchy order. Each object's
@@ -466,6 +554,12 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
   o.GetComponents(scratch.found_effects);
   for (ParticleEffect* effect : scratch.found_effects)
     if (effect->enabled() && effect->isPlaying()) scratch.particles.push_back(effect);
+  scratch.found_arts.clear();
+  o.GetComponents(scratch.found_arts);
+  for (const VectorArt* art : scratch.found_arts)
+    if (art->enabled() && art->drawing)
+      scratch.arts.push_back(
+          {art, world, outline, mesh, looks.alpha, looks.glow, looks.lean, looks.lean_base_y});
   for (size_t i = 0; i < o.childCount(); ++i)
     Collect(*o.child(i), world, rotation, outline, mesh, looks, view, scratch);
 }
@@ -475,6 +569,8 @@ void DrawWorld(DrawList& list) {
   if (!cam || !Scene::HasCurrent()) return;
   WorldScratch& scratch = Context<WorldScratch>();
   scratch.shapes.clear();
+  scratch.arts.clear();
+  scratch.art_faces.clear();
   scratch.particles.clear();
   scratch.points.clear();
   scratch.faces.clear();
@@ -490,6 +586,8 @@ void DrawWorld(DrawList& list) {
   }
   for (const WorldScratch::Item& item : scratch.shapes)
     ShapeFaces(scratch, cache, view, item);
+  for (const WorldScratch::Art& art : scratch.arts)
+    ArtFaces(scratch, view, art);
   // Shapes gone from the room: their faces go too, now and then.
   if (cache.by_shape.size() > 2 * scratch.shapes.size() + 64)
     std::erase_if(cache.by_shape, [&](const auto& e) { return e.second.seen != cache.frame; });
@@ -497,7 +595,8 @@ void DrawWorld(DrawList& list) {
   // distance is never negative, so its bits order as the distance does: one key holds both.
   scratch.order.resize(scratch.faces.size());
   for (uint32_t i = 0; i < scratch.order.size(); ++i) {
-    const float distance = std::max(0.0f, scratch.faces[i].depth);
+    // The shell's biased faces go below zero: shifted, every depth stays positive.
+    const float distance = std::max(0.0f, scratch.faces[i].depth + 1000.0f);
     uint32_t depth;  // the float's bits (the web's library has no std::bit_cast yet)
     std::memcpy(&depth, &distance, sizeof depth);
     scratch.order[i] = (uint64_t{0xFFFFFFFFu - depth} << 32) | i;
@@ -505,7 +604,14 @@ void DrawWorld(DrawList& list) {
   std::sort(scratch.order.begin(), scratch.order.end());
   for (uint64_t key : scratch.order) {
     const WorldScratch::Face& f = scratch.faces[static_cast<uint32_t>(key)];
-    list.Polygon(scratch.points.data() + f.first, f.count, f.color, f.stroke, f.stroke_color);
+    if (f.art_count == 0) {
+      list.Polygon(scratch.points.data() + f.first, f.count, f.color, f.stroke, f.stroke_color);
+      continue;
+    }
+    for (uint32_t i = f.art_first; i < f.art_first + f.art_count; ++i) {
+      const WorldScratch::Face& a = scratch.art_faces[i];
+      list.Polygon(scratch.points.data() + a.first, a.count, a.color, a.stroke, a.stroke_color);
+    }
   }
 
   for (ParticleEffect* p : scratch.particles) {
@@ -526,6 +632,10 @@ void DrawWorld(DrawList& list) {
 int Align(TextLabel::Align a) {
   return a == TextLabel::Align::Left ? 0 : a == TextLabel::Align::Right ? 2 : 1;
 }
+
+struct UiArtPoints {
+  std::vector<glm::vec2> points;
+};
 
 void DrawItem(DrawList& list, const UiItem& item) {
   const ScreenRect b = [&] {
@@ -565,6 +675,25 @@ void DrawItem(DrawList& list, const UiItem& item) {
                            {size.x, size.y * img->fillAmount}, radius, color);
           return;
       }
+    }
+    if (sprite.rfind("art:", 0) == 0) {
+      // The room's own drawing, fitted into the rectangle; the image's colour gives only its
+      // fading (a shop card's tint is for its flat icons).
+      if (const Drawing* d = Drawings::Find(std::string_view(sprite).substr(4))) {
+        glm::vec2 lo, hi;
+        d->Bounds(lo, hi);
+        const glm::vec2 extent = glm::max(hi - lo, glm::vec2(1e-4f));
+        const float k = std::min(size.x / extent.x, size.y / extent.y) * 0.92f;
+        const glm::vec2 mid = (lo + hi) * 0.5f;
+        std::vector<glm::vec2>& points = Context<UiArtPoints>().points;
+        for (const Drawing::Poly& p : d->polys) {
+          points.clear();
+          for (glm::vec2 q : p.points)
+            points.push_back({centre.x + (q.x - mid.x) * k, centre.y - (q.y - mid.y) * k});
+          list.Polygon(points, {glm::vec3(p.color), p.color.a * color.a});
+        }
+      }
+      return;
     }
     if (sprite.rfind("icon:", 0) == 0) {
       list.Icon(std::string_view(sprite).substr(5), centre, std::min(size.x, size.y), color);

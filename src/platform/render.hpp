@@ -20,6 +20,9 @@ namespace leaf {
 //   Polygon   n, fill rgba, stroke width, stroke rgba, n points (x, y)
 //   Disc      cx, cy, radius, rgba, fill (0..1: a pie from twelve o'clock, clockwise)
 //   Ring      cx, cy, radius, width, rgba, fill (0..1, as Disc)
+//
+// A negative stroke width (Polygon) or ring width (Ring) draws the line dashed, as wide as its
+// magnitude: the look of what is not there yet.
 //   RoundRect x, y, w, h, corner radius, fill rgba, stroke width, stroke rgba
 //   Icon      name (string index), cx, cy, size, rgba
 //   Text      string index, font index, x, y, size, align (0 left, 1 centre, 2 right),
@@ -83,6 +86,14 @@ class Shape : public Component {
   glm::vec3 offset{0.0f};
   Color color{0.8f, 0.8f, 0.8f, 1.0f};
   int sides = 12;  // cylinders and spheres
+  // An edge around each face, in pixels at the reference size (an enabled Outline above wins);
+  // dashed when asked.
+  float stroke = 0.0f;
+  Color strokeColor = colors::kClear;
+  bool dashed = false;
+  // Painted as if this much nearer the camera (negative: farther). The room's shell (walls,
+  // floor, rug) is painted first whatever its faces' distances say.
+  float depthBias = 0.0f;
   // When set, its "_Color" replaces color (shared materials restyle many shapes at once).
   std::shared_ptr<Material> material;
   // A growth layer of the nearest SkinnedMesh above: the layer's blend shape weight folds it away

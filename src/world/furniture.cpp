@@ -73,10 +73,16 @@ void PlantZone::Unlock(bool saveAfter) {
 }
 
 void PlantZone::Colour(Status status, bool show) {
-  leaf::Shape* s = _selection.Get();
+  leaf::VectorArt* s = _selection.Get();
   if (!s) return;
   s->SetEnabled(show);
-  s->color = Configuration::Data().GetZoneColor(status);
+  s->tint = Configuration::Data().GetZoneColor(status);
+  // Told apart by shape as well as colour: a ring to put a plant in, a coin for sale, a barred
+  // circle where the plant in hand cannot go.
+  const char* mark = status == Status::Locked      ? "Spots/Sale"
+                     : status == Status::Available ? "Spots/Free"
+                                                   : "Spots/Taken";
+  if (s->drawing.get() != leaf::Drawings::Find(mark)) s->drawing = leaf::Drawings::Get(mark);
 }
 
 void PlantZone::ShowSelection(bool active) {
@@ -114,11 +120,11 @@ void PlantZone::ShowPrice(bool) {
   // Every caller hides the tag; a locked zone after the tutorial hides its highlight too.
   Show(_priceRoot, false);
   if (MyStatus == Status::Locked && Saves::TutorialStep() < 0)
-    if (leaf::Shape* s = _selection.Get()) s->SetEnabled(false);
+    if (leaf::VectorArt* s = _selection.Get()) s->SetEnabled(false);
 }
 
 bool PlantZone::selectionShown() const {
-  const leaf::Shape* s = _selection.Get();
+  const leaf::VectorArt* s = _selection.Get();
   return s && s->enabled();
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/game_object.hpp"
 #include "platform/render.hpp"
+#include "platform/vector_art.hpp"
 #include "state/enums.hpp"
 
 class Plant;
@@ -29,7 +30,9 @@ class PlantZone : public leaf::Component {
   bool _openedOnStart = false;
   leaf::Ref<leaf::GameObject> _plantRoot;
   std::vector<PlantZoneRestrictions> _restrictions;
-  leaf::Ref<leaf::Shape> _selection;
+  // The mark on the spot: its picture says what the spot is (free, for sale, taken), its tint
+  // the zone colour.
+  leaf::Ref<leaf::VectorArt> _selection;
   leaf::Ref<leaf::GameObject> _priceRoot;
   leaf::Ref<leaf::GameObject> _priceValueLabel;
 
