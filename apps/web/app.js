@@ -47,9 +47,19 @@ var Leafnook = (function () {
   var frameTimes = window.leafnookFrameTimes = {frames: 0, wasmMs: 0, canvasMs: 0};
   var drawMs = 0;  // spent in draw() during the current frame call
 
+  // Colour texts by their 8-bit channels, made once: a frame asks for the same few hundred.
+  var colourTexts = new Map();
   function rgba(d, i) {
-    return "rgba(" + Math.round(d[i] * 255) + "," + Math.round(d[i + 1] * 255) + "," +
-      Math.round(d[i + 2] * 255) + "," + d[i + 3] + ")";
+    var r = Math.round(d[i] * 255), g = Math.round(d[i + 1] * 255),
+        b = Math.round(d[i + 2] * 255), a = Math.round(d[i + 3] * 255);
+    var key = ((r * 256 + g) * 256 + b) * 256 + a;
+    var text = colourTexts.get(key);
+    if (text === undefined) {
+      if (colourTexts.size > 4096) colourTexts.clear();
+      text = "rgba(" + r + "," + g + "," + b + "," + (a / 255).toFixed(3) + ")";
+      colourTexts.set(key, text);
+    }
+    return text;
   }
 
   // One closed polygon of a draw list command at a, added to the current path, always wound the
@@ -333,11 +343,14 @@ var Leafnook = (function () {
   function draw(d, strings) {
     var began = performance.now();
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#e9efe2";
+    ctx.fillStyle = "#e8dcc6";  // the room's wall, should anything ever show past it
     ctx.fillRect(0, 0, canvas.width, canvas.height);
     var i = 0, n = d.length;
+    // The fill last given to the context; anything else that sets one forgets it.
+    var lastFill = null;
     while (i + 1 < n) {
       var op = d[i], count = d[i + 1], a = i + 2;
+      if (op !== Op.POLYGON) lastFill = null;
       switch (op) {
         case Op.POLYGON: {
           ctx.beginPath();
@@ -349,8 +362,8 @@ var Leafnook = (function () {
               var next = a + count;
               if (next + 1 >= n || d[next] !== Op.POLYGON) break;
               var b = next + 2;
-              if (d[b + 5] !== 0 || d[b + 1] !== d[a + 1] || d[b + 2] !== d[a + 2] ||
-                  d[b + 3] !== d[a + 3] || d[b + 4] !== d[a + 4])
+              if (d[b + 5] !== 0 || d[b + 9] !== d[a + 9] || d[b + 1] !== d[a + 1] ||
+                  d[b + 2] !== d[a + 2] || d[b + 3] !== d[a + 3] || d[b + 4] !== d[a + 4])
                 break;
               polygonPath(d, b);
               i = next;
@@ -358,7 +371,8 @@ var Leafnook = (function () {
               a = b;
             }
           }
-          ctx.fillStyle = rgba(d, a + 1);
+          var fill = rgba(d, a + 1);
+          if (fill !== lastFill) { ctx.fillStyle = fill; lastFill = fill; }
           ctx.fill();
           if (d[a + 5] > 0) {
             ctx.lineWidth = d[a + 5]; ctx.lineJoin = "round"; ctx.strokeStyle = rgba(d, a + 6);
@@ -370,9 +384,9 @@ var Leafnook = (function () {
             ctx.setLineDash([w * 2.5, w * 2]);
             ctx.stroke();
             ctx.setLineDash([]);
-          } else {
-            // Hairline in the fill colour closes the seams between neighbouring faces.
-            ctx.lineWidth = 1; ctx.strokeStyle = ctx.fillStyle; ctx.stroke();
+          } else if (d[a + 9] > 0) {
+            // Hairline in the fill colour closes the seams between a solid's faces (kSeam).
+            ctx.lineWidth = 1; ctx.strokeStyle = fill; ctx.stroke();
           }
           break;
         }

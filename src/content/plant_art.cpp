@@ -528,16 +528,19 @@ Drawing Pot(int kind) {
       const Color straw = Rgb(0.82f, 0.66f, 0.42f), weave = Rgb(0.66f, 0.5f, 0.3f),
                   light = Rgb(0.9f, 0.77f, 0.52f);
       body(0.32f, 0.27f, 0.0f, h, straw);
-      for (int row = 0; row < 4; ++row) {
-        const float y = 0.03f + row * 0.05f;
-        const float w = 0.27f + 0.05f * y / h;
-        for (int k = 0; k < 5; ++k) {
-          const float x = -w * 0.5f + w * (k + (row % 2 ? 0.5f : 0.0f)) / 5.0f;
-          if (x + 0.03f > w * 0.5f) continue;
-          pen.Add({{x, y}, {x + 0.03f, y}, {x + 0.035f, y + 0.025f}, {x + 0.005f, y + 0.025f}},
-                  weave);
-        }
+      // Bands of weave, and the stakes they run round.
+      for (int row = 0; row < 3; ++row) {
+        const float y = 0.035f + row * 0.065f;
+        const float w0 = 0.27f + 0.05f * y / h, w1 = 0.27f + 0.05f * (y + 0.03f) / h;
+        pen.Add({{-w0 * 0.5f, y}, {w0 * 0.5f, y}, {w1 * 0.5f, y + 0.03f}, {-w1 * 0.5f, y + 0.03f}},
+                weave);
       }
+      for (float x : {-0.07f, 0.0f, 0.07f})
+        pen.Add({{x - 0.008f, 0.0f},
+                 {x + 0.008f, 0.0f},
+                 {x * 1.1f + 0.008f, h},
+                 {x * 1.1f - 0.008f, h}},
+                light);
       pen.Add({{-0.17f, h - 0.03f}, {0.17f, h - 0.03f}, {0.17f, h + 0.01f}, {-0.17f, h + 0.01f}},
               light);
       pen.Add(Ellipse({0, h + 0.01f}, 0.15f, 0.016f, 12), soil);

@@ -62,9 +62,10 @@ Shape* Box(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 
   return s;
 }
 
+// A flat round thing lying on what is under it: a rug, a shadow.
 Shape* Disc(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 size, Color color,
             float bias = 0, int sides = 20) {
-  Shape* s = Solid(Child(parent, name, at), Shape::Kind::Cylinder, size, color);
+  Shape* s = Solid(Child(parent, name, at), Shape::Kind::Disc, size, color);
   s->depthBias = bias;
   s->sides = sides;
   return s;
@@ -237,8 +238,12 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
     }
     Box(body, "BackLeg", {0, 0.37f, 0.14f}, {0.04f, 0.74f, 0.04f}, kDarkWood);
     Box(body, "Brace", {0, 0.3f, -0.08f}, {0.34f, 0.03f, 0.03f}, kDarkWood);
-    Disc(body, "Apron", {0, 0.72f, 0}, {0.44f, 0.05f, 0.34f}, kDarkWood);
-    Disc(body, "Top", {0, 0.755f, 0}, {0.52f, 0.04f, 0.4f}, kPlankWood);
+    Solid(Child(body, "Apron", {0, 0.72f, 0}), Shape::Kind::Cylinder, {0.44f, 0.05f, 0.34f},
+          kDarkWood)
+        ->sides = 16;
+    Solid(Child(body, "Top", {0, 0.755f, 0}), Shape::Kind::Cylinder, {0.52f, 0.04f, 0.4f},
+          kPlankWood)
+        ->sides = 16;
   } else {
     c->center = {0, 0.25f, 0};
     c->size = {0.6f, 0.7f, 0.6f};
@@ -251,8 +256,10 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
       cord->transform().SetLocalEulerAngles({0, 0, side * 32.0f});
       Solid(cord, Shape::Kind::Box, {0.014f, 0.42f, 0.014f}, rope);
     }
-    Disc(body, "Basket", {0, 0.0f, 0}, {0.46f, 0.16f, 0.4f}, rope);
-    Disc(body, "Band", {0, 0.02f, 0}, {0.48f, 0.04f, 0.42f}, {0.78f, 0.66f, 0.48f, 1});
+    Solid(Child(body, "Basket"), Shape::Kind::Cylinder, {0.46f, 0.16f, 0.4f}, rope)->sides = 14;
+    Solid(Child(body, "Band", {0, 0.02f, 0}), Shape::Kind::Cylinder, {0.48f, 0.04f, 0.42f},
+          {0.78f, 0.66f, 0.48f, 1})
+        ->sides = 14;
     Box(body, "Tassel", {0, -0.12f, -0.12f}, {0.04f, 0.09f, 0.01f}, {0.78f, 0.66f, 0.48f, 1});
   }
   stand->_availableObject = body;
@@ -277,18 +284,24 @@ void BuildShell(GameObject* map) {
       kOnWallBias - 2);
   Box(shell, "Cornice", {0, 7.52f, 3.55f}, {w, 0.16f, 0.1f}, {0.99f, 0.97f, 0.93f, 1},
       kOnWallBias - 2);
-  // Floor and ceiling in strips: a face reaching behind the camera is left out whole.
-  for (int k = 0; k < 28; ++k) {
-    const float z0 = 3.6f - 1.5f * static_cast<float>(k + 1), z = z0 + 0.75f;
-    Box(shell, "Floor", {0, -0.001f, z}, {w, 0.002f, 1.52f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
-    Box(shell, "Ceiling", {0, 7.7f, z}, {w, 0.2f, 1.52f}, {0.99f, 0.97f, 0.93f, 1}, kWallBias);
+  // Floor, its boards' seams and the ceiling as flat strips: one face each (a thin box's edges
+  // would be drawn as hairlines), and short enough that those behind the camera, left out
+  // whole, are never those in view.
+  auto flat = [&](const char* name, glm::vec3 at, glm::vec2 size, Color color, float bias) {
+    GameObject* o = Child(shell, name, at);
+    o->transform().SetLocalEulerAngles({90, 0, 0});
+    Solid(o, Shape::Kind::Quad, {size.x, size.y, 0.01f}, color)->depthBias = bias;
+  };
+  for (int k = 0; k < 14; ++k) {
+    const float z = 3.6f - 3.0f * static_cast<float>(k) - 1.5f;
+    flat("Floor", {0, 0, z}, {w, 3.02f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
+    flat("Ceiling", {0, 7.6f, z}, {w, 3.02f}, {0.99f, 0.97f, 0.93f, 1}, kWallBias);
+    if (k % 2 == 0 && k < 4)
+      for (int b = -16; b <= 16; ++b)
+        flat("Board", {0.55f * static_cast<float>(b), 0.001f, z - 1.5f}, {0.014f, 6.0f},
+             {0.64f, 0.47f, 0.32f, 1}, kFloorBias + 1);
   }
-  Box(shell, "Floor", {0, -0.1f, 3.65f}, {w, 0.2f, 0.1f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
-  // The boards' seams, in two lengths: the far one goes when the camera comes close.
-  for (int k = -18; k <= 18; ++k)
-    for (glm::vec2 span : {glm::vec2(-7.5f, 3.6f), glm::vec2(-19.0f, -7.5f)})
-      Box(shell, "Board", {0.55f * static_cast<float>(k), 0.001f, (span.x + span.y) * 0.5f},
-          {0.014f, 0.002f, span.y - span.x}, {0.64f, 0.47f, 0.32f, 1}, kFloorBias + 1);
+  flat("Floor", {0, 0, 3.65f}, {w, 0.12f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
   Disc(shell, "Rug", {0, 0.005f, 1.55f}, {4.8f, 0.01f, 2.1f}, {0.8f, 0.49f, 0.4f, 1}, kOnFloorBias,
        32);
   Disc(shell, "RugBand", {0, 0.008f, 1.55f}, {4.3f, 0.01f, 1.75f}, {0.95f, 0.84f, 0.68f, 1},
@@ -577,7 +590,9 @@ void BuildLevel(GameObject& root) {
   GameObject* points = Child(l, "BuildingPoints");
   // The catcher's spot: a round plinth on the window sill, in the sun.
   GameObject* p = Child(points, "0", {0, 4.015f, 3.38f});
-  Disc(p, "Spot", {0, 0.008f, 0}, {0.36f, 0.016f, 0.24f}, {0.74f, 0.56f, 0.38f, 1}, 0, 16);
+  Solid(Child(p, "Spot", {0, 0.008f, 0}), Shape::Kind::Cylinder, {0.36f, 0.016f, 0.24f},
+        {0.74f, 0.56f, 0.38f, 1})
+      ->sides = 16;
   auto* point = p->AddComponent<BuildingPoint>();
   point->_id = 1;
   point->_cameraPoint = Child(p, "CameraPoint", {0, 0.4f, -6});

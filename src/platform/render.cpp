@@ -263,9 +263,11 @@ void AddFace(WorldScratch& scratch, const View& view, glm::vec3 normal, Color co
     scratch.points.resize(first);
     return;
   }
+  // An opaque solid's faces meet edge to edge: a hairline closes the seam between them.
+  const bool seam = stroke == 0.0f && color.a >= 1.0f;
   scratch.faces.push_back({glm::length(centre - view.eye), first,
                            static_cast<uint32_t>(world.size()), Shade(color, normal), stroke,
-                           stroke_color});
+                           seam ? DrawList::kSeam : stroke_color});
 }
 
 void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch::Item& item,
@@ -353,6 +355,16 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
         corners.push_back(W({-w, y, 0}));
       }
       AddFace(scratch, view, N({0, 0, -1}), color, stroke, stroke_color, true);
+      break;
+    }
+    case Shape::Kind::Disc: {
+      corners.clear();
+      const int n = std::max(3, s.sides);
+      for (int i = 0; i < n; ++i) {
+        const float a = 6.2831853f * i / n;
+        corners.push_back(W({std::cos(a) * h.x, 0, std::sin(a) * h.z}));
+      }
+      AddFace(scratch, view, N({0, 1, 0}), color, stroke, stroke_color, true);
       break;
     }
     case Shape::Kind::Quad:

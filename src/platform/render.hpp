@@ -22,7 +22,9 @@ namespace leaf {
 //   Ring      cx, cy, radius, width, rgba, fill (0..1, as Disc)
 //
 // A negative stroke width (Polygon) or ring width (Ring) draws the line dashed, as wide as its
-// magnitude: the look of what is not there yet.
+// magnitude: the look of what is not there yet. A Polygon of stroke width 0 whose stroke colour
+// is not clear (kSeam) is edged with a hairline in its own fill colour, which closes the seams
+// between a solid's neighbouring faces; flat pictures need none and skip its cost.
 //   RoundRect x, y, w, h, corner radius, fill rgba, stroke width, stroke rgba
 //   Icon      name (string index), cx, cy, size, rgba
 //   Text      string index, font index, x, y, size, align (0 left, 1 centre, 2 right),
@@ -43,6 +45,8 @@ class DrawList {
     kClipPush = 7,
     kClipPop = 8
   };
+
+  static constexpr Color kSeam{0, 0, 0, 1};
 
   void Clear();
   void Polygon(const std::vector<glm::vec2>& points, Color fill, float stroke = 0,
@@ -80,7 +84,8 @@ class DrawList {
 // A simple shaded solid in the room. Its size is in the object's local space (scaled with it).
 class Shape : public Component {
  public:
-  enum class Kind { Box, Cylinder, Sphere, Leaf, Quad };
+  // Disc: a flat ellipse in the object's XZ plane (a rug, a shadow), one face of `sides` corners.
+  enum class Kind { Box, Cylinder, Sphere, Leaf, Quad, Disc };
   Kind kind = Kind::Box;
   glm::vec3 size{1.0f};
   glm::vec3 offset{0.0f};
