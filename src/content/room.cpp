@@ -51,8 +51,9 @@ namespace {
 const Color kWood{0.62f, 0.44f, 0.29f, 1}, kDarkWood{0.5f, 0.35f, 0.24f, 1},
     kPlankWood{0.8f, 0.62f, 0.43f, 1}, kLipWood{0.67f, 0.49f, 0.33f, 1},
     kShadow{0.22f, 0.14f, 0.08f, 0.16f};
-// The shell is painted first, back to front in this order, whatever its faces' distances.
-constexpr float kWallBias = -60, kOnWallBias = -56, kFloorBias = -59, kOnFloorBias = -50,
+// The shell is painted first, back to front in this order, whatever its faces' distances; layers
+// lie further apart than the spread of distances within one (the floor strips span 40 m).
+constexpr float kWallBias = -60, kOnWallBias = -56, kFloorBias = -70, kOnFloorBias = -50,
                 kShadowBias = -45;
 
 Shape* Box(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 size, Color color,
@@ -299,7 +300,7 @@ void BuildShell(GameObject* map) {
     if (k % 2 == 0 && k < 4)
       for (int b = -16; b <= 16; ++b)
         flat("Board", {0.55f * static_cast<float>(b), 0.001f, z - 1.5f}, {0.014f, 6.0f},
-             {0.64f, 0.47f, 0.32f, 1}, kFloorBias + 1);
+             {0.64f, 0.47f, 0.32f, 1}, kFloorBias + 10);
   }
   flat("Floor", {0, 0, 3.65f}, {w, 0.12f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
   Disc(shell, "Rug", {0, 0.005f, 1.55f}, {4.8f, 0.01f, 2.1f}, {0.8f, 0.49f, 0.4f, 1}, kOnFloorBias,
