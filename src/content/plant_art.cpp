@@ -573,56 +573,59 @@ Drawing Pot(int kind) {
 // A free spot: a soft glow with a bright ring and a plus, all in the spot's colour.
 Drawing FreeSpot() {
   Pen pen;
-  const V c{0, 0.22f};
-  pen.Add(Ellipse(c, 0.27f, 0.27f, 24), Rgb(1, 1, 1, 0.22f));
-  pen.Add(Ellipse(c, 0.2f, 0.2f, 24), Rgb(1, 1, 1, 0.28f));
-  Points ring = Ellipse(c, 0.23f, 0.23f, 28);
-  Points inner = Ellipse(c, 0.195f, 0.195f, 28);
+  const V c{0, 0.28f};
+  pen.Add(Ellipse(c, 0.3f, 0.3f, 24), Rgb(1, 1, 1, 0.2f));
+  pen.Add(Ellipse(c, 0.24f, 0.24f, 24), Rgb(1, 1, 1, 0.26f));
+  Points ring = Ellipse(c, 0.275f, 0.275f, 28);
+  Points inner = Ellipse(c, 0.235f, 0.235f, 28);
   ring.push_back(ring.front());
   inner.push_back(inner.front());
   ring.insert(ring.end(), inner.rbegin(), inner.rend());
   pen.Add(ring, Rgb(1, 1, 1, 1));
-  pen.Add({{-0.07f, 0.2f}, {0.07f, 0.2f}, {0.07f, 0.24f}, {-0.07f, 0.24f}}, Rgb(1, 1, 1, 0.95f),
-          false);
-  pen.Add({{-0.02f, 0.15f}, {0.02f, 0.15f}, {0.02f, 0.29f}, {-0.02f, 0.29f}}, Rgb(1, 1, 1, 0.95f),
-          false);
+  pen.Add({c + V(-0.085f, -0.025f), c + V(0.085f, -0.025f), c + V(0.085f, 0.025f),
+           c + V(-0.085f, 0.025f)},
+          Rgb(1, 1, 1, 0.95f), false);
+  pen.Add({c + V(-0.025f, -0.085f), c + V(0.025f, -0.085f), c + V(0.025f, 0.085f),
+           c + V(-0.025f, 0.085f)},
+          Rgb(1, 1, 1, 0.95f), false);
   return pen.d;
 }
 
 // A spot for sale: a dashed ring round a coin.
 Drawing SaleSpot() {
   Pen pen;
-  const V c{0, 0.22f};
-  pen.Add(Ellipse(c, 0.22f, 0.22f, 24), Rgb(1, 1, 1, 0.16f));
+  const V c{0, 0.28f};
+  pen.Add(Ellipse(c, 0.26f, 0.26f, 24), Rgb(1, 1, 1, 0.16f));
   const int dashes = 12;
   for (int i = 0; i < dashes; ++i) {
     const float a0 = 2 * kPi * i / dashes, a1 = a0 + 2 * kPi / dashes * 0.55f;
-    Points outer = Ellipse(c, 0.23f, 0.23f, 4, a0, a1);
-    Points inner = Ellipse(c, 0.2f, 0.2f, 4, a0, a1);
+    Points outer = Ellipse(c, 0.27f, 0.27f, 4, a0, a1);
+    Points inner = Ellipse(c, 0.235f, 0.235f, 4, a0, a1);
     outer.insert(outer.end(), inner.rbegin(), inner.rend());
     pen.Add(outer, Rgb(1, 1, 1, 1));
   }
-  pen.Add(Ellipse(c + V(0.006f, -0.008f), 0.1f, 0.1f, 18), Rgb(0.62f, 0.42f, 0.1f, 0.6f), false);
-  pen.Add(Ellipse(c, 0.1f, 0.1f, 18), Rgb(0.93f, 0.68f, 0.15f), false);
-  pen.Add(Ellipse(c, 0.075f, 0.075f, 16), Rgb(1.0f, 0.82f, 0.3f), false);
-  pen.Add({{-0.012f, 0.18f}, {0.012f, 0.18f}, {0.012f, 0.26f}, {-0.012f, 0.26f}},
+  pen.Add(Ellipse(c + V(0.007f, -0.009f), 0.12f, 0.12f, 18), Rgb(0.62f, 0.42f, 0.1f, 0.6f), false);
+  pen.Add(Ellipse(c, 0.12f, 0.12f, 18), Rgb(0.93f, 0.68f, 0.15f), false);
+  pen.Add(Ellipse(c, 0.09f, 0.09f, 16), Rgb(1.0f, 0.82f, 0.3f), false);
+  pen.Add({c + V(-0.014f, -0.048f), c + V(0.014f, -0.048f), c + V(0.014f, 0.048f),
+           c + V(-0.014f, 0.048f)},
           Rgb(0.85f, 0.58f, 0.12f), false);
-  pen.Add(Ellipse(c + V(-0.035f, 0.04f), 0.018f, 0.012f, 8), Rgb(1, 0.97f, 0.8f, 0.9f), false);
+  pen.Add(Ellipse(c + V(-0.042f, 0.048f), 0.022f, 0.014f, 8), Rgb(1, 0.97f, 0.8f, 0.9f), false);
   return pen.d;
 }
 
 // A spot that cannot take the plant in hand (or holds one): a barred circle, low behind it.
 Drawing TakenSpot() {
   Pen pen;
-  const V c{0, 0.2f};
-  Points ring = Ellipse(c, 0.24f, 0.24f, 28);
-  Points inner = Ellipse(c, 0.2f, 0.2f, 28);
+  const V c{0, 0.27f};
+  Points ring = Ellipse(c, 0.27f, 0.27f, 28);
+  Points inner = Ellipse(c, 0.225f, 0.225f, 28);
   ring.push_back(ring.front());
   inner.push_back(inner.front());
   ring.insert(ring.end(), inner.rbegin(), inner.rend());
-  pen.Add(Ellipse(c, 0.22f, 0.22f, 24), Rgb(1, 1, 1, 0.18f));
+  pen.Add(Ellipse(c, 0.25f, 0.25f, 24), Rgb(1, 1, 1, 0.18f));
   pen.Add(ring, Rgb(1, 1, 1, 1));
-  const V d = Dir(45) * 0.21f, n = V(d.y, -d.x) * (0.025f / 0.21f);
+  const V d = Dir(45) * 0.235f, n = V(d.y, -d.x) * (0.028f / 0.235f);
   pen.Add({c - d - n, c - d + n, c + d + n, c + d - n}, Rgb(1, 1, 1, 1));
   return pen.d;
 }

@@ -132,8 +132,10 @@ PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool 
   GameObject* z = Child(parent, name, at);
   z->SetLayer(Layers::kPlantZones);
   auto* collider = z->AddComponent<leaf::BoxCollider>();
-  collider->center = {0, 0.3f, 0};
-  collider->size = {0.58f, 0.6f, 0.6f};
+  // As wide as the spot goes before its neighbour's, and tall as a grown plant: the biggest
+  // target the shelf has room for.
+  collider->center = {0, 0.4f, 0};
+  collider->size = {0.6f, 0.8f, 0.6f};
   auto* zone = z->AddComponent<PlantZone>();
   zone->_openedOnStart = open;
   // The mark stands up from the spot, facing the player: flat on the shelf it would be a line.
@@ -296,7 +298,7 @@ void BuildShell(GameObject* map) {
   for (int k = 0; k < 14; ++k) {
     const float z = 3.6f - 3.0f * static_cast<float>(k) - 1.5f;
     flat("Floor", {0, 0, z}, {w, 3.02f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
-    flat("Ceiling", {0, 7.6f, z}, {w, 3.02f}, {0.99f, 0.97f, 0.93f, 1}, kWallBias);
+    flat("Ceiling", {0, 7.6f, z}, {w, 3.02f}, {1.0f, 0.92f, 0.8f, 1}, kWallBias);
     if (k % 2 == 0 && k < 4)
       for (int b = -16; b <= 16; ++b)
         flat("Board", {0.55f * static_cast<float>(b), 0.001f, z - 1.5f}, {0.014f, 6.0f},
