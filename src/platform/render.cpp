@@ -49,13 +49,21 @@ void DrawList::Polygon(const std::vector<glm::vec2>& points, Color fill, float s
 void DrawList::Polygon(const glm::vec2* points, size_t count, Color fill, float stroke,
                        Color stroke_color) {
   if (count < 3) return;
-  Begin(kPolygon, 10 + static_cast<int>(count) * 2);
-  data_.push_back(static_cast<float>(count));
-  Push(fill);
-  data_.push_back(stroke);
-  Push(stroke_color);
-  for (size_t i = 0; i < count; ++i)
-    data_.insert(data_.end(), {points[i].x, points[i].y});
+  // Written in place: most of a frame's numbers are polygon corners.
+  const size_t at = data_.size();
+  data_.resize(at + 12 + count * 2);
+  float* out = data_.data() + at;
+  *out++ = static_cast<float>(kPolygon);
+  *out++ = static_cast<float>(10 + count * 2);
+  *out++ = static_cast<float>(count);
+  for (float c : {fill.r, fill.g, fill.b, fill.a, stroke, stroke_color.r, stroke_color.g,
+                  stroke_color.b, stroke_color.a})
+    *out++ = c;
+  for (size_t i = 0; i < count; ++i) {
+    *out++ = points[i].x;
+    *out++ = points[i].y;
+  }
+  ++commands_;
 }
 
 void DrawList::Disc(glm::vec2 c, float radius, Color color, float fill) {
