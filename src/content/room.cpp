@@ -290,21 +290,29 @@ void BuildShell(GameObject* map) {
   // Floor, its boards' seams and the ceiling as flat strips: one face each (a thin box's edges
   // would be drawn as hairlines), and short enough that those behind the camera, left out
   // whole, are never those in view.
-  auto flat = [&](const char* name, glm::vec3 at, glm::vec2 size, Color color, float bias) {
-    GameObject* o = Child(shell, name, at);
-    o->transform().SetLocalEulerAngles({90, 0, 0});
-    Solid(o, Shape::Kind::Quad, {size.x, size.y, 0.01f}, color)->depthBias = bias;
+  // Each kind on one object turned to lie flat, its strips placed by offset: the room has
+  // hundreds of them, and every object costs the frame a walk.
+  auto layer = [&](const char* name) {
+    GameObject* o = Child(shell, name);
+    o->transform().SetLocalEulerAngles({90, 0, 0});  // local (x, y, z) lies at (x, -z, y)
+    return o;
+  };
+  GameObject *floor = layer("Floor"), *ceiling = layer("Ceiling"), *boards = layer("Boards");
+  auto flat = [&](GameObject* o, glm::vec3 at, glm::vec2 size, Color color, float bias) {
+    Shape* s = Solid(o, Shape::Kind::Quad, {size.x, size.y, 0.01f}, color);
+    s->offset = {at.x, at.z, -at.y};
+    s->depthBias = bias;
   };
   for (int k = 0; k < 14; ++k) {
     const float z = 3.6f - 3.0f * static_cast<float>(k) - 1.5f;
-    flat("Floor", {0, 0, z}, {w, 3.02f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
-    flat("Ceiling", {0, 7.6f, z}, {w, 3.02f}, {1.0f, 0.92f, 0.8f, 1}, kWallBias);
+    flat(floor, {0, 0, z}, {w, 3.02f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
+    flat(ceiling, {0, 7.6f, z}, {w, 3.02f}, {1.0f, 0.92f, 0.8f, 1}, kWallBias);
     if (k % 2 == 0 && k < 4)
       for (int b = -16; b <= 16; ++b)
-        flat("Board", {0.55f * static_cast<float>(b), 0.001f, z - 1.5f}, {0.014f, 6.0f},
+        flat(boards, {0.55f * static_cast<float>(b), 0.001f, z - 1.5f}, {0.014f, 6.0f},
              {0.64f, 0.47f, 0.32f, 1}, kFloorBias + 10);
   }
-  flat("Floor", {0, 0, 3.65f}, {w, 0.12f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
+  flat(floor, {0, 0, 3.65f}, {w, 0.12f}, {0.78f, 0.59f, 0.42f, 1}, kFloorBias);
   Disc(shell, "Rug", {0, 0.005f, 1.55f}, {4.8f, 0.01f, 2.1f}, {0.8f, 0.49f, 0.4f, 1}, kOnFloorBias,
        32);
   Disc(shell, "RugBand", {0, 0.008f, 1.55f}, {4.3f, 0.01f, 1.75f}, {0.95f, 0.84f, 0.68f, 1},
