@@ -116,5 +116,23 @@ TEST_F(RoomArtTest, UnbuiltPiecesAreDrawnOnlyWhileOffered) {
   EXPECT_TRUE(drawn(stand));
 }
 
+// A spot bought, or planted, never keeps the coin it showed while for sale.
+TEST_F(RoomArtTest, ASpotsMarkFollowsWhatTheSpotIsNow) {
+  const auto mark = [](const std::string& zone) -> std::string {
+    VectorArt* s = content::FindPath(zone)->GetComponent<PlantZone>()->_selection.Get();
+    if (!s || !s->enabled()) return "none";
+    for (const char* name : {"Spots/Sale", "Spots/Free", "Spots/Taken"})
+      if (s->drawing.get() == Drawings::Find(name)) return name;
+    return "other";
+  };
+  Do("debug build Level/Racks/0/Shelves/1\nwait 0.5");
+  ASSERT_EQ(mark("Level/Racks/0/Zones/1"), "Spots/Sale");
+  ASSERT_EQ(mark("Level/Racks/0/Zones/3"), "Spots/Sale");
+  Do("debug gold 5000\ntap-world Level/Racks/0/Zones/1\npress BuyZone/buyButton\nwait 0.5");
+  EXPECT_EQ(mark("Level/Racks/0/Zones/1"), "Spots/Free") << "bought";
+  Do("debug place Plant_0 Level/Racks/0/Zones/3\nwait 0.5");
+  EXPECT_EQ(mark("Level/Racks/0/Zones/3"), "none") << "a plant stands on it";
+}
+
 }  // namespace
 }  // namespace leaf::automation

@@ -52,6 +52,8 @@ void PlantZone::SetPlant(Plant* plant) {
   PlantInside = plant;
   MyStatus = Status::Unavailable;
   ShowPrice(false);
+  // The plant stands on the spot now: no mark of what the spot was is left under its pot.
+  ShowSelection(false);
   // The level's restore can reach a zone before its own creation step.
   if (!created_) OnCreate();
   if (Rack* r = OwnerRack.Get()) r->RedrawBorders();
@@ -66,6 +68,8 @@ void PlantZone::ClearPlant() {
 void PlantZone::Unlock(bool saveAfter) {
   MyStatus = Status::Available;
   ShowPrice(false);
+  // A shown mark turns from the coin of a spot for sale into the ring of a free one.
+  if (selectionShown()) ShowSelection(true);
   if (saveAfter) {
     Saves::UpdateData();
     leaf::Appear::Play(gameObject());  // bought now, not restored
