@@ -95,6 +95,19 @@ TEST_F(PlantLoopTest, APurchasePaysOnlyOnceThePlantStandsAndOpensTheNextItem) {
   EXPECT_EQ(s["Saves"]["Gold"], 0) << "exactly the price is enough";
 }
 
+// A plant taken away before it ever drew a frame leaves quietly, and the spot takes another.
+TEST_F(PlantLoopTest, APlantTakenAwayBeforeItsFirstFrameLeavesQuietly) {
+  Do("debug place Plant_0 Level/Racks/0/Zones/0");
+  PlantZone* zone = Zone(0);
+  ASSERT_NE(zone->PlantInside.Get(), nullptr);
+  GameObject::Destroy(&zone->PlantInside->gameObject());
+  zone->ClearPlant();
+  Do("frames 3\ndebug place Plant_1 Level/Racks/0/Zones/0\nframes 3");
+  const json plants = State()["plants"];
+  ASSERT_EQ(plants.size(), 1u);
+  EXPECT_EQ(plants[0]["MyType"], "Plant_1");
+}
+
 TEST_F(PlantLoopTest, APlacementThatCanNoLongerBePaidPlacesNothing) {
   Do("press Plants/showButton\npress Plants/items/0/buyButton\ndebug gold 10");
   Do(std::string("tap-world ") + kZone0);

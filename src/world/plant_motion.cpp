@@ -22,6 +22,9 @@ leaf::Look& LookOf(leaf::GameObject& o) {
 void PlantMotion::OnStart() {
   animator_ = GetComponent<leaf::Animator>();
   if (leaf::Animator* a = animator_.Get()) a->onStateChanged.Add(this, &PlantMotion::OnState);
+  // A plant sold or replaced before its first frame still starts, on its way out: it can take
+  // no sparkles then, and needs none.
+  if (gameObject().destroying()) return;
   leaf::GameObject* burst = leaf::GameObject::Create("Sparkles", &gameObject());
   burst->transform().SetLocalPosition({0, 0.9f, 0});
   leaf::ParticleEffect* p = burst->AddComponent<leaf::ParticleEffect>();
