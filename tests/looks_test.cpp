@@ -11,6 +11,7 @@
 #include "platform/render.hpp"
 #include "platform/screen.hpp"
 #include "platform/touch_camera.hpp"
+#include "platform/vector_art.hpp"
 #include "world/furniture.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
@@ -89,6 +90,29 @@ TEST_F(LooksTest, EveryCameraPointShowsOnlyTheRoomAndBubblesStayApartAndTouchabl
       for (size_t j = 0; j < i; ++j)
         EXPECT_GE(glm::length(discs[i].c - discs[j].c), discs[i].r + discs[j].r - 1.0f)
             << "bubbles " << j << " and " << i << " overlap";
+  }
+
+  // In the room itself, whatever the screen: every grown plant on a rack stays under the shelf
+  // above it and clear of the rack's posts.
+  for (auto& rack : Map::Instance()->CurrentLevel->Racks) {
+    std::vector<WorldBox> posts;
+    for (auto& post : rack->_rackBordersToHide)
+      if (const Shape* p = post.Get()) posts.push_back(WorldBounds(p->gameObject()));
+    ASSERT_FALSE(posts.empty());
+    for (size_t z = 0; z < rack->Zones().size(); ++z) {
+      SCOPED_TRACE(rack->gameObject().name() + " zone " + std::to_string(z));
+      const Plant* plant = rack->Zones()[z]->PlantInside.Get();
+      ASSERT_NE(plant, nullptr);
+      const WorldBox b = WorldBounds(plant->gameObject());
+      const auto& shelves = rack->Shelves();
+      const auto on =
+          std::find(shelves.begin(), shelves.end(), rack->Zones()[z]->_ownerShelf.Get());
+      ASSERT_TRUE(on != shelves.end() && on + 1 != shelves.end());
+      const WorldBox above = WorldBounds(*on[1]->_availableObject);
+      EXPECT_LT(b.max.y, above.min.y) << "into the shelf above";
+      for (const WorldBox& post : posts)
+        EXPECT_TRUE(b.max.x <= post.min.x || b.min.x >= post.max.x) << "through a post";
+    }
   }
 }
 
