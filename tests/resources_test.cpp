@@ -74,7 +74,7 @@ TEST_F(ResourcesTest, MissingAndBrokenResourcesAreReportedNotFatal) {
 
   auto good = Resources::ReadJson("Good");
   ASSERT_TRUE(good);
-  EXPECT_EQ((*good)["gold"], 50);
+  EXPECT_EQ((*good)["gold"].AsInt(), 50);
   EXPECT_FALSE(Resources::ReadJson("Tables/Broken"));
   EXPECT_TRUE(log.Contains("\"Tables/Broken\" is not valid JSON"));
   EXPECT_FALSE(Resources::ReadJson("Missing"));

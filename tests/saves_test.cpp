@@ -1,6 +1,7 @@
 #include <functional>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
@@ -91,7 +92,9 @@ TEST(SaveDocumentTest, ExactFileFormAndRoundTrip) {
   auto again = Saves::Parse(Saves::Serialize(odd));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->Racks[0]->Zones[1]->Plant->Id, "a\"b\\c\x01d Фикус \xEF\xBF\xBD");
-  EXPECT_EQ(Saves::ToJson(odd)["Racks"][0]["Zones"][1]["Plant"]["Level"], 4);
+  EXPECT_EQ(nlohmann::ordered_json::parse(
+                Saves::Serialize(odd))["Racks"][0]["Zones"][1]["Plant"]["Level"],
+            4);
 }
 
 TEST(SaveDocumentTest, MissingMembersAndNullsReadAsDefaults) {

@@ -121,7 +121,7 @@ TEST_F(ServicesTest, AnalyticsExistsOnceReadyAndWritesJsonLines) {
   EXPECT_EQ(AnalyticsSdk::Instance(), nullptr);
   AnalyticsSdk::Initialize();
   ASSERT_NE(AnalyticsSdk::Instance(), nullptr);
-  AnalyticsSdk::Instance()->ReportEvent("gold_collected", {{"gold", 70}});
+  AnalyticsSdk::Instance()->ReportEvent("gold_collected", Json::Object({{"gold", 70}}));
   AnalyticsSdk::Instance()->ReportEvent("tutorial_start", {});
   auto text = app().data().Read(AnalyticsSdk::kFile);
   ASSERT_TRUE(text);

@@ -43,8 +43,9 @@ struct Tables {
       if (collection == "Sample") continue;
       auto doc = Resources::ReadJson("Localization/" + collection + "/" + code + ".json");
       if (!doc) continue;
-      for (auto& [key, value] : doc->items()) {
-        const std::string text = value.get<std::string>();
+      for (const JsonMember& m : doc->members()) {
+        EXPECT_TRUE(m.value.is_string()) << collection << "/" << code << ": " << m.key;
+        const std::string& text = m.value.AsString();
         if (text.find('{') != std::string::npos) patterns.push_back(text);
         texts.insert(text);
       }

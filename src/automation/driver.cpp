@@ -330,4 +330,32 @@ nlohmann::ordered_json Driver::State() const {
   return s;
 }
 
+nlohmann::ordered_json ToStateJson(const Json& value) {
+  switch (value.type()) {
+    case Json::Type::Null:
+      return nullptr;
+    case Json::Type::Bool:
+      return value.AsBool();
+    case Json::Type::Int:
+      return value.AsInt();
+    case Json::Type::Float:
+      return value.AsDouble();
+    case Json::Type::String:
+      return value.AsString();
+    case Json::Type::Array: {
+      nlohmann::ordered_json out = nlohmann::ordered_json::array();
+      for (const Json& e : value.elements())
+        out.push_back(ToStateJson(e));
+      return out;
+    }
+    case Json::Type::Object: {
+      nlohmann::ordered_json out = nlohmann::ordered_json::object();
+      for (const JsonMember& m : value.members())
+        out[m.key] = ToStateJson(m.value);
+      return out;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace leaf::automation

@@ -14,6 +14,7 @@
 #include "platform/app.hpp"
 #include "platform/function.hpp"
 #include "platform/input.hpp"
+#include "platform/json.hpp"
 #include "platform/storage.hpp"
 #include "platform/time.hpp"
 
@@ -102,6 +103,9 @@ class Driver {
   int log_token_ = 0;
   bool echo_ = false;
 };
+
+// The game's own JSON value as the state's: the same values, members in the same order.
+nlohmann::ordered_json ToStateJson(const Json& value);
 
 // The pointer, ads and locale commands; called once by the driver.
 void AddInputCommands();

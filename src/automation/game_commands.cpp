@@ -147,7 +147,8 @@ void AddGameCommands() {
                         {"TutorialStep", Saves::TutorialStep()}};
   });
   Driver::AddStateField("saveFile", [] { return ordered_json(Saves::Exist()); });
-  Driver::AddStateField("Data", [] { return Saves::ToJson(*Saves::Data()); });
+  Driver::AddStateField(
+      "Data", [] { return ordered_json::parse(Saves::Serialize(*Saves::Data()), nullptr, false); });
   Driver::AddStateField("hud", [] {
     GemsHolder* g = GemsHolder::Instance();
     return ordered_json{{"gold", g && g->_goldLabel ? g->_goldLabel->text : ""},
@@ -178,7 +179,7 @@ void AddGameCommands() {
   });
   Driver::AddStateField("analytics", [] {
     AnalyticsSdk* sdk = AnalyticsSdk::Instance();
-    return sdk ? sdk->TakeRecent() : ordered_json::array();
+    return sdk ? ToStateJson(sdk->TakeRecent()) : ordered_json::array();
   });
   Driver::AddStateField("tutorial", [] {
     Interface* ui = Interface::Instance();

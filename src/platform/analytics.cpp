@@ -32,22 +32,27 @@ void AnalyticsSdk::SetWriter(Writer writer) {
   CustomWriter() = std::move(writer);
 }
 
-nlohmann::ordered_json AnalyticsSdk::TakeRecent() {
-  nlohmann::ordered_json out = std::move(recent_);
-  recent_ = nlohmann::ordered_json::array();
+Json AnalyticsSdk::TakeRecent() {
+  Json out = Json::Array();
+  for (Json& e : recent_)
+    out.Push(std::move(e));
+  recent_.clear();
   return out;
 }
 
-void AnalyticsSdk::ReportEvent(std::string_view name, const nlohmann::ordered_json& params) {
-  nlohmann::ordered_json line;
-  line["event"] = name;
-  line["params"] = params.is_null() ? nlohmann::ordered_json::object() : params;
-  line["time"] = FormatIso8601(Time::Now());
-  const std::string text = line.dump();
+void AnalyticsSdk::ReportEvent(std::string_view name, const Json& params) {
+  const Json& given = params.is_null() ? Json::Object() : params;
+  std::string text = "{\"event\":";
+  AppendJsonString(text, name);
+  text += ",\"params\":";
+  given.Dump(text);
+  text += ",\"time\":";
+  AppendJsonString(text, FormatIso8601(Time::Now()));
+  text += '}';
   ++reported_;
   // Kept only for the tester's next look; a long run without one keeps the latest events.
   if (recent_.size() >= 256) recent_.erase(recent_.begin());
-  recent_.push_back({{"name", name}, {"params", line["params"]}});
+  recent_.push_back(Json::Object({{"name", name}, {"params", given}}));
   if (CustomWriter()) {
     CustomWriter()(text);
   } else if (App::HasCurrent() && !App::Current().data().Append(kFile, text + "\n")) {

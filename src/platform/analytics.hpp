@@ -2,9 +2,10 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include <nlohmann/json.hpp>
 #include "platform/function.hpp"
+#include "platform/json.hpp"
 
 namespace leaf {
 
@@ -19,10 +20,10 @@ class AnalyticsSdk {
   static AnalyticsSdk* Instance();
   static void Initialize();
 
-  void ReportEvent(std::string_view name, const nlohmann::ordered_json& params);
+  void ReportEvent(std::string_view name, const Json& params);
   int reported() const { return reported_; }
   // The events reported since the last call, each {"name","params"}: what a tester reads.
-  nlohmann::ordered_json TakeRecent();
+  Json TakeRecent();
 
   // Where lines go; the web page installs its console writer.
   using Writer = leaf::Function<void(const std::string& line)>;
@@ -32,7 +33,7 @@ class AnalyticsSdk {
 
  private:
   int reported_ = 0;
-  nlohmann::ordered_json recent_ = nlohmann::ordered_json::array();
+  std::vector<Json> recent_;
 };
 
 }  // namespace leaf

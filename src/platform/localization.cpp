@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/format.hpp"
+#include "platform/json.hpp"
 #include "platform/resources.hpp"
 #include "platform/time.hpp"
 
@@ -35,8 +34,14 @@ std::shared_ptr<StringTable> Load(const std::string& collection, const Locale& l
                          locale.name, path);
     return nullptr;
   }
-  auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
-  if (!doc.is_object()) {
+  JsonError problem;
+  auto doc = Json::Parse(*text, &problem);
+  if (!doc) {
+    error = leaf::Format("string table '{}' for {} is not valid JSON: {}", collection, locale.name,
+                         problem.Describe());
+    return nullptr;
+  }
+  if (!doc->is_object()) {
     error = leaf::Format("string table '{}' for {} is not a JSON object of texts", collection,
                          locale.name);
     return nullptr;
@@ -44,8 +49,8 @@ std::shared_ptr<StringTable> Load(const std::string& collection, const Locale& l
   auto table = std::make_shared<StringTable>();
   table->collection = collection;
   table->locale = locale;
-  for (auto& [key, value] : doc.items())
-    if (value.is_string()) table->entries[key] = {key, value.get<std::string>()};
+  for (const JsonMember& m : doc->members())
+    if (m.value.is_string()) table->entries[m.key] = {m.key, m.value.AsString()};
   return table;
 }
 

@@ -1,51 +1,76 @@
 #include "platform/prefs.hpp"
 
-#include <limits>
 #include <optional>
-
-#include <nlohmann/json.hpp>
+#include <set>
 
 #include "platform/app.hpp"
+#include "platform/json.hpp"
 #include "platform/log.hpp"
 #include "platform/storage.hpp"
 
 namespace leaf {
-namespace {
-
-std::optional<int32_t> AsInt32(const nlohmann::json& v) {
-  constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-  constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-  if (v.is_number_unsigned())
-    return v.get<uint64_t>() <= static_cast<uint64_t>(hi) ? std::optional(v.get<int32_t>())
-                                                          : std::nullopt;
-  if (v.is_number_integer() && v.get<int64_t>() >= lo && v.get<int64_t>() <= hi)
-    return static_cast<int32_t>(v.get<int64_t>());
-  return std::nullopt;
-}
-
-}  // namespace
 
 PreferenceStore::PreferenceStore(DataStore& store) : store_(store) {}
 
 std::optional<std::map<std::string, PreferenceStore::Value, std::less<>>> PreferenceStore::Parse(
     std::string_view text, std::string& problem) const {
-  // A plain (sorted) JSON object: the ordered kind finds each key by a linear search, which
-  // makes a store of many keys quadratic to read.
-  auto doc = nlohmann::json::parse(text, nullptr, false);
-  if (doc.is_discarded() || !doc.is_object()) {
+  // Read as the text goes, straight into the sorted map: a store of many keys costs no tree of
+  // values. A member repeated keeps its last value, so a value of the wrong kind only refuses the
+  // file when nothing after it replaced it; the first such key by name is the one told.
+  using Token = JsonReader::Token;
+  JsonReader r(text);
+  Token t = r.Next();
+  if (t == Token::Error) {
+    problem = "it is not JSON: " + r.error().Describe();
+    return std::nullopt;
+  }
+  if (t != Token::BeginObject) {
     problem = "it is not a JSON object";
     return std::nullopt;
   }
   std::map<std::string, Value, std::less<>> values;
-  for (auto& [key, v] : doc.items()) {
-    if (v.is_string()) {
-      values[key] = v.get<std::string>();
-    } else if (auto i = AsInt32(v)) {
-      values[key] = *i;
-    } else {
-      problem = "the value of '" + key + "' is neither a 32-bit integer nor a string";
-      return std::nullopt;
+  std::set<std::string, std::less<>> wrong;
+  while ((t = r.Next()) == Token::Key) {
+    // Stored sorted, so the place found from the end is nearly always the right one.
+    auto it = values.try_emplace(values.end(), std::string(r.text()));
+    bool good = true;
+    switch (r.Next()) {
+      case Token::String:
+        it->second = std::string(r.text());
+        break;
+      case Token::Int:
+        if (r.integer() >= INT32_MIN && r.integer() <= INT32_MAX)
+          it->second = static_cast<int32_t>(r.integer());
+        else
+          good = false;
+        break;
+      case Token::BeginObject:
+      case Token::BeginArray:
+        if (!r.SkipValue()) t = Token::Error;
+        good = false;
+        break;
+      case Token::Error:
+        t = Token::Error;
+        break;
+      default:
+        good = false;
     }
+    if (t == Token::Error) break;
+    if (good) {
+      if (!wrong.empty()) wrong.erase(it->first);
+    } else {
+      wrong.insert(it->first);
+      values.erase(it);
+    }
+  }
+  if (t == Token::EndObject) t = r.Next();
+  if (t != Token::End) {
+    problem = "it is not JSON: " + r.error().Describe();
+    return std::nullopt;
+  }
+  if (!wrong.empty()) {
+    problem = "the value of '" + *wrong.begin() + "' is neither a 32-bit integer nor a string";
+    return std::nullopt;
   }
   return values;
 }
@@ -103,13 +128,12 @@ std::string PreferenceStore::Text() const {
   for (auto& [key, v] : values_) {
     if (!first) out += ',';
     first = false;
-    out += nlohmann::json(key).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    AppendJsonString(out, key);
     out += ':';
     if (auto* i = std::get_if<int32_t>(&v))
       out += std::to_string(*i);
     else
-      out += nlohmann::json(std::get<std::string>(v))
-                 .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      AppendJsonString(out, std::get<std::string>(v));
   }
   out += '}';
   return out;

@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <map>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/game_object.hpp"
 #include "platform/log.hpp"
 #include "platform/render_types.hpp"
@@ -141,17 +139,15 @@ std::optional<std::string> Resources::ReadText(std::string_view path) {
   return std::nullopt;
 }
 
-std::optional<nlohmann::ordered_json> Resources::ReadJson(std::string_view path) {
+std::optional<Json> Resources::ReadJson(std::string_view path) {
   auto text = ReadText(path);
   if (!text) {
     Log::Error("Resource not found: \"{}\" (looked in {})", path, Root().string());
     return std::nullopt;
   }
-  auto doc = nlohmann::ordered_json::parse(*text, nullptr, false);
-  if (doc.is_discarded()) {
-    Log::Error("Resource \"{}\" is not valid JSON", path);
-    return std::nullopt;
-  }
+  JsonError error;
+  auto doc = Json::Parse(*text, &error);
+  if (!doc) Log::Error("Resource \"{}\" is not valid JSON: {}", path, error.Describe());
   return doc;
 }
 

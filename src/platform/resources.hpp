@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
 #include "platform/function.hpp"
+#include "platform/json.hpp"
 
 namespace leaf {
 
@@ -41,8 +41,9 @@ class Resources {
   static void Embed(std::string path, std::string_view content);
   static const std::filesystem::path& dataRoot();
   static std::optional<std::string> ReadText(std::string_view path);
-  // Parse errors and missing files log an error and give nullopt.
-  static std::optional<nlohmann::ordered_json> ReadJson(std::string_view path);
+  // Parse errors (with where the text went wrong) and missing files log an error and give
+  // nullopt.
+  static std::optional<Json> ReadJson(std::string_view path);
 };
 
 }  // namespace leaf

@@ -5,8 +5,6 @@
 #include <map>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/resources.hpp"
 
 namespace leaf {
@@ -25,9 +23,7 @@ std::string Settings::Get(std::string_view name) {
   if (const char* v = std::getenv(env.c_str()); v && *v) return v;
   if (!Resources::ReadText("Settings")) return "";
   auto doc = Resources::ReadJson("Settings");
-  if (!doc || !doc->is_object()) return "";
-  auto it = doc->find(std::string(name));
-  return it != doc->end() && it->is_string() ? it->get<std::string>() : "";
+  return doc ? (*doc)[name].AsString() : "";
 }
 
 void Settings::Set(std::string_view name, std::string value) {

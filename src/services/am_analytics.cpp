@@ -8,7 +8,7 @@ using Velmo::Analytics::Analytics;
 
 // The twelve handlers, attached and detached in the hub's declaration order.
 void AM_Analytics::OnCreate() {
-  data = nlohmann::ordered_json::object();
+  data = leaf::Json::Object();
   Analytics::OnPlantBought.Add(this, &AM_Analytics::OnPlantBought);
   Analytics::OnPlantUpgrade.Add(this, &AM_Analytics::OnPlantUpgrade);
   Analytics::OnPlantSold.Add(this, &AM_Analytics::OnPlantSold);
@@ -40,7 +40,7 @@ void AM_Analytics::OnDestroy() {
 
 void AM_Analytics::Report(const char* name) {
   if (leaf::AnalyticsSdk* sdk = leaf::AnalyticsSdk::Instance()) sdk->ReportEvent(name, data);
-  Log(name, data.dump());
+  Log(name, data.Dump());
 }
 
 void AM_Analytics::Log(const std::string& key, const std::string& text) {
@@ -48,50 +48,50 @@ void AM_Analytics::Log(const std::string& key, const std::string& text) {
 }
 
 void AM_Analytics::OnPlantBought(const std::string& plant) {
-  data = {{"plant", plant}};
+  data = leaf::Json::Object({{"plant", plant}});
   Report("plant_bought");
 }
 void AM_Analytics::OnPlantUpgrade(const std::string& plant, int32_t level) {
-  data = {{"plant", plant}, {"level", level}};
+  data = leaf::Json::Object({{"plant", plant}, {"level", level}});
   Report("plant_upgrade");
 }
 void AM_Analytics::OnPlantSold(const std::string& plant) {
-  data = {{"plant", plant}};
+  data = leaf::Json::Object({{"plant", plant}});
   Report("plant_sold");
 }
 void AM_Analytics::OnBuild(const std::string& item) {
-  data = {{"item", item}};
+  data = leaf::Json::Object({{"item", item}});
   Report("build");
 }
 void AM_Analytics::OnOpenSunbeamCatcher() {
-  data = nlohmann::ordered_json::object();
+  data = leaf::Json::Object();
   Report("open_sunbeam_catcher");
 }
 void AM_Analytics::OnAdRewardWatched(const std::string& placement) {
-  data = {{"placement", placement}};
+  data = leaf::Json::Object({{"placement", placement}});
   Report("ad_reward_watched");
 }
 void AM_Analytics::OnTutorialStep(int32_t step) {
-  data = {{"step", step}};
+  data = leaf::Json::Object({{"step", step}});
   Report("tutorial_step");
 }
 void AM_Analytics::OnTutorialComplete() {
-  data = nlohmann::ordered_json::object();
+  data = leaf::Json::Object();
   Report("tutorial_complete");
 }
 void AM_Analytics::OnTutorialStart() {
-  data = nlohmann::ordered_json::object();
+  data = leaf::Json::Object();
   Report("tutorial_start");
 }
 void AM_Analytics::OnPressButton(const std::string& buttonName, bool cantOpen) {
-  data = {{"buttonName", buttonName}, {"cantOpen", cantOpen}};
+  data = leaf::Json::Object({{"buttonName", buttonName}, {"cantOpen", cantOpen}});
   Report("button_pressed");
 }
 void AM_Analytics::OnLikesCollected(int32_t likes) {
-  data = {{"likes", likes}};
+  data = leaf::Json::Object({{"likes", likes}});
   Report("likes_collected");
 }
 void AM_Analytics::OnGoldCollected(int32_t gold) {
-  data = {{"gold", gold}};
+  data = leaf::Json::Object({{"gold", gold}});
   Report("gold_collected");
 }

@@ -2,9 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/game_object.hpp"
+#include "platform/json.hpp"
 
 // Turns every event of the analytics hub into a reported analytics event: a name with its
 // parameters in a fixed order, sent to the reporting SDK and written to the log as
@@ -31,5 +30,5 @@ class AM_Analytics : public leaf::Component {
 
  private:
   void Report(const char* name);
-  nlohmann::ordered_json data = nlohmann::ordered_json::object();
+  leaf::Json data = leaf::Json::Object();
 };

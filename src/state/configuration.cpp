@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
-
-#include <nlohmann/json.hpp>
+#include <type_traits>
 
 #include "platform/app.hpp"
+#include "platform/json.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using json = leaf::Json;
 using namespace world_enums;
 
 // The record is the run's: a balance put in place by Replace ends with its App.
@@ -24,39 +25,42 @@ std::optional<Configuration>& Cache() {
 }
 
 std::string Text(const json& j, const char* key) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
+  return j[key].AsString();
 }
+// A number of the other kind is converted as a cast would (a fraction cut toward zero).
 template <class T>
 T Number(const json& j, const char* key, T fallback = T{}) {
-  auto it = j.find(key);
-  return it != j.end() && it->is_number() ? it->get<T>() : fallback;
+  const json& v = j[key];
+  if (v.is_int()) return static_cast<T>(v.AsInt());
+  if (v.is_number()) {
+    if constexpr (std::is_integral_v<T>)
+      return static_cast<T>(std::clamp<int64_t>(v.AsInt(), std::numeric_limits<T>::min(),
+                                                std::numeric_limits<T>::max()));
+    else
+      return static_cast<T>(v.AsDouble());
+  }
+  return fallback;
 }
 template <class E>
 E Enum(const json& j, const char* key) {
   return static_cast<E>(Number<int32_t>(j, key));
 }
+template <int N>
+glm::vec<N, float> Floats(const json& j, const char* key, glm::vec<N, float> v) {
+  const json& list = j[key];
+  for (int i = 0; i < N && static_cast<size_t>(i) < list.size(); ++i)
+    if (list[i].is_number()) v[i] = static_cast<float>(list[i].AsDouble());
+  return v;
+}
 glm::vec4 Color(const json& j, const char* key) {
-  glm::vec4 c{0, 0, 0, 1};
-  auto it = j.find(key);
-  if (it != j.end() && it->is_array())
-    for (size_t i = 0; i < 4 && i < it->size(); ++i)
-      if ((*it)[i].is_number()) c[i] = (*it)[i].get<float>();
-  return c;
+  return Floats<4>(j, key, {0, 0, 0, 1});
 }
 glm::vec3 Vec3(const json& j, const char* key) {
-  glm::vec3 v{0.0f};
-  auto it = j.find(key);
-  if (it != j.end() && it->is_array())
-    for (size_t i = 0; i < 3 && i < it->size(); ++i)
-      if ((*it)[i].is_number()) v[i] = (*it)[i].get<float>();
-  return v;
+  return Floats<3>(j, key, glm::vec3(0.0f));
 }
 template <class F>
 void Each(const json& j, const char* key, F f) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  for (const json& e : *it)
+  for (const json& e : j[key].elements())
     if (e.is_object()) f(e);
 }
 
@@ -64,16 +68,18 @@ void Each(const json& j, const char* key, F f) {
 
 Configuration Configuration::FromJson(const std::string& text, std::string* error) {
   Configuration c;
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) {
-    if (error) *error = "it is not a JSON object";
+  leaf::JsonError problem;
+  const auto parsed = json::Parse(text, &problem);
+  if (!parsed || !parsed->is_object()) {
+    if (error)
+      *error = parsed ? "it is not a JSON object" : "it is not JSON: " + problem.Describe();
     return c;
   }
-  if (auto it = j.find("UseUpgradesTimer"); it != j.end() && it->is_boolean())
-    c.UseUpgradesTimer = it->get<bool>();
-  if (auto it = j.find("UpgradeTimers"); it != j.end() && it->is_array())
-    for (const json& t : *it)
-      c.UpgradeTimers.push_back(t.is_number() ? t.get<int64_t>() : 0);
+  const json& j = *parsed;
+  c.UseUpgradesTimer = j["UseUpgradesTimer"].AsBool(c.UseUpgradesTimer);
+  // A list member that is not a list reads as an empty one; a fraction is cut toward zero.
+  for (const json& t : j["UpgradeTimers"].elements())
+    c.UpgradeTimers.push_back(t.AsInt());
   Each(j, "Plants", [&](const json& e) {
     c.Plants.push_back({Text(e, "Title"), Enum<PlantType>(e, "Type"), Text(e, "Icon"),
                         Number<int32_t>(e, "BaseIncome"), Number<int32_t>(e, "Price")});
@@ -91,8 +97,8 @@ Configuration Configuration::FromJson(const std::string& text, std::string* erro
                            Enum<BuildingCategory>(e, "Category"), Enum<BuildingType>(e, "Type"),
                            Text(e, "Icon"), Number<int32_t>(e, "Price")});
   });
-  if (auto it = j.find("_zoneColors"); it != j.end() && it->is_object())
-    c._zoneColors = {Color(*it, "Locked"), Color(*it, "Available"), Color(*it, "ContainsPlant")};
+  if (const json& z = j["_zoneColors"]; z.is_object())
+    c._zoneColors = {Color(z, "Locked"), Color(z, "Available"), Color(z, "ContainsPlant")};
   c.SunbeamCatcherTimer = Number<float>(j, "SunbeamCatcherTimer");
   Each(j, "_cameraPoints", [&](const json& e) {
     c._cameraPoints.push_back(

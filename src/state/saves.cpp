@@ -7,6 +7,7 @@
 #include "platform/app.hpp"
 #include "platform/format.hpp"
 #include "platform/function.hpp"
+#include "platform/json.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/time.hpp"
@@ -14,8 +15,6 @@
 namespace Velmo::Saves {
 namespace {
 
-using json = nlohmann::json;
-using nlohmann::ordered_json;
 using namespace world_enums;
 
 // The run's state: made with the App, loaded at its first use, dropped with the App.
@@ -527,10 +526,6 @@ int Saves::Validate(DataPreset& d) {
   return m.count;
 }
 
-ordered_json Saves::ToJson(const DataPreset& d) {
-  return ordered_json::parse(Serialize(d), nullptr, false);
-}
-
 std::string Saves::Serialize(const DataPreset& d) {
   // Written straight into text: the document is rebuilt on every change to the room, and a tree
   // of JSON values for a big room costs several times the text itself.
@@ -601,87 +596,50 @@ using namespace std::string_view_literals;
 // time and many small allocations for a big room.)
 class DocumentReader {
  public:
-  using number_integer_t = json::number_integer_t;
-  using number_unsigned_t = json::number_unsigned_t;
-  using number_float_t = json::number_float_t;
-  using string_t = json::string_t;
-  using binary_t = json::binary_t;
-
   Saves::DataPreset doc;
-  bool root_object = false;
 
-  bool null() { return Value(Scalar{Scalar::Null}); }
-  bool boolean(bool b) { return Value(Scalar{Scalar::Bool, 0, b}); }
-  bool number_integer(number_integer_t i) { return Value(Scalar{Scalar::Int, i}); }
-  bool number_unsigned(number_unsigned_t u) {
-    // Past every int32 anyway: kept as a number out of range.
-    const int64_t v = u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
-    return Value(Scalar{Scalar::Int, v});
-  }
-  bool number_float(number_float_t, const string_t&) { return Value(Scalar{Scalar::Other}); }
-  bool binary(binary_t&) { return Value(Scalar{Scalar::Other}); }
-  bool string(string_t& text) { return Value(Scalar{Scalar::String, 0, false, &text}); }
-
-  bool start_object(std::size_t) {
-    if (stack_.empty()) {
-      root_object = true;
-      stack_.push_back({Kind::Top, {}, nullptr});
-      return true;
+  // False when the text is not JSON or not an object.
+  bool Read(std::string_view text) {
+    using Token = leaf::JsonReader::Token;
+    leaf::JsonReader r(text);
+    if (r.Next() != Token::BeginObject) return false;
+    stack_.push_back({Kind::Top, {}, nullptr});
+    for (;;) {
+      switch (r.Next()) {
+        case Token::BeginObject:
+          StartObject();
+          break;
+        case Token::BeginArray:
+          StartArray();
+          break;
+        case Token::EndObject:
+        case Token::EndArray:
+          stack_.pop_back();
+          break;
+        case Token::Key:
+          Key(r.text());
+          break;
+        case Token::String:
+          Value(Scalar{Scalar::String, 0, false, r.text()});
+          break;
+        case Token::Int:
+          Value(Scalar{Scalar::Int, r.integer()});
+          break;
+        case Token::Bool:
+          Value(Scalar{Scalar::Bool, 0, r.boolean()});
+          break;
+        case Token::Null:
+          Value(Scalar{Scalar::Null});
+          break;
+        case Token::Float:
+          Value(Scalar{Scalar::Other});  // a fraction, or an integer past 64 bits
+          break;
+        case Token::End:
+          return true;
+        case Token::Error:
+          return false;
+      }
     }
-    Frame& top = stack_.back();
-    if (IsList(top.kind)) {
-      stack_.push_back(NewElement(top));
-    } else if (top.kind == Kind::Zone && top.key == "Plant"sv) {
-      stack_.push_back({Kind::Plant, {}, static_cast<Saves::ZoneData*>(top.record)->Plant.get()});
-    } else if (top.kind == Kind::Stand && top.key == "Zone"sv) {
-      stack_.push_back({Kind::Zone, {}, static_cast<Saves::StandData*>(top.record)->Zone.get()});
-    } else {
-      stack_.push_back({Kind::Skip, {}, nullptr});
-    }
-    return true;
-  }
-  bool end_object() {
-    stack_.pop_back();
-    return true;
-  }
-  bool start_array(std::size_t) {
-    if (stack_.empty()) return false;  // the document is an object
-    Frame& top = stack_.back();
-    if (IsList(top.kind)) {
-      NewElement(top);  // not an object: a fresh record, and what is inside is passed over
-      stack_.push_back({Kind::Skip, {}, nullptr});
-      return true;
-    }
-    const Kind list = ListOf(top.kind, top.key);
-    stack_.push_back({list, {}, list == Kind::Skip ? nullptr : top.record});
-    return true;
-  }
-  bool end_array() {
-    stack_.pop_back();
-    return true;
-  }
-  bool key(string_t& name) {
-    Frame& top = stack_.back();
-    top.key = name;
-    // The last of a repeated member counts, and a list or record member starts afresh.
-    if (top.kind == Kind::Top) {
-      if (name == "Racks"sv) doc.Racks.clear();
-      if (name == "Building"sv) doc.Building.clear();
-      if (name == "Stands"sv) doc.Stands.clear();
-      if (name == "Tasks"sv) doc.Tasks->clear();
-    } else if (top.kind == Kind::Rack) {
-      auto* r = static_cast<Saves::RackData*>(top.record);
-      if (name == "Zones"sv) r->Zones.clear();
-      if (name == "Shelves"sv) r->Shelves.clear();
-    } else if (top.kind == Kind::Zone && name == "Plant"sv) {
-      *static_cast<Saves::ZoneData*>(top.record)->Plant = Saves::PlantData{};  // ours alone
-    } else if (top.kind == Kind::Stand && name == "Zone"sv) {
-      static_cast<Saves::StandData*>(top.record)->Zone = std::make_shared<Saves::ZoneData>();
-    }
-    return true;
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-    return false;
   }
 
  private:
@@ -704,15 +662,58 @@ class DocumentReader {
   };
   struct Frame {
     Kind kind;
-    std::string key;
+    std::string_view key;
     void* record = nullptr;  // the record filled, or for a list the record that holds it
   };
   struct Scalar {
     enum Type { Null, Bool, Int, String, Other } type;
     int64_t number = 0;
     bool flag = false;
-    const std::string* text = nullptr;
+    std::string_view text = {};
   };
+
+  void StartObject() {
+    Frame& top = stack_.back();
+    if (IsList(top.kind)) {
+      stack_.push_back(NewElement(top));
+    } else if (top.kind == Kind::Zone && top.key == "Plant"sv) {
+      stack_.push_back({Kind::Plant, {}, static_cast<Saves::ZoneData*>(top.record)->Plant.get()});
+    } else if (top.kind == Kind::Stand && top.key == "Zone"sv) {
+      stack_.push_back({Kind::Zone, {}, static_cast<Saves::StandData*>(top.record)->Zone.get()});
+    } else {
+      stack_.push_back({Kind::Skip, {}, nullptr});
+    }
+  }
+  void StartArray() {
+    Frame& top = stack_.back();
+    if (IsList(top.kind)) {
+      NewElement(top);  // not an object: a fresh record, and what is inside is passed over
+      stack_.push_back({Kind::Skip, {}, nullptr});
+      return;
+    }
+    const Kind list = ListOf(top.kind, top.key);
+    stack_.push_back({list, {}, list == Kind::Skip ? nullptr : top.record});
+  }
+  // The reader keeps a name's text until the next name, which is as long as the frame needs it.
+  void Key(std::string_view name) {
+    Frame& top = stack_.back();
+    top.key = name;
+    // The last of a repeated member counts, and a list or record member starts afresh.
+    if (top.kind == Kind::Top) {
+      if (name == "Racks"sv) doc.Racks.clear();
+      if (name == "Building"sv) doc.Building.clear();
+      if (name == "Stands"sv) doc.Stands.clear();
+      if (name == "Tasks"sv) doc.Tasks->clear();
+    } else if (top.kind == Kind::Rack) {
+      auto* r = static_cast<Saves::RackData*>(top.record);
+      if (name == "Zones"sv) r->Zones.clear();
+      if (name == "Shelves"sv) r->Shelves.clear();
+    } else if (top.kind == Kind::Zone && name == "Plant"sv) {
+      *static_cast<Saves::ZoneData*>(top.record)->Plant = Saves::PlantData{};  // ours alone
+    } else if (top.kind == Kind::Stand && name == "Zone"sv) {
+      static_cast<Saves::StandData*>(top.record)->Zone = std::make_shared<Saves::ZoneData>();
+    }
+  }
 
   static bool IsList(Kind k) {
     return k == Kind::Racks || k == Kind::Zones || k == Kind::Shelves || k == Kind::Buildings ||
@@ -769,15 +770,14 @@ class DocumentReader {
   }
   static void Text(const Scalar& v, std::optional<std::string>& out) {
     if (v.type == Scalar::Null) out.reset();
-    if (v.type == Scalar::String) out = *v.text;
+    if (v.type == Scalar::String) out = std::string(v.text);
   }
 
-  bool Value(const Scalar& v) {
-    if (stack_.empty()) return true;  // a document that is a lone value: not an object
+  void Value(const Scalar& v) {
     Frame& top = stack_.back();
     if (IsList(top.kind)) {
       NewElement(top);
-      return true;
+      return;
     }
     const std::string_view k = top.key;
     switch (top.kind) {
@@ -817,14 +817,13 @@ class DocumentReader {
         if (k == "IsCompleted"sv && v.type == Scalar::Bool) t->IsCompleted = v.flag;
         if (k == "IsClosed"sv && v.type == Scalar::Bool) t->IsClosed = v.flag;
         if (k == "AvailableDate"sv && v.type == Scalar::String)
-          if (auto d = DateTime::ParseIso(*v.text)) t->AvailableDate = *d;
+          if (auto d = DateTime::ParseIso(v.text)) t->AvailableDate = *d;
         if (k == "TaskType"sv) Enum(v, t->TaskType);
         break;
       }
       default:
         break;
     }
-    return true;
   }
 
   std::vector<Frame> stack_;
@@ -834,7 +833,7 @@ class DocumentReader {
 
 std::optional<Saves::DataPreset> Saves::Parse(std::string_view text) {
   DocumentReader reader;
-  if (!json::sax_parse(text, &reader) || !reader.root_object) return std::nullopt;
+  if (!reader.Read(text)) return std::nullopt;
   return std::move(reader.doc);
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "platform/function.hpp"
 #include "platform/game_object.hpp"
@@ -103,7 +103,6 @@ class Saves {
   static void Serialize(const DataPreset& data, std::string& out);  // reuses out's room
   // Absent members keep their defaults; nullopt when the text is not a JSON object.
   static std::optional<DataPreset> Parse(std::string_view text);
-  static nlohmann::ordered_json ToJson(const DataPreset& data);
 
   static constexpr const char* kFile = "saves";
   static constexpr const char* kBackup = "saves.backup";
