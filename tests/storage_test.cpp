@@ -347,8 +347,13 @@ TEST_F(PrefsTest, NotificationsWriteAtOnce) {
 }
 
 TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideNotDropped) {
-  const char* bad_files[] = {"{not json", "[1,2]", R"({"Gold": 1.5})", R"({"Gold": 4294967296})",
-                             R"({"Gold": 18446744073709551615})"};
+  const char* bad_files[] = {"{not json",
+                             "[1,2]",
+                             R"({"Gold": 1.5})",
+                             R"({"Gold": 4294967296})",
+                             R"({"Gold": 18446744073709551615})",
+                             R"({"Gold": 1, "Gold": [1]})",
+                             R"({"Gold": 1} {})"};
   for (const char* bad : bad_files) {
     SCOPED_TRACE(bad);
     for (auto& f : dir_.Files())
@@ -362,6 +367,32 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideNotDropped) {
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(files[0].rfind("prefs.json.unreadable-", 0), 0u) << files[0];
     EXPECT_EQ(dir_.Text(files[0]), bad);
+  }
+}
+
+// What is read is the last value of a repeated key, as always; the log tells where a file that is
+// not JSON went wrong, and which key holds a value the store cannot keep.
+TEST_F(PrefsTest, ARepeatedKeyKeepsItsLastValueAndAProblemIsNamed) {
+  const std::pair<const char*, const char*> files[] = {
+      {R"({"Gold": 1.5, "Gold": 7, "Name": "Fern"})", ""},
+      {R"({"Gold": 7, "Name": "Fern", "Zed": null})", "the value of 'Zed' is neither"},
+      {"{\n \"Gold\": 7,\n \"Name\": \"Fern\",,}",
+       "it is not JSON: expected a member name in double quotes, found ',' at line 3, column 17"},
+  };
+  for (auto [text, problem] : files) {
+    SCOPED_TRACE(text);
+    for (auto& f : dir_.Files())
+      fs::remove(dir_.path() / f);
+    std::ofstream(dir_.path() / "prefs.json") << text;
+    LogCapture log;
+    Restart();
+    if (*problem) {
+      EXPECT_TRUE(log.Contains(problem));
+      EXPECT_FALSE(Prefs::HasKey("Gold"));
+    } else {
+      EXPECT_EQ(Prefs::GetInt("Gold"), 7);
+      EXPECT_EQ(Prefs::GetString("Name"), "Fern");
+    }
   }
 }
 
