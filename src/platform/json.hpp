@@ -95,15 +95,16 @@ class Json {
   using Members = std::vector<JsonMember>;
   using Elements = std::vector<Json>;
 
+  // Defined below JsonMember: the value's storage needs it whole.
   Json() = default;
-  Json(std::nullptr_t) {}
-  Json(bool b) : v_(b) {}
-  Json(int i) : v_(int64_t{i}) {}
-  Json(int64_t i) : v_(i) {}
-  Json(double d) : v_(d) {}
-  Json(const char* s) : v_(std::string(s)) {}
-  Json(std::string_view s) : v_(std::string(s)) {}
-  Json(std::string s) : v_(std::move(s)) {}
+  Json(std::nullptr_t);
+  Json(bool b);
+  Json(int i);
+  Json(int64_t i);
+  Json(double d);
+  Json(const char* s);
+  Json(std::string_view s);
+  Json(std::string s);
   static Json Array(std::initializer_list<Json> elements = {});
   static Json Object(std::initializer_list<JsonMember> members = {});
 
@@ -158,6 +159,15 @@ struct JsonMember {
   Json value;
   bool operator==(const JsonMember& other) const = default;
 };
+
+inline Json::Json(std::nullptr_t) {}
+inline Json::Json(bool b) : v_(b) {}
+inline Json::Json(int i) : v_(int64_t{i}) {}
+inline Json::Json(int64_t i) : v_(i) {}
+inline Json::Json(double d) : v_(d) {}
+inline Json::Json(const char* s) : v_(std::string(s)) {}
+inline Json::Json(std::string_view s) : v_(std::string(s)) {}
+inline Json::Json(std::string s) : v_(std::move(s)) {}
 
 // s as a JSON string with its quotes. Quotes, backslashes and control characters are escaped
 // (\b \f \n \r \t by name, the rest as \u00xx); everything else is written as it is, except that
