@@ -1,5 +1,6 @@
 #include "platform/json.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +78,167 @@ std::string Shown(char c) {
 // division by them rounds correctly, which covers every number the game writes.
 constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// Unsigned integers of any size, for the exact comparisons of SlowDecimal.
+class BigInt {
+ public:
+  explicit BigInt(uint64_t v) : w_{static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)} {}
+  void MulAdd(uint32_t mul, uint32_t add) {
+    uint64_t carry = add;
+    for (uint32_t& x : w_) {
+      const uint64_t v = uint64_t{x} * mul + carry;
+      x = static_cast<uint32_t>(v);
+      carry = v >> 32;
+    }
+    if (carry) w_.push_back(static_cast<uint32_t>(carry));
+  }
+  void MulPow10(int n) {
+    for (; n >= 9; n -= 9)
+      MulAdd(1000000000, 0);
+    static constexpr uint32_t kSmall[] = {1,      10,      100,      1000,     10000,
+                                          100000, 1000000, 10000000, 100000000};
+    if (n) MulAdd(kSmall[n], 0);
+  }
+  void MulPow2(int n) {
+    if (const int bits = n % 32) {
+      uint32_t carry = 0;
+      for (uint32_t& x : w_) {
+        const uint32_t next = x >> (32 - bits);
+        x = (x << bits) | carry;
+        carry = next;
+      }
+      if (carry) w_.push_back(carry);
+    }
+    w_.insert(w_.begin(), static_cast<size_t>(n / 32), 0u);
+  }
+  friend int Compare(BigInt a, BigInt b) {
+    a.Trim();
+    b.Trim();
+    if (a.w_.size() != b.w_.size()) return a.w_.size() < b.w_.size() ? -1 : 1;
+    for (size_t i = a.w_.size(); i-- > 0;)
+      if (a.w_[i] != b.w_[i]) return a.w_[i] < b.w_[i] ? -1 : 1;
+    return 0;
+  }
+
+ private:
+  void Trim() {
+    while (w_.size() > 1 && w_.back() == 0)
+      w_.pop_back();
+  }
+  std::vector<uint32_t> w_;
+};
+
+uint64_t Bits(double d) {
+  uint64_t b;
+  std::memcpy(&b, &d, sizeof b);
+  return b;
+}
+double FromBits(uint64_t b) {
+  double d;
+  std::memcpy(&d, &b, sizeof d);
+  return d;
+}
+
+// The double nearest to a number in JSON's form (ties to even), for what the fast path in
+// ReadNumber cannot take: many digits, big powers of ten. A first guess from the leading digits is
+// moved one step at a time while the exact value lies past the half-way point to a neighbour, each
+// tested in integers. (The C library's strtod would do, but brings in long-double arithmetic that
+// the page has no other use for.)
+double SlowDecimal(std::string_view text) {
+  // The significant digits and the power of ten that scales them.
+  std::string digits;
+  int exponent = 0;
+  bool fraction = false;
+  size_t i = text[0] == '-' ? 1 : 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    if (text[i] == '.') {
+      fraction = true;
+      continue;
+    }
+    if (!digits.empty() || text[i] != '0') digits += text[i];
+    if (fraction) --exponent;
+  }
+  if (i < text.size()) {
+    ++i;
+    const bool minus = text[i] == '-';
+    if (text[i] == '+' || text[i] == '-') ++i;
+    int e = 0;
+    for (; i < text.size(); ++i)
+      if (e < 100000) e = e * 10 + (text[i] - '0');
+    exponent += minus ? -e : e;
+  }
+  while (!digits.empty() && digits.back() == '0') {
+    digits.pop_back();
+    ++exponent;
+  }
+  const double sign = text[0] == '-' ? -1.0 : 1.0;
+  if (digits.empty()) return sign * 0.0;
+  const int count = static_cast<int>(digits.size());
+  if (count + exponent > 310) return sign * HUGE_VAL;  // at least 1e309
+  if (count + exponent < -324) return sign * 0.0;      // below half the least double
+  // No half-way point between doubles has more than 767 significant digits, so the digits past
+  // 800 only count as being there or not.
+  constexpr int kKept = 800;
+  if (count > kKept) {
+    const bool more = digits.find_first_not_of('0', kKept) != std::string::npos;
+    exponent += count - kKept;
+    digits.resize(kKept);
+    if (more) {
+      digits += '1';
+      --exponent;
+    }
+  }
+  BigInt value(0);
+  for (char c : digits)
+    value.MulAdd(10, static_cast<uint32_t>(c - '0'));
+  // value * 10^exponent against m * 2^k.
+  auto compare = [&](uint64_t m, int k) {
+    BigInt a = value, b(m);
+    if (exponent >= 0)
+      a.MulPow10(exponent);
+    else
+      b.MulPow10(-exponent);
+    if (k >= 0)
+      b.MulPow2(k);
+    else
+      a.MulPow2(-k);
+    return Compare(std::move(a), std::move(b));
+  };
+
+  uint64_t lead = 0;
+  const int taken = std::min(count, 19);
+  for (int k = 0; k < taken; ++k)
+    lead = lead * 10 + static_cast<uint64_t>(digits[k] - '0');
+  double x = static_cast<double>(lead);
+  for (int e = exponent + static_cast<int>(digits.size()) - taken; e != 0;) {
+    const int step = std::min(std::abs(e), 22);
+    x = e > 0 ? x * kExact[step] : x / kExact[step];
+    e += e > 0 ? -step : step;
+  }
+  if (!std::isfinite(x)) x = std::numeric_limits<double>::max();
+  for (;;) {
+    const uint64_t bits = Bits(x);
+    const int biased = static_cast<int>(bits >> 52);
+    const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (biased ? uint64_t{1} << 52 : 0);
+    const int k = biased ? biased - 1075 : -1074;
+    const int above = compare(2 * m + 1, k - 1);
+    if (above > 0 || (above == 0 && (m & 1))) {
+      x = FromBits(bits + 1);  // the next double up (past the largest: infinity)
+      if (above == 0 || !std::isfinite(x)) return sign * x;
+      continue;
+    }
+    if (above == 0 || m == 0) return sign * x;
+    // Below a power of two the next double down is half as far.
+    const bool edge = m == uint64_t{1} << 52 && biased > 1;
+    const int below = edge ? compare(4 * m - 1, k - 2) : compare(2 * m - 1, k - 1);
+    if (below < 0 || (below == 0 && (m & 1))) {
+      x = FromBits(bits - 1);
+      if (below == 0) return sign * x;
+      continue;
+    }
+    return sign * x;
+  }
+}
 
 }  // namespace
 
@@ -294,9 +456,7 @@ JsonReader::Token JsonReader::ReadNumber() {
     number_ = negative ? -v : v;
     return Token::Float;
   }
-  // Everything else is left to the C library, which rounds correctly.
-  const std::string copy(in_.substr(start, pos_ - start));
-  number_ = std::strtod(copy.c_str(), nullptr);
+  number_ = SlowDecimal(in_.substr(start, pos_ - start));
   if (!std::isfinite(number_)) return Fail("number out of range", start);
   return Token::Float;
 }
@@ -464,7 +624,8 @@ void DumpDouble(std::string& out, double d) {
   char buf[32];
   for (int precision = 15; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*g", precision, d);
-    if (std::strtod(buf, nullptr) == d) break;
+    JsonReader again(buf);
+    if (again.Next() != JsonReader::Token::Error && again.number() == d) break;
   }
   out += buf;
   if (std::strpbrk(buf, ".eEn") == nullptr) out += ".0";  // still a double when read again
