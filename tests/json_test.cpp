@@ -1,6 +1,12 @@
 // The JSON reader and writer every stored file and data file goes through.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 
 #include "platform/json.hpp"
@@ -62,6 +68,39 @@ TEST(JsonTest, ValidFormsReadAsTheirValues) {
   EXPECT_TRUE((*j)["missing"]["deeper"][3].is_null());
   EXPECT_EQ((*j)["s"].AsInt(7), 7) << "a string is no number";
   EXPECT_EQ(Json(1e300).AsInt(), INT64_MAX);
+}
+
+// The reader converts numbers itself (the page has no strtod); it must agree with the C library
+// to the bit, most of all on the half-way points between two doubles, where rounding decides.
+TEST(JsonTest, NumbersRoundAsTheCLibraryRoundsThem) {
+  static_assert(std::numeric_limits<long double>::digits >= 64, "half-way points need 64 bits");
+  std::mt19937_64 random(15);
+  char text[1000];
+  auto agree = [&](const char* number) {
+    const double want = std::strtod(number, nullptr);
+    auto got = Json::Parse(number);
+    if (!std::isfinite(want)) return !got;
+    const double value = got ? got->AsDouble() : 0;
+    return got && std::memcmp(&want, &value, sizeof want) == 0;
+  };
+  int wrong = 0;
+  for (int i = 0; i < 1000; ++i) {
+    uint64_t bits = random() % 0x7FEFFFFFFFFFFFFFu;
+    if (i % 8 == 0) bits %= uint64_t{1} << 53;  // subnormal and smallest normal doubles
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    const long double half = (static_cast<long double>(x) + std::nextafter(x, HUGE_VAL)) / 2;
+    std::snprintf(text, sizeof text, "%.780Le", half);  // every digit of it
+    wrong += !agree(text);
+    std::string above(text);
+    above.insert(above.find('e'), "1");
+    wrong += !agree(above.c_str());
+    std::snprintf(text, sizeof text, "%.25Le", half);
+    wrong += !agree(text);
+    std::snprintf(text, sizeof text, "-%.16e", x);
+    wrong += !agree(text);
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(JsonTest, EachErrorSaysWhatAndWhere) {
