@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+
+#include "platform/format.hpp"
 
 namespace leaf {
 namespace {
@@ -620,15 +621,9 @@ void DumpDouble(std::string& out, double d) {
     out += "null";
     return;
   }
-  // The shortest form that reads back as the same double.
-  char buf[32];
-  for (int precision = 15; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, d);
-    JsonReader again(buf);
-    if (again.Next() != JsonReader::Token::Error && again.number() == d) break;
-  }
-  out += buf;
-  if (std::strpbrk(buf, ".eEn") == nullptr) out += ".0";  // still a double when read again
+  const size_t start = out.size();
+  out += FormatNumber(d);  // the shortest form that reads back as the same double
+  if (out.find_first_of(".e", start) == std::string::npos) out += ".0";  // still a double
 }
 
 }  // namespace
