@@ -439,13 +439,15 @@ var Leafnook = (function () {
           ctx.textAlign = d[a + 5] === TextAlign.LEFT ? "left"
                       : d[a + 5] === TextAlign.RIGHT ? "right" : "center";
           ctx.textBaseline = "middle";
+          // The core fitted the line to its box; a font wider than it measured is squeezed.
+          var max = d[a + 15] > 0 ? d[a + 15] : undefined;
           if (d[a + 10] > 0) {
             ctx.lineWidth = d[a + 10] * 2; ctx.lineJoin = "round";
             ctx.strokeStyle = rgba(d, a + 11);
-            ctx.strokeText(text, d[a + 2], d[a + 3]);
+            ctx.strokeText(text, d[a + 2], d[a + 3], max);
           }
           ctx.fillStyle = rgba(d, a + 6);
-          ctx.fillText(text, d[a + 2], d[a + 3]);
+          ctx.fillText(text, d[a + 2], d[a + 3], max);
           break;
         }
         case Op.CLIP_PUSH:

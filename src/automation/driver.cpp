@@ -236,6 +236,7 @@ Driver::Driver(DriverOptions options, Output out, Output err)
   app.seed = options_.seed;
   app.screen_width = options_.screen_width;
   app.screen_height = options_.screen_height;
+  app.pixel_ratio = options_.pixel_ratio;
   app_ = std::make_unique<App>(std::move(app));
   if (options_.boot) options_.boot(*app_);
 }

@@ -51,6 +51,7 @@ struct DriverOptions {
   std::optional<WallTime> clock;  // start of the wall clock; default: now
   int screen_width = 1080;
   int screen_height = 1920;
+  float pixel_ratio = 1.0f;
   std::string locale = "en";
   // Where the data lives when not in data_dir (the web page's browser storage).
   leaf::Function<std::unique_ptr<DataStore>()> make_store;

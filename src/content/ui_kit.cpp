@@ -1,9 +1,49 @@
 #include "content/ui_kit.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "localization/localized_text.hpp"
 #include "windows/buy_zone_window.hpp"
 
 namespace content::ui {
+
+void Adapt::Apply(bool always) {
+  auto* self = GetComponent<leaf::RectTransform>();
+  leaf::RectTransform* parent = self ? self->parentRect() : nullptr;
+  if (!self || !parent || !rule) return;
+  const glm::vec2 size = parent->size();
+  if (!always && size == seen_) return;
+  seen_ = size;
+  rule(*self, size);
+}
+
+void Squeeze::OnLateUpdate() {
+  auto* own = GetComponent<leaf::RectTransform>();
+  if (!own) return;
+  if (design_.empty()) {
+    for (size_t i = 0; i < gameObject().childCount(); ++i) {
+      auto* r = gameObject().child(i)->GetComponent<leaf::RectTransform>();
+      if (!r || r->anchorMin.x != r->anchorMax.x) continue;
+      design_.push_back({r, r->anchoredPosition.x, r->sizeDelta.x});
+    }
+  }
+  const float k = std::min(1.0f, own->size().x / std::max(1.0f, designWidth));
+  if (k == applied_) return;
+  applied_ = k;
+  for (Design& d : design_) {
+    leaf::RectTransform* r = d.rect.Get();
+    if (!r) continue;
+    // Distances are measured from the anchor, which sits at the same fraction of the box.
+    r->anchoredPosition.x = d.x * k;
+    const bool square = std::abs(d.width - r->sizeDelta.y) < 1.0f;
+    if (!square) r->sizeDelta.x = d.width * k;
+  }
+}
+
+bool Landscape(glm::vec2 size) {
+  return size.x > size.y * 1.2f;
+}
 
 leaf::GameObject* Rect(leaf::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 at,
                        glm::vec2 size, glm::vec2 pivot) {
@@ -33,6 +73,7 @@ leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, const std::str
   auto* label = o->AddComponent<leaf::TextLabel>();
   label->text = text;
   label->fontSize = size;
+  label->minFontSize = std::min(size, kSmallText);
   label->color = color;
   label->alignment = align;
   o->AddComponent<LocalizedLabel>();
@@ -71,6 +112,7 @@ leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::
   auto* label = t->AddComponent<leaf::TextLabel>();
   label->text = caption;
   label->fontSize = kText;
+  label->minFontSize = kSmallText;
   label->color = {1, 1, 1, 1};
   t->AddComponent<LocalizedLabel>();
   if (caption_out) *caption_out = label;
@@ -111,16 +153,35 @@ leaf::GameObject* SafeArea(leaf::GameObject* parent) {
   return o;
 }
 
-// A sheet that rises from the bottom of the safe area.
 leaf::GameObject* Sheet(leaf::GameObject* parent, float height) {
   leaf::GameObject* s = Rect(parent, "Sheet", kBottom, {0, 24}, {1040, height}, {0.5f, 0.0f});
   Panel(s, kPaper, 56);
+  s->AddComponent<Squeeze>()->designWidth = 1040;
+  s->AddComponent<Adapt>()->rule = [height](leaf::RectTransform& r, glm::vec2 p) {
+    const float h = std::min(height, p.y - kTopReserve - 24);
+    if (Landscape(p)) {
+      r.Place({1, 0}, {-24, 24}, {std::min(1040.0f, p.x * 0.5f), h}, {1, 0});
+    } else {
+      r.Place(kBottom, {0, 24}, {std::min(1040.0f, p.x - 40), h}, {0.5f, 0});
+    }
+  };
   return s;
 }
 
-// A vertical list in a masked, draggable viewport; returns the content that holds the items.
 leaf::GameObject* List(leaf::GameObject* parent, glm::vec2 at, glm::vec2 size) {
   leaf::GameObject* view = Rect(parent, "Scroll", kTop, at, size, {0.5f, 1.0f});
+  // The margins it was given, kept as the parent grows or shrinks.
+  if (auto* p = parent->GetComponent<leaf::RectTransform>()) {
+    auto* r = view->GetComponent<leaf::RectTransform>();
+    const glm::vec2 box = p->sizeDelta;
+    const float top = -at.y, bottom = std::max(0.0f, box.y - top - size.y);
+    const float side = std::max(0.0f, (box.x - size.x) * 0.5f);
+    r->anchorMin = {0, 0};
+    r->anchorMax = {1, 1};
+    r->pivot = {0.5f, 1};
+    r->anchoredPosition = {at.x, -top};
+    r->sizeDelta = {-2 * side, -(top + bottom)};
+  }
   Panel(view, leaf::colors::kClear);  // takes the drags between items
   view->AddComponent<leaf::RectMask>();
   auto* scroll = view->AddComponent<leaf::ScrollView>();
@@ -133,6 +194,7 @@ leaf::GameObject* List(leaf::GameObject* parent, glm::vec2 at, glm::vec2 size) {
   auto* layout = content->AddComponent<leaf::VerticalLayoutGroup>();
   layout->padding = 10;
   layout->spacing = 20;
+  layout->childControlWidth = true;
   scroll->content = rect;
   return content;
 }
@@ -143,14 +205,17 @@ void Card(leaf::GameObject& root, leaf::Image** icon, leaf::TextLabel** title,
   leaf::GameObject* card = &root;
   card->AddComponent<leaf::RectTransform>()->sizeDelta = {980, 220};
   Panel(card, kCard, 40);
+  card->AddComponent<Squeeze>()->designWidth = 980;
   card->AddComponent<leaf::Button>();  // the card itself reads as enabled or not
   leaf::GameObject* ic = Rect(card, "Icon", kLeft, {120, 0}, {160, 160});
   *icon = Panel(ic, kGreen, 80);
   (*icon)->sprite = "circle";
   ic->AddComponent<leaf::Button>();
-  *title = Text(card, "Title", "", kText + 4, kInk, kLeft, {460, 36}, {440, 70},
+  // Between the icon and the control at the right (290 wide, 170 from the edge), with room to
+  // wrap to a second line.
+  *title = Text(card, "Title", "", kText + 4, kInk, kLeft, {430, 52}, {390, 108},
                 leaf::TextLabel::Align::Left);
-  *line = Text(card, "Line", "", kSmallText, kSoftInk, kLeft, {460, -40}, {440, 60},
+  *line = Text(card, "Line", "", kSmallText, kSoftInk, kLeft, {430, -52}, {390, 104},
                leaf::TextLabel::Align::Left);
 }
 

@@ -2,7 +2,9 @@
 // Small builders for the game's widgets. Sizes are canvas units: the 1080-wide reference, about
 // 2.8 units to a CSS pixel on a 390-wide phone, so a 44 px touch target is 122 units and 14 px
 // text is 39 units.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/game_object.hpp"
 #include "platform/ui.hpp"
@@ -30,6 +32,46 @@ inline const leaf::Color kDim{0.1f, 0.14f, 0.1f, 0.5f};
 inline const leaf::Color kPot{0.78f, 0.5f, 0.36f, 1};
 inline const leaf::Color kNotice{1.0f, 0.93f, 0.74f, 1};
 inline const leaf::Color kLockedTag{0.92f, 0.9f, 0.85f, 1};
+
+// Lays out what it sits on from the size of its parent's rectangle, whenever that size changes
+// (a phone turned, a window resized): the rule is the builder's.
+class Adapt : public leaf::Component {
+ public:
+  std::function<void(leaf::RectTransform& self, glm::vec2 parent_size)> rule;
+
+ protected:
+  void OnEnable() override { Apply(true); }
+  void OnLateUpdate() override { Apply(false); }
+
+ private:
+  void Apply(bool always);
+  glm::vec2 seen_{-1.0f};
+};
+
+// Keeps the children of a box laid out for designWidth inside it when the box is narrower: their
+// places and widths across shrink in proportion, so nothing spills over the box's edges. Round and
+// square controls keep their size (a finger's target), and children stretched across follow the
+// box by their anchors anyway.
+class Squeeze : public leaf::Component {
+ public:
+  float designWidth = 1040.0f;
+
+ protected:
+  void OnLateUpdate() override;
+
+ private:
+  struct Design {
+    leaf::Ref<leaf::RectTransform> rect;
+    float x, width;
+  };
+  std::vector<Design> design_;
+  float applied_ = 1.0f;
+};
+
+// Room kept at the top of the screen for the counters: sheets stop below it.
+inline constexpr float kTopReserve = 200.0f;
+// The screen is wide enough for a sheet beside the room rather than over it.
+bool Landscape(glm::vec2 size);
 
 // An object with a rectangle anchored at one point of its parent.
 leaf::GameObject* Rect(leaf::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 at,
@@ -65,9 +107,12 @@ leaf::Button* IconButton(leaf::GameObject* parent, const char* name, const char*
                          leaf::Color icon_color);
 // A child stretched over its parent and kept inside the screen's safe area.
 leaf::GameObject* SafeArea(leaf::GameObject* parent);
-// A sheet that rises from the bottom of the safe area.
+// A sheet that rises from the bottom of the safe area, as tall as height allows under the
+// counters; on a landscape screen it stands at the right, beside the room.
 leaf::GameObject* Sheet(leaf::GameObject* parent, float height);
 // A vertical list in a masked, draggable viewport; returns the content that holds the items.
+// The viewport keeps its margins to the parent's edges as the parent changes size, and the items
+// are as wide as the viewport.
 leaf::GameObject* List(leaf::GameObject* parent, glm::vec2 at, glm::vec2 size);
 // A card of a list: icon on the left, title and a second line beside it.
 void Card(leaf::GameObject& root, leaf::Image** icon, leaf::TextLabel** title,

@@ -35,6 +35,7 @@ App::App(AppOptions options)
   Time::SetClock(clock_.get());
   Random::Seed(options.seed);
   Screen::SetSize(options.screen_width, options.screen_height);
+  Screen::SetPixelRatio(options.pixel_ratio);
   Localization::SetStartLocale(options.locale);
   data_->Recover();  // a save a kill cut short is finished before anything reads the files
   prefs_->Load();

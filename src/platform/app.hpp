@@ -28,6 +28,7 @@ struct AppOptions {
   uint64_t seed = 1;
   int screen_width = 1080;
   int screen_height = 1920;
+  float pixel_ratio = 1.0f;   // device pixels to a CSS pixel
   std::string locale = "en";  // a code of Localization::AvailableLocales
 };
 

@@ -97,15 +97,16 @@ void DrawList::Icon(std::string_view name, glm::vec2 c, float size, Color color)
 }
 
 void DrawList::Text(std::string_view text, std::string_view font, glm::vec2 pos, float size,
-                    int align, Color color, float outline, Color outline_color) {
+                    int align, Color color, float outline, Color outline_color, float max_width) {
   if (text.empty()) return;
-  Begin(kText, 15);
+  Begin(kText, 16);
   data_.push_back(static_cast<float>(String(text)));
   data_.push_back(static_cast<float>(String(font)));
   data_.insert(data_.end(), {pos.x, pos.y, size, static_cast<float>(align)});
   Push(color);
   data_.push_back(outline);
   Push(outline_color);
+  data_.push_back(max_width);
 }
 
 void DrawList::ClipPush(glm::vec2 pos, glm::vec2 size) {
@@ -734,7 +735,8 @@ void DrawItem(DrawList& list, const UiItem& item) {
     return;
   }
   if (auto* text = dynamic_cast<const TextLabel*>(item.graphic)) {
-    const float px = text->fontSize * scale;
+    const FittedText& fit = text->Fitted(scale, size.x, size.y);
+    const float px = fit.size;
     const float x = text->alignment == TextLabel::Align::Left    ? pos.x
                     : text->alignment == TextLabel::Align::Right ? pos.x + size.x
                                                                  : centre.x;
@@ -744,8 +746,13 @@ void DrawItem(DrawList& list, const UiItem& item) {
     // whole padding, a small part of the letter height. A label's own width is of its size.
     const Material* m = text->ActiveMaterial();
     const float outline_scale = m && m->floats.count("_OutlineWidth") ? kSdfOutlineScale : 1.0f;
-    list.Text(text->text, text->FontFamily(), {x, centre.y}, px, Align(text->alignment), color,
-              text->EffectiveOutlineWidth() * outline_scale * px, outline);
+    const std::string family = text->FontFamily();
+    const float step = px * TextMeasure::kLineHeight;
+    const float first = centre.y - step * (static_cast<float>(fit.lines.size()) - 1) * 0.5f;
+    for (size_t i = 0; i < fit.lines.size(); ++i)
+      list.Text(fit.lines[i], family, {x, first + step * static_cast<float>(i)}, px,
+                Align(text->alignment), color,
+                text->EffectiveOutlineWidth() * outline_scale * px, outline, size.x);
   }
 }
 

@@ -28,7 +28,8 @@ namespace leaf {
 //   RoundRect x, y, w, h, corner radius, fill rgba, stroke width, stroke rgba
 //   Icon      name (string index), cx, cy, size, rgba
 //   Text      string index, font index, x, y, size, align (0 left, 1 centre, 2 right),
-//             rgba, outline width (pixels), outline rgba
+//             rgba, outline width (pixels), outline rgba, max width (pixels; 0 none: the
+//             page squeezes a line that would be wider)
 //   ClipPush  x, y, w, h        ClipPop (none)
 //
 // Strings (texts, icon names, font families) are kept once per frame in strings().
@@ -59,7 +60,8 @@ class DrawList {
                  Color stroke_color = colors::kClear);
   void Icon(std::string_view name, glm::vec2 c, float size, Color color);
   void Text(std::string_view text, std::string_view font, glm::vec2 pos, float size, int align,
-            Color color, float outline = 0, Color outline_color = colors::kBlack);
+            Color color, float outline = 0, Color outline_color = colors::kBlack,
+            float max_width = 0);
   void ClipPush(glm::vec2 pos, glm::vec2 size);
   void ClipPop();
 

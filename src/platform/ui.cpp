@@ -234,7 +234,8 @@ glm::vec2 RectTransform::ScreenCenter() const {
 // ---- Canvas ----
 
 float Canvas::ScreenScale() {
-  return std::min(Screen::width() / kReference.x, Screen::height() / kReference.y);
+  const float fit = std::min(Screen::width() / kReference.x, Screen::height() / kReference.y);
+  return std::max(fit, kMinCssPerUnit * Screen::pixelRatio());
 }
 
 glm::vec2 Canvas::ScreenCanvasSize() {
@@ -354,6 +355,16 @@ std::string TextLabel::FontFamily() const {
   return font ? font->family : "sans-serif";
 }
 
+const FittedText& TextLabel::Fitted(float scale, float width, float height) const {
+  FitKey key{text, FontFamily(), fontSize, minFontSize, scale, width, height, wrap};
+  if (!(key == fit_key_)) {
+    const float min = minFontSize > 0 ? minFontSize : fontSize;
+    fitted_ = FitText(text, key.family, fontSize * scale, min * scale, width, height, wrap);
+    fit_key_ = std::move(key);
+  }
+  return fitted_;
+}
+
 bool Selectable::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
   for (const GameObject* o = &gameObject(); o; o = o->parent())
@@ -432,6 +443,11 @@ void VerticalLayoutGroup::Apply() {
     r->anchorMin = r->anchorMax = {0.5f, 1.0f};
     r->pivot = {0.5f, 1.0f};
     r->anchoredPosition = {0.0f, -y};
+    if (childControlWidth) {
+      r->anchorMin.x = 0.0f;
+      r->anchorMax.x = 1.0f;
+      r->sizeDelta.x = -2.0f * padding;
+    }
     y += r->sizeDelta.y + spacing;
     any = true;
   }

@@ -11,6 +11,7 @@
 #include "platform/game_object.hpp"
 #include "platform/render_types.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_layout.hpp"
 #include "platform/tween.hpp"
 
 namespace leaf {
@@ -57,8 +58,10 @@ class RectTransform : public Component {
 };
 
 // The root of a tree of widgets. A screen canvas covers the screen and is scaled so that the
-// 1080x1920 portrait reference fits inside it; a world canvas is a rectangle (its RectTransform's
-// size, in canvas units scaled by the object's transform) placed in the room.
+// 1080x1920 portrait reference fits inside it, but never so small that a unit is less than
+// kMinCssPerUnit CSS pixels: on a short landscape phone or a small one the canvas is smaller than
+// the reference instead, and the layouts make room. A world canvas is a rectangle (its
+// RectTransform's size, in canvas units scaled by the object's transform) placed in the room.
 class Canvas : public Component {
  public:
   enum class RenderMode { ScreenSpace, WorldSpace };
@@ -67,6 +70,8 @@ class Canvas : public Component {
   int sortingOrder = 0;
 
   static constexpr glm::vec2 kReference{1080.0f, 1920.0f};
+  // 130 units (a finger's target) stay 44 CSS pixels and 42 units (small text) 14.
+  static constexpr float kMinCssPerUnit = 44.0f / 130.0f;
   // Screen pixels per canvas unit on a screen canvas.
   static float ScreenScale();
   // The size of a screen canvas in canvas units.
@@ -116,6 +121,10 @@ class TextLabel : public Graphic {
 
   std::string text;
   float fontSize = 48.0f;  // canvas units
+  // A text too long for the box is drawn smaller, down to this size (0: fontSize, never
+  // smaller), and wrapped at spaces when wrap is on; it never spills out of the box.
+  float minFontSize = 0.0f;
+  bool wrap = true;
   Align alignment = Align::Center;
   // The font and its shared material; an instance material of its own overrides the shared one.
   std::shared_ptr<FontAsset> font;
@@ -131,6 +140,19 @@ class TextLabel : public Graphic {
   float EffectiveOutlineWidth() const;
   Color EffectiveOutlineColor() const;
   std::string FontFamily() const;
+  // The text as drawn in a box of width x height screen pixels, at scale screen pixels per unit.
+  // Kept until one of them changes: labels are drawn every frame and mostly stay the same.
+  const FittedText& Fitted(float scale, float width, float height) const;
+
+ private:
+  struct FitKey {
+    std::string text, family;
+    float size = -1, min = -1, scale = -1, width = -1, height = -1;
+    bool wrap = true;
+    bool operator==(const FitKey&) const = default;
+  };
+  mutable FitKey fit_key_;
+  mutable FittedText fitted_;
 };
 
 // Takes taps. A non-interactable control draws dimmed and ignores them.
@@ -200,6 +222,8 @@ class VerticalLayoutGroup : public Component {
  public:
   float padding = 0.0f;
   float spacing = 0.0f;
+  // The children are as wide as the group, less its padding at both sides.
+  bool childControlWidth = false;
   void Apply();
 
  protected:

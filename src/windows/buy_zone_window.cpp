@@ -37,12 +37,22 @@ void SafeAreaContainer::OnCreate() {
   UpdateArea();
 }
 
+void SafeAreaContainer::OnLateUpdate() {
+  const leaf::ScreenRect safe = leaf::Screen::safeArea();
+  if (leaf::Screen::width() != seen_w_ || leaf::Screen::height() != seen_h_ || safe.x != seen_.x ||
+      safe.y != seen_.y || safe.width != seen_.width || safe.height != seen_.height)
+    UpdateArea();
+}
+
 void SafeAreaContainer::UpdateArea() {
   leaf::RectTransform* rect = _rectTransform.Get();
   const float w = static_cast<float>(leaf::Screen::width());
   const float h = static_cast<float>(leaf::Screen::height());
   if (!rect || w <= 0 || h <= 0) return;
   const leaf::ScreenRect safe = leaf::Screen::safeArea();
+  seen_ = safe;
+  seen_w_ = leaf::Screen::width();
+  seen_h_ = leaf::Screen::height();
   rect->anchorMin = {safe.x / w, safe.y / h};
   rect->anchorMax = {(safe.x + safe.width) / w, (safe.y + safe.height) / h};
 }

@@ -34,4 +34,11 @@ class SafeAreaContainer : public leaf::Component {
 
  protected:
   void OnCreate() override;
+  // A phone turned on its side or a browser window resized moves the insets: follow them.
+  void OnEnable() override { UpdateArea(); }
+  void OnLateUpdate() override;
+
+ private:
+  leaf::ScreenRect seen_{};
+  int seen_w_ = 0, seen_h_ = 0;
 };
