@@ -1,12 +1,17 @@
 // Script commands that play the game as a person would: pointer gestures, the test video's
 // outcome, the language.
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "automation/driver.hpp"
 #include "platform/ads.hpp"
 #include "platform/format.hpp"
 #include "platform/localization.hpp"
+#include "platform/input.hpp"
 #include "platform/render.hpp"
+#include "platform/screen.hpp"
+#include "platform/ui.hpp"
 
 namespace leaf::automation {
 namespace {
@@ -40,6 +45,15 @@ int64_t HoldFrames(Driver& d, const std::string& seconds) {
 std::string TooLong(const std::string& seconds) {
   return leaf::Format("'{}' seconds is more than {} frames of --dt in one command", seconds,
                       kMaxFrames);
+}
+
+std::optional<std::pair<KeyCode, bool>> ParseKey(const std::string& name) {
+  if (name == "Escape") return std::pair{KeyCode::Escape, false};
+  if (name == "Enter") return std::pair{KeyCode::Return, false};
+  if (name == "Space") return std::pair{KeyCode::Space, false};
+  if (name == "Tab") return std::pair{KeyCode::Tab, false};
+  if (name == "Shift+Tab") return std::pair{KeyCode::Tab, true};
+  return std::nullopt;
 }
 
 TestAdsProvider* TestAds() {
@@ -139,6 +153,59 @@ void AddInputCommands() {
          if (a[0] == "fail") ok = ads->Fail();
          return ok ? "" : leaf::Format("ads {}: no video is showing", a[0]);
        }});
+  Driver::AddCommand(
+      {"key", "key Escape|Enter|Space|Tab|Shift+Tab",
+       "a key goes down on the keyboard, as the page reports it; one frame passes",
+       [](const auto& a) -> std::string {
+         if (a.size() == 1 && ParseKey(a[0])) return "";
+         return "usage: key Escape|Enter|Space|Tab|Shift+Tab";
+       },
+       [](Driver& d, const auto& a) -> std::string {
+         const auto [key, shift] = *ParseKey(a[0]);
+         Input::QueueKey(key, shift);
+         d.AdvanceFrames(1);
+         return "";
+       }});
+  Driver::AddCommand(
+      {"wheel", "wheel X Y DY",
+       "the mouse wheel turns over X Y (reference pixels) by DY CSS pixels, as the browser "
+       "reports it: positive scrolls a list down and zooms the room out; one frame passes",
+       [](const auto& a) { return CheckNumbers(a, 3, "wheel X Y DY"); },
+       [](Driver& d, const auto& a) -> std::string {
+         Input::QueueScroll(Canvas::ReferenceToScreen(Point(a, 0)),
+                            static_cast<float>(*ParseNumber(a[2])) * Screen::pixelRatio());
+         d.AdvanceFrames(1);
+         return "";
+       }});
+  Driver::AddCommand(
+      {"screen", "screen W H [RATIO [LEFT TOP RIGHT BOTTOM]]",
+       "the screen becomes W x H device pixels, RATIO of them to a CSS pixel (default 1), with "
+       "the safe-area insets given in device pixels (default none), as a turned phone or a "
+       "resized window is; one frame passes",
+       [](const auto& a) -> std::string {
+         const std::string usage = "usage: screen W H [RATIO [LEFT TOP RIGHT BOTTOM]]";
+         if (a.size() != 2 && a.size() != 3 && a.size() != 7) return usage;
+         if (auto e = CheckNumbers(a, a.size(), usage); !e.empty()) return e;
+         for (const auto& v : a)
+           if (*ParseNumber(v) < 0) return "screen takes no negative numbers";
+         if (*ParseNumber(a[0]) < 1 || *ParseNumber(a[1]) < 1 || *ParseNumber(a[0]) > 16384 ||
+             *ParseNumber(a[1]) > 16384)
+           return "screen: W and H are 1 to 16384 pixels";
+         if (a.size() >= 3 && (*ParseNumber(a[2]) < 0.5 || *ParseNumber(a[2]) > 8))
+           return "screen: RATIO is 0.5 to 8";
+         return "";
+       },
+       [](Driver& d, const auto& a) -> std::string {
+         const int w = static_cast<int>(*ParseNumber(a[0])), h = static_cast<int>(*ParseNumber(a[1]));
+         auto n = [&](size_t i) { return i < a.size() ? static_cast<float>(*ParseNumber(a[i])) : 0.0f; };
+         const float left = n(3), top = n(4), right = n(5), bottom = n(6);
+         if (left + right >= w || top + bottom >= h) return "screen: the insets leave no room";
+         Screen::SetSize(w, h);
+         Screen::SetPixelRatio(a.size() >= 3 ? n(2) : 1.0f);
+         Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
+         d.AdvanceFrames(1);
+         return "";
+       }});
   Driver::AddCommand({"locale", "locale CODE", "select the language (en, ru)",
                       [](const auto& a) -> std::string {
                         if (a.size() != 1) return "usage: locale CODE";
@@ -173,6 +240,18 @@ void AddInputCommands() {
          return "";
        }});
   Driver::AddStateField("locale", [] { return Localization::SelectedLocale().code; });
+  // The keyboard's focus: the focused control's object path from its canvas, and whether the
+  // ring shows.
+  Driver::AddStateField("focus", [] {
+    nlohmann::ordered_json j = nlohmann::ordered_json::object();
+    std::string path;
+    if (Selectable* s = UiSystem::Focused())
+      for (const GameObject* o = &s->gameObject(); o; o = o->parent())
+        path = path.empty() ? o->name() : o->name() + "/" + path;
+    j["control"] = path.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(path);
+    j["ring"] = UiSystem::FocusVisible();
+    return j;
+  });
   Driver::AddStateField("ads", [] {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     if (TestAdsProvider* ads = TestAds()) {

@@ -434,6 +434,20 @@ void OpenDebugPanel() {
   if (DebugPanel* panel = DebugPanel::Current()) panel->Show();
 }
 
+namespace {
+// Every close, cancel and "not now" control of the windows is a way back for Escape.
+void MarkWaysBack(GameObject& o) {
+  static constexpr std::string_view kNames[] = {"Hide",        "Back",          "Cancel",
+                                                "CancelMove",  "cancelButton",  "cancelPlantButton",
+                                                "popupNo"};
+  if (o.GetComponent<leaf::Button>() && !o.GetComponent<leaf::CancelControl>())
+    for (std::string_view n : kNames)
+      if (o.name() == n) o.AddComponent<leaf::CancelControl>();
+  for (size_t i = 0; i < o.childCount(); ++i)
+    MarkWaysBack(*o.child(i));
+}
+}  // namespace
+
 void BuildHud() {
   GameObject* game = GameObject::Create("Game");
   game->SetActive(false);
@@ -531,6 +545,7 @@ void BuildHud() {
   if (leaf::TextLabel* gold = gems->_goldLabel.Get())
     gold->gameObject().parent()->AddComponent<HoldToOpenDebug>();
   BuildDebugPanel(*game);
+  MarkWaysBack(*game);
   game->SetActive(true);
 }
 

@@ -13,6 +13,13 @@ struct State {
   int primary = -1;            // fingerId of the primary pointer, -1 when none is down
   bool down = false, held = false, up = false;
   glm::vec2 position{0.0f};
+  struct KeyPress {
+    KeyCode key;
+    bool shift;
+  };
+  std::vector<KeyPress> key_queue, keys;  // queued, and gone down this frame
+  float scroll_queue = 0.0f, scroll = 0.0f;
+  glm::vec2 scroll_queue_at{0.0f}, scroll_at{0.0f};
 };
 
 State& S() {
@@ -41,6 +48,11 @@ void Input::BeginFrame() {
     t.deltaPosition = {0, 0};
   }
   s.down = s.up = false;
+  s.keys.clear();
+  s.keys.swap(s.key_queue);
+  s.scroll = s.scroll_queue;
+  s.scroll_at = s.scroll_queue_at;
+  s.scroll_queue = 0.0f;
 
   std::vector<PointerEvent> events;
   events.swap(s.queue);
@@ -91,6 +103,35 @@ void Input::BeginFrame() {
     }
   }
   s.held = s.primary >= 0;
+}
+
+void Input::QueueKey(KeyCode key, bool shift) {
+  S().key_queue.push_back({key, shift});
+}
+
+void Input::QueueScroll(glm::vec2 position, float dy) {
+  S().scroll_queue += dy;  // turns between two frames add up, at the last place
+  S().scroll_queue_at = position;
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+  for (const auto& k : S().keys)
+    if (k.key == key) return true;
+  return false;
+}
+
+bool Input::shiftHeld() {
+  for (const auto& k : S().keys)
+    if (k.shift) return true;
+  return false;
+}
+
+float Input::scrollDelta() {
+  return S().scroll;
+}
+
+glm::vec2 Input::scrollPosition() {
+  return S().scroll_at;
 }
 
 bool Input::GetMouseButtonDown(int button) {

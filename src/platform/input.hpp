@@ -17,6 +17,9 @@ struct PointerEvent {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The keys the game answers: a keyboard player's way back, press and focus moves.
+enum class KeyCode { Escape, Return, Space, Tab };
+
 struct Touch {
   int fingerId = 0;
   glm::vec2 position{0.0f};
@@ -40,6 +43,16 @@ class Input {
   static bool GetMouseButton(int button = 0);
   static bool GetMouseButtonUp(int button = 0);
   static glm::vec2 mousePosition();
+
+  // A key went down (shift: with Shift held), as the page or a script reports it.
+  static void QueueKey(KeyCode key, bool shift = false);
+  // A turn of the mouse wheel at a point (screen pixels): dy > 0 scrolls down (pulls the room
+  // away), in the pixels the browser reports.
+  static void QueueScroll(glm::vec2 position, float dy);
+  static bool GetKeyDown(KeyCode key);
+  static bool shiftHeld();  // with the keys that went down this frame
+  static float scrollDelta();  // the wheel's dy this frame, 0 when it did not turn
+  static glm::vec2 scrollPosition();
 
   static int touchCount();
   static Touch GetTouch(int index);

@@ -781,6 +781,20 @@ void DrawUi(DrawList& list) {
     }
     if (current) list.ClipPop();
   }
+  // The keyboard's focus: a dark ring inside a light one, so it shows on any colour.
+  if (std::optional<ScreenRect> ring = UiSystem::FocusRing()) {
+    const float css = Screen::pixelRatio();
+    float radius = 0.0f;
+    if (Selectable* s = UiSystem::Focused())
+      if (auto* img = s->GetComponent<Image>())
+        radius = img->cornerRadius * ring->height /
+                 std::max(1e-3f, s->GetComponent<RectTransform>()->size().y);
+    const float gap = 3.0f * css;
+    list.RoundRect({ring->x - gap, ring->y - gap}, {ring->width + 2 * gap, ring->height + 2 * gap},
+                   radius + gap, colors::kClear, 6.0f * css, colors::kWhite);
+    list.RoundRect({ring->x - gap, ring->y - gap}, {ring->width + 2 * gap, ring->height + 2 * gap},
+                   radius + gap, colors::kClear, 3.0f * css, Color{0.1f, 0.25f, 0.6f, 1.0f});
+  }
 }
 
 }  // namespace

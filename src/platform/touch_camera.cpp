@@ -65,6 +65,13 @@ void TouchCameraController::OnUpdate() {
   if (!cam) return;
   const glm::vec2 pos = Input::mousePosition();
 
+  // The mouse wheel zooms as a pinch does, unless it turns over a window.
+  if (const float dy = Input::scrollDelta();
+      dy != 0.0f && !UiSystem::IsOverUI(Input::scrollPosition())) {
+    const float fov = cam->fieldOfView() * std::exp(dy * 0.0015f);
+    cam->SetFieldOfView(std::clamp(fov, minZoom, maxZoom));
+  }
+
   if (Input::GetMouseButtonDown(0)) {
     EndGesture();
     if (!UiSystem::IsOverUI(pos)) {

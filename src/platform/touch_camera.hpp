@@ -15,7 +15,8 @@ namespace leaf {
 //
 //  - One finger dragged past the UI drag threshold pans: the point under the finger stays under
 //    it, on the plane panDistance in front of the camera; the rig stays within the bounds.
-//  - Two fingers pinch: the field of view (the zoom) shrinks as they spread, within the limits.
+//  - Two fingers pinch: the field of view (the zoom) shrinks as they spread, within the limits;
+//    the mouse wheel turned over the room zooms the same way (down: out).
 //  - With a room set, neither a pan nor a pinch ever shows past its inside: a step that would is
 //    cut back to the part of it that does not.
 //  - A press released less than tapTime seconds after it went down, without panning, casts a ray

@@ -143,6 +143,21 @@ void WalkObject(Walk& w, const GameObject& o, const Above& above, std::optional<
   w.steps.resize(steps_before);
 }
 
+struct FocusState {
+  Ref<Selectable> focused;
+  bool visible = false;
+};
+
+FocusState& Focus() {
+  return Context<FocusState>();
+}
+
+// A control a tap is meant for: one with something to do when pressed.
+bool Pressable(const Selectable& s) {
+  if (auto* b = dynamic_cast<const Button*>(&s)) return !b->onClick.empty();
+  return true;
+}
+
 struct PressState {
   Ref<Selectable> pressed;
   Ref<ScrollView> scroll;
@@ -518,10 +533,97 @@ float UiSystem::DragThreshold() {
   return 24.0f * Canvas::ScreenScale();
 }
 
+Selectable* UiSystem::Focused() {
+  return Focus().focused.Get();
+}
+
+bool UiSystem::FocusVisible() {
+  return Focus().visible && Focused();
+}
+
+void UiSystem::SetFocus(Selectable* control) {
+  Focus().focused = control;
+}
+
+bool UiSystem::Reaches(Selectable& control) {
+  auto* rect = control.GetComponent<RectTransform>();
+  return rect && control.IsInteractable() && TapTarget(rect->ScreenCenter()) == &control;
+}
+
+std::vector<Selectable*> UiSystem::Reachable() {
+  std::vector<Selectable*> out;
+  for (const UiItem& item : Collect()) {
+    if (!item.hittable) continue;
+    std::vector<Selectable*> found;
+    item.graphic->gameObject().GetComponents(found);
+    for (Selectable* s : found)
+      if (Pressable(*s) && std::find(out.begin(), out.end(), s) == out.end() && Reaches(*s))
+        out.push_back(s);
+  }
+  return out;
+}
+
+std::optional<ScreenRect> UiSystem::FocusRing() {
+  if (!FocusVisible()) return std::nullopt;
+  Selectable* s = Focused();
+  auto* rect = s->GetComponent<RectTransform>();
+  if (!rect || !s->isActiveAndEnabled()) return std::nullopt;
+  return rect->ScreenBounds();
+}
+
+namespace {
+
+void ProcessKeys() {
+  FocusState& f = Focus();
+  if (Input::GetKeyDown(KeyCode::Tab)) {
+    std::vector<Selectable*> all = UiSystem::Reachable();
+    if (!all.empty()) {
+      auto at = std::find(all.begin(), all.end(), f.focused.Get());
+      const bool back = Input::shiftHeld();
+      size_t i = 0;
+      if (at == all.end())
+        i = back ? all.size() - 1 : 0;
+      else
+        i = (static_cast<size_t>(at - all.begin()) + (back ? all.size() - 1 : 1)) % all.size();
+      f.focused = all[i];
+      f.visible = true;
+    }
+  }
+  if (Input::GetKeyDown(KeyCode::Return) || Input::GetKeyDown(KeyCode::Space)) {
+    if (Selectable* s = f.focused.Get(); s && UiSystem::Reaches(*s)) {
+      f.visible = true;
+      s->OnTapFromKeyboard();
+    }
+  }
+  if (Input::GetKeyDown(KeyCode::Escape)) {
+    // The top-most way back the player can see and reach: a window over another closes first.
+    Selectable* chosen = nullptr;
+    for (Selectable* s : UiSystem::Reachable())
+      if (s->GetComponent<CancelControl>()) chosen = s;
+    if (chosen) chosen->OnTapFromKeyboard();
+  }
+}
+
+void ProcessWheel() {
+  const float dy = Input::scrollDelta();
+  if (dy == 0.0f) return;
+  Graphic* g = UiSystem::RaycastTop(Input::scrollPosition());
+  for (GameObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent())
+    if (auto* s = o->GetComponent<ScrollView>(); s && s->enabled()) {
+      s->Scroll({0.0f, dy / Canvas::ScreenScale()});
+      return;
+    }
+}
+
+}  // namespace
+
 void UiSystem::Process() {
+  ProcessKeys();
+  ProcessWheel();
   PressState& p = Press();
   const glm::vec2 pos = Input::mousePosition();
   if (Input::GetMouseButtonDown(0)) {
+    Focus().visible = false;
     p = PressState{};
     p.active = true;
     p.start = p.last = pos;

@@ -163,6 +163,10 @@ class Selectable : public Component {
  protected:
   friend class UiSystem;
   virtual void OnTap() {}
+
+ public:
+  // Enter or Space on the focused control, or Escape on a cancel control: a tap by other means.
+  void OnTapFromKeyboard() { OnTap(); }
 };
 
 class Button : public Selectable {
@@ -189,6 +193,10 @@ class Toggle : public Selectable {
  private:
   bool is_on_ = false;
 };
+
+// Marks a control as the way back of what it belongs to (a close, cancel or "not now" control):
+// Escape presses the top-most one the player could tap.
+class CancelControl : public Component {};
 
 // Keeps whatever is under it from being hit or drawn outside its rectangle.
 class RectMask : public Component {};
@@ -289,6 +297,19 @@ class UiSystem {
   static float DragThreshold();
   // The control a finger is on now, pressed down and not yet released (nullptr: none).
   static Selectable* Pressed();
+
+  // The keyboard's side. Tab moves the focus along the controls a tap could reach now, in drawing
+  // order (Shift+Tab back); Enter and Space press the focused one; Escape presses the top-most
+  // reachable cancel control. The focus shows (FocusRing) from the first Tab until the pointer
+  // goes down.
+  static Selectable* Focused();
+  static bool FocusVisible();
+  static void SetFocus(Selectable* control);
+  // The controls a tap could reach now (not hidden, not covered, interactable), drawing order.
+  static std::vector<Selectable*> Reachable();
+  static bool Reaches(Selectable& control);
+  // Screen bounds of the focused control, when the ring shows.
+  static std::optional<ScreenRect> FocusRing();
 };
 
 // Tweens on widgets.
