@@ -7,8 +7,8 @@
 #include "automation/driver.hpp"
 #include "platform/ads.hpp"
 #include "platform/format.hpp"
-#include "platform/localization.hpp"
 #include "platform/input.hpp"
+#include "platform/localization.hpp"
 #include "platform/render.hpp"
 #include "platform/screen.hpp"
 #include "platform/ui.hpp"
@@ -153,19 +153,18 @@ void AddInputCommands() {
          if (a[0] == "fail") ok = ads->Fail();
          return ok ? "" : leaf::Format("ads {}: no video is showing", a[0]);
        }});
-  Driver::AddCommand(
-      {"key", "key Escape|Enter|Space|Tab|Shift+Tab",
-       "a key goes down on the keyboard, as the page reports it; one frame passes",
-       [](const auto& a) -> std::string {
-         if (a.size() == 1 && ParseKey(a[0])) return "";
-         return "usage: key Escape|Enter|Space|Tab|Shift+Tab";
-       },
-       [](Driver& d, const auto& a) -> std::string {
-         const auto [key, shift] = *ParseKey(a[0]);
-         Input::QueueKey(key, shift);
-         d.AdvanceFrames(1);
-         return "";
-       }});
+  Driver::AddCommand({"key", "key Escape|Enter|Space|Tab|Shift+Tab",
+                      "a key goes down on the keyboard, as the page reports it; one frame passes",
+                      [](const auto& a) -> std::string {
+                        if (a.size() == 1 && ParseKey(a[0])) return "";
+                        return "usage: key Escape|Enter|Space|Tab|Shift+Tab";
+                      },
+                      [](Driver& d, const auto& a) -> std::string {
+                        const auto [key, shift] = *ParseKey(a[0]);
+                        Input::QueueKey(key, shift);
+                        d.AdvanceFrames(1);
+                        return "";
+                      }});
   Driver::AddCommand(
       {"wheel", "wheel X Y DY",
        "the mouse wheel turns over X Y (reference pixels) by DY CSS pixels, as the browser "
@@ -196,8 +195,11 @@ void AddInputCommands() {
          return "";
        },
        [](Driver& d, const auto& a) -> std::string {
-         const int w = static_cast<int>(*ParseNumber(a[0])), h = static_cast<int>(*ParseNumber(a[1]));
-         auto n = [&](size_t i) { return i < a.size() ? static_cast<float>(*ParseNumber(a[i])) : 0.0f; };
+         const int w = static_cast<int>(*ParseNumber(a[0])),
+                   h = static_cast<int>(*ParseNumber(a[1]));
+         auto n = [&](size_t i) {
+           return i < a.size() ? static_cast<float>(*ParseNumber(a[i])) : 0.0f;
+         };
          const float left = n(3), top = n(4), right = n(5), bottom = n(6);
          if (left + right >= w || top + bottom >= h) return "screen: the insets leave no room";
          Screen::SetSize(w, h);

@@ -16,8 +16,6 @@ namespace {
 
 using namespace ui;
 
-const leaf::Color kPink{0.93f, 0.4f, 0.55f, 1};
-
 }  // namespace
 
 TextLabel* LocalizedText(GameObject* parent, const char* name, const char* table, const char* key,
@@ -85,7 +83,7 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
     Panel(tab, {0.9f, 0.88f, 0.82f, 1}, kMinTarget * 0.5f);
     auto* toggle = tab->AddComponent<leaf::Toggle>();
     GameObject* on = Fill(tab, "On");
-    Panel(on, kGreen, kMinTarget * 0.5f, false);
+    Panel(on, kLightGreen, kMinTarget * 0.5f, false);
     toggle->graphic = on;
     LocalizedText(tab, "Text", "Building", tab_keys[k], kSmallText, kInk, kCentre, {0, 0},
                   {290, 90}, TextLabel::Align::Center);
@@ -103,10 +101,10 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
       MakeButton(cancel_area, "cancelButton", Words{"Building", "building_cancel"}, kBottom,
                  {0, 180}, {460, kMinTarget}, kRed);
   cancel->onClick.Add(w, &BuildingWindow::CancelBuild);
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {940, 110});
-  Panel(hint, {1, 1, 1, 0.9f}, 55, false);
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {900, 150});
+  Panel(hint, {1, 1, 1, 0.94f}, 55, false);
   LocalizedText(hint, "Text", "Building", "building_hint", kSmallText, kInk, kCentre, {0, 0},
-                {900, 100}, TextLabel::Align::Center);
+                {850, 130}, TextLabel::Align::Center);
   cancel->gameObject().SetActive(false);
   w->_cancelButton = &cancel->gameObject();
 
@@ -123,7 +121,7 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
         MakeButton(box, yes ? "popupYes" : "popupNo",
                    Words{"Building", yes ? "building_question_yes" : "building_question_no"},
                    kBottom, {yes ? 210.0f : -210.0f, 110}, {380, kMinTarget + 10},
-                   yes ? kGreen : leaf::Color{0.62f, 0.6f, 0.55f, 1});
+                   yes ? kGreen : kGrey);
     b->onClick.Add(w, yes ? &BuildingWindow::PopupYes : &BuildingWindow::PopupNo);
   }
   popup->SetActive(false);

@@ -437,9 +437,8 @@ void OpenDebugPanel() {
 namespace {
 // Every close, cancel and "not now" control of the windows is a way back for Escape.
 void MarkWaysBack(GameObject& o) {
-  static constexpr std::string_view kNames[] = {"Hide",        "Back",          "Cancel",
-                                                "CancelMove",  "cancelButton",  "cancelPlantButton",
-                                                "popupNo"};
+  static constexpr std::string_view kNames[] = {
+      "Hide", "Back", "Cancel", "CancelMove", "cancelButton", "cancelPlantButton", "popupNo"};
   if (o.GetComponent<leaf::Button>() && !o.GetComponent<leaf::CancelControl>())
     for (std::string_view n : kNames)
       if (o.name() == n) o.AddComponent<leaf::CancelControl>();
@@ -500,7 +499,7 @@ void BuildHud() {
   ui::Text(&shop->gameObject(), "Text", ui::Words{"Hud", "shop_button"}, ui::kText, ui::kInk,
            {0.5f, 0}, {0, -45}, {300, 60});
   leaf::Button* build = ui::IconButton(safe, "BuildingButton", "build", {0.5f, 0}, {0, 250}, 200,
-                                       {0.78f, 0.5f, 0.36f, 1}, {1, 1, 1, 1});
+                                       ui::kClay, {1, 1, 1, 1});
   LocalizedText(&build->gameObject(), "Text", "Building", "building_button", ui::kText, ui::kInk,
                 {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
   leaf::Button* tasks = ui::IconButton(safe, "TasksButton", "check", {0.5f, 0}, {260, 250}, 200,
@@ -508,8 +507,8 @@ void BuildHud() {
   LocalizedText(&tasks->gameObject(), "Text", "Tasks", "tasks_button", ui::kText, ui::kInk,
                 {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
   // The settings: a gear under the counters opens a small card with the two switches.
-  leaf::Button* gear =
-      ui::IconButton(safe, "Switch", "gear", {0.5f, 1}, {0, -110}, 120, {1, 1, 1, 0.9f}, ui::kInk);
+  leaf::Button* gear = ui::IconButton(safe, "Switch", "gear", {0.5f, 1}, {0, -110}, ui::kMinTarget,
+                                      {1, 1, 1, 0.9f}, ui::kInk);
   auto* settings = gear->gameObject().AddComponent<Settings>();
   gear->onClick.Add(settings, &Settings::Switch);
   GameObject* card =

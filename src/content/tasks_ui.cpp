@@ -21,8 +21,6 @@ namespace {
 
 using namespace ui;
 
-const leaf::Color kPink{0.93f, 0.4f, 0.55f, 1};
-
 void BuildTaskItem(GameObject& root) {
   root.AddComponent<leaf::RectTransform>()->sizeDelta = {980, 250};
   Panel(&root, kCard, 40);
@@ -33,7 +31,7 @@ void BuildTaskItem(GameObject& root) {
   GameObject* bar = Rect(&root, "Bar", {0, 0}, {330, 70}, {600, 56});
   Panel(bar, {0.9f, 0.88f, 0.82f, 1}, 28, false);
   GameObject* fill = Fill(bar, "Fill");
-  leaf::Image* f = Panel(fill, kGreen, 28, false);
+  leaf::Image* f = Panel(fill, kLightGreen, 28, false);
   f->type = leaf::Image::Type::Filled;
   f->fillMethod = leaf::Image::FillMethod::Horizontal;
   item->fillImage = f;

@@ -22,11 +22,20 @@ void Squeeze::OnLateUpdate() {
   auto* own = GetComponent<leaf::RectTransform>();
   if (!own) return;
   if (design_.empty()) {
-    for (size_t i = 0; i < gameObject().childCount(); ++i) {
-      auto* r = gameObject().child(i)->GetComponent<leaf::RectTransform>();
-      if (!r || r->anchorMin.x != r->anchorMax.x) continue;
-      design_.push_back({r, r->anchoredPosition.x, r->sizeDelta.x});
-    }
+    // The children, and the children of panels stretched over the box (a card's "Opened" part).
+    auto take = [this](auto& self, leaf::GameObject& o) -> void {
+      for (size_t i = 0; i < o.childCount(); ++i) {
+        auto* r = o.child(i)->GetComponent<leaf::RectTransform>();
+        if (!r || o.child(i)->GetComponent<Squeeze>()) continue;
+        if (r->anchorMin.x != r->anchorMax.x) {
+          if (r->anchorMin.x == 0 && r->anchorMax.x == 1 && r->sizeDelta.x == 0)
+            self(self, *o.child(i));
+          continue;
+        }
+        design_.push_back({r, r->anchoredPosition.x, r->sizeDelta.x});
+      }
+    };
+    take(take, gameObject());
   }
   const float k = std::min(1.0f, own->size().x / std::max(1.0f, designWidth));
   if (k == applied_) return;
@@ -113,7 +122,9 @@ leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::
   label->text = caption;
   label->fontSize = kText;
   label->minFontSize = kSmallText;
-  label->color = {1, 1, 1, 1};
+  // A light control (gold) takes ink; white stands out on the deep ones.
+  const float light = color.r * 0.3f + color.g * 0.59f + color.b * 0.11f;
+  label->color = light > 0.55f ? kInk : leaf::Color{1, 1, 1, 1};
   t->AddComponent<LocalizedLabel>();
   if (caption_out) *caption_out = label;
   return button;

@@ -20,14 +20,21 @@ inline constexpr float kTitleText = 66.0f;
 inline constexpr glm::vec2 kTop{0.5f, 1.0f}, kBottom{0.5f, 0.0f}, kCentre{0.5f, 0.5f};
 inline constexpr glm::vec2 kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
 
+// Deep enough that white captions on the coloured controls and soft ink on paper keep a contrast
+// of 4.5:1; a light control (gold) takes ink instead.
 inline const leaf::Color kInk{0.22f, 0.27f, 0.18f, 1};
-inline const leaf::Color kSoftInk{0.42f, 0.46f, 0.36f, 1};
+inline const leaf::Color kSoftInk{0.33f, 0.36f, 0.28f, 1};
 inline const leaf::Color kPaper{0.99f, 0.97f, 0.92f, 1};
 inline const leaf::Color kCard{1, 1, 1, 1};
-inline const leaf::Color kGreen{0.33f, 0.6f, 0.34f, 1};
+inline const leaf::Color kGreen{0.2f, 0.45f, 0.22f, 1};
 inline const leaf::Color kGold{0.96f, 0.74f, 0.2f, 1};
-inline const leaf::Color kRed{0.82f, 0.38f, 0.32f, 1};
-inline const leaf::Color kBlue{0.35f, 0.55f, 0.8f, 1};
+inline const leaf::Color kRed{0.68f, 0.24f, 0.2f, 1};
+inline const leaf::Color kBlue{0.2f, 0.38f, 0.65f, 1};
+inline const leaf::Color kPink{0.72f, 0.2f, 0.38f, 1};
+inline const leaf::Color kClay{0.6f, 0.34f, 0.22f, 1};
+inline const leaf::Color kGrey{0.45f, 0.44f, 0.4f, 1};
+// Fills that ink is written over: a tab that is on, a progress bar.
+inline const leaf::Color kLightGreen{0.62f, 0.82f, 0.52f, 1};
 inline const leaf::Color kDim{0.1f, 0.14f, 0.1f, 0.5f};
 inline const leaf::Color kPot{0.78f, 0.5f, 0.36f, 1};
 inline const leaf::Color kNotice{1.0f, 0.93f, 0.74f, 1};

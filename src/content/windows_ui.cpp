@@ -137,9 +137,10 @@ PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
       MakeButton(cancel_area, "cancelPlantButton", Words{"Windows", "place_cancel"}, kBottom,
                  {0, 180}, {460, kMinTarget}, kRed);
   cancel->onClick.Add(w, &PlantsWindow::CancelPlant);
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {940, 110});
-  Panel(hint, {1, 1, 1, 0.92f}, 55, false);
-  Text(hint, "Text", Words{"Windows", "place_hint"}, kSmallText, kInk, kCentre, {0, 0}, {900, 100});
+  // Room for two lines of the prompt, in either language.
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {900, 150});
+  Panel(hint, {1, 1, 1, 0.94f}, 55, false);
+  Text(hint, "Text", Words{"Windows", "place_hint"}, kSmallText, kInk, kCentre, {0, 0}, {850, 130});
   cancel->gameObject().SetActive(false);
   w->_cancelPlantButton = &cancel->gameObject();
   return w;
@@ -236,10 +237,10 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   leaf::Button* cancel = MakeButton(SafeArea(moving), "CancelMove", Words{"Windows", "move_cancel"},
                                     kBottom, {0, 180}, {460, kMinTarget}, kRed);
   cancel->onClick.Add(w, &PlantViewWindow::CancelMove);
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 130}, {940, 110});
-  Panel(hint, {1, 1, 1, 0.92f}, 55, false);
+  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {900, 150});
+  Panel(hint, {1, 1, 1, 0.94f}, 55, false);
   w->_moveHintLabel = Text(hint, "Text", Words{"Windows", "move_hint"}, kSmallText, kInk, kCentre,
-                           {0, 0}, {900, 100});
+                           {0, 0}, {850, 130});
   moving->SetActive(false);
   w->_movePanel = moving;
   w->_cancelMoveButton = &cancel->gameObject();
@@ -281,7 +282,7 @@ BuyZoneWindow* BuildBuyZone(GameObject* windows) {
   buy->onClick.Add(w, &BuyZoneWindow::Buy);
   w->_buyButton = buy;
   MakeButton(box, "Cancel", Words{"Windows", "zone_not_now"}, kBottom, {-190, 120},
-             {360, kMinTarget + 10}, {0.62f, 0.6f, 0.55f, 1})
+             {360, kMinTarget + 10}, kGrey)
       ->onClick.Add(w, &BuyZoneWindow::Cancel);
   return w;
 }

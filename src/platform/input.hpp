@@ -50,7 +50,7 @@ class Input {
   // away), in the pixels the browser reports.
   static void QueueScroll(glm::vec2 position, float dy);
   static bool GetKeyDown(KeyCode key);
-  static bool shiftHeld();  // with the keys that went down this frame
+  static bool shiftHeld();     // with the keys that went down this frame
   static float scrollDelta();  // the wheel's dy this frame, 0 when it did not turn
   static glm::vec2 scrollPosition();
 

@@ -1,0 +1,209 @@
+// Every main screen at the five screen shapes players bring, in both languages, read off what
+// the renderer draws: every text inside its box and clear of the controls beside it, every
+// control a finger can hit (44 CSS pixels), nothing under the safe-area insets, and text that
+// stands out from what is drawn under it (contrast 4.5:1).
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "game_fixture.hpp"
+#include "platform/text_layout.hpp"
+#include "platform/ui.hpp"
+
+namespace leaf::automation {
+namespace {
+
+struct Shape {
+  const char* name;
+  int css_w, css_h;
+  float ratio;
+  float left, top, right, bottom;  // safe-area insets, CSS pixels
+};
+
+// Phones with a notch (upright and on their side), a small phone, a tablet, a desktop window.
+const Shape kShapes[] = {
+    {"390x844", 390, 844, 3, 0, 47, 0, 34}, {"844x390", 844, 390, 3, 47, 0, 47, 21},
+    {"320x568", 320, 568, 2, 0, 20, 0, 0},  {"820x1180", 820, 1180, 2, 0, 24, 0, 20},
+    {"1280x800", 1280, 800, 1, 0, 0, 0, 0},
+};
+
+float Luminance(Color c) {
+  auto lin = [](float v) {
+    return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+  };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float Contrast(Color a, Color b) {
+  float la = Luminance(a), lb = Luminance(b);
+  if (la < lb) std::swap(la, lb);
+  return (la + 0.05f) / (lb + 0.05f);
+}
+
+Color Over(Color top, Color under) {
+  const float a = std::clamp(top.a, 0.0f, 1.0f);
+  return {top.r * a + under.r * (1 - a), top.g * a + under.g * (1 - a),
+          top.b * a + under.b * (1 - a), 1.0f};
+}
+
+bool Contains(const ScreenRect& r, glm::vec2 p) {
+  return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
+}
+
+ScreenRect BoundsOf(const std::array<glm::vec2, 4>& c) {
+  glm::vec2 lo = c[0], hi = c[0];
+  for (auto& p : c) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b) {
+  return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
+         b.y < a.y + a.height - 0.5f;
+}
+
+bool IsAncestor(const GameObject& maybe, const GameObject& of) {
+  for (const GameObject* o = &of; o; o = o->parent())
+    if (o == &maybe) return true;
+  return false;
+}
+
+std::string PathOf(const GameObject& o) {
+  std::string path;
+  for (const GameObject* p = &o; p; p = p->parent())
+    path = path.empty() ? p->name() : p->name() + "/" + path;
+  return path;
+}
+
+// What is wrong with the screen as drawn now, one line per fault.
+std::vector<std::string> Faults(const Shape& shape) {
+  std::vector<std::string> out;
+  const float ratio = Screen::pixelRatio();
+  const ScreenRect safe_up = Screen::safeArea();  // from the bottom left
+  const ScreenRect safe{safe_up.x, Screen::height() - safe_up.y - safe_up.height, safe_up.width,
+                        safe_up.height};
+  auto inside_safe = [&](const ScreenRect& r) {
+    const float e = 0.5f * ratio;
+    return r.x >= safe.x - e && r.y >= safe.y - e && r.x + r.width <= safe.x + safe.width + e &&
+           r.y + r.height <= safe.y + safe.height + e;
+  };
+  const std::vector<UiItem> items = UiSystem::Collect();
+  const std::vector<Selectable*> controls = UiSystem::Reachable();
+  for (Selectable* s : controls) {
+    const ScreenRect b = s->GetComponent<RectTransform>()->ScreenBounds();
+    const std::string name = PathOf(s->gameObject());
+    if (b.width / ratio < 43.99f || b.height / ratio < 43.99f)
+      out.push_back(
+          fmt::format("{}: control {:.0f}x{:.0f} CSS px", name, b.width / ratio, b.height / ratio));
+    if (!inside_safe(b)) out.push_back(fmt::format("{}: control under the safe area", name));
+  }
+  const Color page{0.914f, 0.937f, 0.886f, 1};  // the page's own colour, where the room shows
+  for (size_t i = 0; i < items.size(); ++i) {
+    const auto* label = dynamic_cast<const TextLabel*>(items[i].graphic);
+    if (!label || label->text.empty()) continue;
+    Color color = label->DrawColor();
+    color.a *= items[i].alpha;
+    if (color.a <= 0.01f) continue;
+    const ScreenRect box = BoundsOf(items[i].corners);
+    if (items[i].clip && !Overlap(*items[i].clip, box)) continue;  // scrolled out of sight
+    const float scale =
+        box.height / std::max(1e-3f, label->GetComponent<RectTransform>()->size().y);
+    const FittedText& fit = label->Fitted(scale, box.width, box.height);
+    const std::string name = fmt::format("{} \"{}\"", PathOf(label->gameObject()), label->text);
+    if (!fit.fits) out.push_back(fmt::format("{}: does not fit its box", name));
+    if (fit.size / ratio < 13.99f)
+      out.push_back(fmt::format("{}: text {:.1f} CSS px", name, fit.size / ratio));
+    float widest = 0;
+    for (const std::string& line : fit.lines)
+      widest = std::max(widest, TextMeasure::Width(line, label->FontFamily(), fit.size));
+    widest = std::min(widest, box.width);
+    const float tall = fit.lines.size() * fit.size * TextMeasure::kLineHeight;
+    const float x = label->alignment == TextLabel::Align::Left ? box.x
+                    : label->alignment == TextLabel::Align::Right
+                        ? box.x + box.width - widest
+                        : box.x + (box.width - widest) / 2;
+    const ScreenRect ink{x, box.y + (box.height - tall) / 2 + fit.size * 0.1f, widest,
+                         tall - fit.size * 0.2f};
+    if (items[i].canvas->renderMode == Canvas::RenderMode::ScreenSpace && !inside_safe(ink))
+      out.push_back(fmt::format("{}: under the safe area", name));
+    for (Selectable* s : controls) {
+      if (IsAncestor(s->gameObject(), label->gameObject())) continue;
+      if (IsAncestor(label->gameObject(), s->gameObject())) continue;
+      // A card's whole face is a control too; what stands on it is its own.
+      if (IsAncestor(*s->gameObject().parent(), label->gameObject()) == false &&
+          Overlap(ink, s->GetComponent<RectTransform>()->ScreenBounds()))
+        out.push_back(fmt::format("{}: touches {}", name, PathOf(s->gameObject())));
+    }
+    // What is drawn under the middle of the text, painted in order.
+    Color under = page;
+    const glm::vec2 mid{ink.x + ink.width / 2, ink.y + ink.height / 2};
+    if (items[i].clip && !Contains(*items[i].clip, mid)) continue;  // mostly scrolled away
+    for (size_t k = 0; k < i; ++k) {
+      const auto* img = dynamic_cast<const Image*>(items[k].graphic);
+      if (!img || img->activeSprite().rfind("icon:", 0) == 0) continue;
+      if (items[k].clip && !Contains(*items[k].clip, mid)) continue;
+      if (!Contains(BoundsOf(items[k].corners), mid)) continue;
+      Color c = img->DrawColor();
+      c.a *= items[k].alpha;
+      under = Over(c, under);
+    }
+    const Color drawn = Over(color, under);
+    float contrast = Contrast(drawn, under);
+    const float outline = label->EffectiveOutlineWidth() * fit.size;
+    if (outline >= ratio)
+      contrast = std::max(contrast, Contrast(drawn, label->EffectiveOutlineColor()));
+    if (contrast < 4.5f) out.push_back(fmt::format("{}: contrast {:.2f}", name, contrast));
+  }
+  (void)shape;
+  return out;
+}
+
+class LayoutTest : public GameTest {
+ protected:
+  void Check(const Shape& shape, const std::string& lang, const std::string& screen) {
+    for (const std::string& f : Faults(shape))
+      ADD_FAILURE() << shape.name << " " << lang << " " << screen << ": " << f;
+  }
+};
+
+TEST_F(LayoutTest, EveryMainScreenReadsAndTakesFingersAtEveryShapeInBothLanguages) {
+  for (const Shape& s : kShapes)
+    for (const std::string lang : {"en", "ru"}) {
+      driver_.reset();
+      fs::remove_all(dir_);
+      fs::create_directories(dir_);
+      Restart();
+      const float r = s.ratio;
+      Do(fmt::format("screen {} {} {} {} {} {} {}", int(s.css_w * r), int(s.css_h * r), r,
+                     s.left * r, s.top * r, s.right * r, s.bottom * r));
+      Do("locale " + lang + "\ndebug gold 100000\ndebug likes 100000\nframes 2");
+      Check(s, lang, "room");
+      Do("press Settings/Switch\nframes 1");
+      Check(s, lang, "settings");
+      Do("press Settings/Switch\npress Plants/showButton\nframes 1");
+      Check(s, lang, "plant shop");
+      Do("press Plants/items/0/buyButton\nframes 1");
+      Check(s, lang, "placement");
+      Do("key Escape\nkey Escape\nframes 1");
+      ASSERT_FALSE(State()["windows"]["Plants"]) << s.name;
+      Do("debug place Plant_0 Level/Racks/0/Zones/0\nwait 0.6\n"
+         "tap-world Level/Racks/0/Zones/0/Plant\nwait 0.6");
+      ASSERT_TRUE(State()["windows"]["PlantView"]) << s.name;
+      Check(s, lang, "plant view");
+      Do("press PlantView/OpenPots\nframes 1");
+      Check(s, lang, "pots");
+      Do("key Escape\nkey Escape\nwait 1\npress Building/showButton\nframes 1");
+      Check(s, lang, "building shop");
+      Do("key Escape\nwait 1\npress Tasks/showButton\nframes 1");
+      Check(s, lang, "tasks");
+      Do("key Escape\nwait 1\ntap-world Level/Racks/0/Zones/4\nframes 1");
+      ASSERT_TRUE(State()["windows"]["BuyZone"]) << s.name;
+      Check(s, lang, "zone purchase");
+    }
+}
+
+}  // namespace
+}  // namespace leaf::automation
