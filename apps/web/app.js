@@ -35,6 +35,24 @@ var Leafnook = (function () {
   // values follow the enumerators' order there.
   var Haptic = Object.freeze({SUCCESS: 0, FAILURE: 1, LIGHT: 2});
 
+  // leaf::KeyCode in src/platform/input.hpp, by the browser's key names.
+  var Key = Object.freeze({Escape: 0, Enter: 1, " ": 2, Tab: 3});
+
+  // Text widths for the core's label fitting, measured once per font and text at 100 px.
+  var measureCtx = document.createElement("canvas").getContext("2d");
+  var widths = new Map();
+  function measure(text, family, size) {
+    var key = family + "\u0000" + text;
+    var w = widths.get(key);
+    if (w === undefined) {
+      measureCtx.font = "600 100px " + (family || "sans-serif");
+      w = measureCtx.measureText(text).width;
+      if (widths.size > 4000) widths.clear();
+      widths.set(key, w);
+    }
+    return w * size / 100;
+  }
+
   var canvas = document.getElementById("game");
   var ctx = canvas.getContext("2d", {alpha: false});
   var decoder = new TextDecoder("utf-8");
@@ -486,7 +504,7 @@ var Leafnook = (function () {
     if (!started) return;
     display();
     var s = insets();
-    Module._leaf_resize(w, h, s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr);
+    Module._leaf_resize(w, h, s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr, dpr);
   }
 
   // The player's wish for less motion, as the browser states it; the game then only fades.
@@ -526,7 +544,7 @@ var Leafnook = (function () {
     if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener("change", display);
     var s = insets();
     Module._leaf_resize(canvas.width, canvas.height, s[0] * dpr, s[1] * dpr, s[2] * dpr,
-                        s[3] * dpr);
+                        s[3] * dpr, dpr);
     // A finger cursor that follows the pointer, for recording videos of the game.
     if (new URLSearchParams(location.search).get("cursor") === "1") Module._leaf_cursor();
     // The testers' debug panel; in every build, hidden unless asked for.
@@ -537,6 +555,20 @@ var Leafnook = (function () {
     canvas.addEventListener("pointerup", pointer(2));
     canvas.addEventListener("pointercancel", pointer(3));
     canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+    // The keyboard and the wheel: a desktop player's way back, focus moves, presses and zoom.
+    window.addEventListener("keydown", function (e) {
+      var key = Key[e.key];
+      if (key === undefined || e.altKey || e.ctrlKey || e.metaKey) return;
+      if (document.getElementById("ads").style.display === "flex") return;
+      Module._leaf_key(key, e.shiftKey ? 1 : 0);
+      e.preventDefault();
+    });
+    canvas.addEventListener("wheel", function (e) {
+      var r = canvas.getBoundingClientRect();
+      var dy = e.deltaY * (e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? r.height : 1);
+      Module._leaf_wheel((e.clientX - r.left) * dpr, (e.clientY - r.top) * dpr, dy * dpr);
+      e.preventDefault();
+    }, {passive: false});
     document.addEventListener("gesturestart", function (e) { e.preventDefault(); });
     window.addEventListener("resize", resize);
     window.addEventListener("orientationchange", resize);
@@ -581,6 +613,7 @@ var Leafnook = (function () {
   return {
     start: start,
     draw: draw,
+    measure: measure,
     decode: function (ptr, len) {
       return len ? decoder.decode(HEAPU8.subarray(ptr, ptr + len)).split("\0") : [];
     },

@@ -20,6 +20,7 @@
 #include "platform/render.hpp"
 #include "platform/screen.hpp"
 #include "platform/settings.hpp"
+#include "platform/text_layout.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
 #include "sample/sample_scene.hpp"
@@ -49,6 +50,9 @@ EM_JS(void, leaf_js_analytics, (const char* line, const char* endpoint), {
   Leafnook.analytics(UTF8ToString(line), UTF8ToString(endpoint));
 });
 EM_JS(double, leaf_js_now_ms, (), { return Date.now(); });
+EM_JS(float, leaf_js_measure, (const char* text, const char* family, float size), {
+  return Leafnook.measure(UTF8ToString(text), UTF8ToString(family), size);
+});
 EM_JS(int, leaf_js_offset_minutes, (), { return -new Date().getTimezoneOffset(); });
 // 53 bits from the browser's entropy: every play of the page draws other plant identifiers.
 EM_JS(double, leaf_js_entropy, (), {
@@ -103,6 +107,10 @@ extern "C" {
 // pixels in the language the browser prefers.
 EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sample) {
   leaf::EmbedResources();
+  // Labels are fitted with the fonts this browser really draws.
+  leaf::TextMeasure::SetMeasurer([](std::string_view text, std::string_view family, float size) {
+    return leaf_js_measure(std::string(text).c_str(), std::string(family).c_str(), size);
+  });
   leaf::TestAdsProvider::OverlayHook() = [](bool showing, const std::string& placement, int s) {
     leaf_js_ads_overlay(showing, placement.c_str(), s);
   };
@@ -188,7 +196,17 @@ EMSCRIPTEN_KEEPALIVE void leaf_pointer(int id, int phase, float x, float y) {
   leaf::Input::Queue({id, static_cast<leaf::PointerPhase>(phase), {x, y}});
 }
 
-// The canvas in device pixels, and the safe-area insets (left, top, right, bottom) in them too.
+// A key went down: 0 Escape, 1 Enter, 2 Space, 3 Tab (Key in apps/web/app.js).
+EMSCRIPTEN_KEEPALIVE void leaf_key(int key, int shift) {
+  if (key < 0 || key > 3) return;
+  leaf::Input::QueueKey(static_cast<leaf::KeyCode>(key), shift != 0);
+}
+
+// The wheel turned by dy device pixels over x, y.
+EMSCRIPTEN_KEEPALIVE void leaf_wheel(float x, float y, float dy) {
+  leaf::Input::QueueScroll({x, y}, dy);
+}
+
 // The testers' debug panel (?debug=1).
 EMSCRIPTEN_KEEPALIVE void leaf_debug_panel() {
   if (RunningApp()) content::OpenDebugPanel();
@@ -199,9 +217,12 @@ EMSCRIPTEN_KEEPALIVE void leaf_cursor() {
   if (RunningApp()) Velmo::Creative::CreativeHand::Launch();
 }
 
+// The canvas in device pixels, the safe-area insets (left, top, right, bottom) in them too, and
+// how many of them make a CSS pixel.
 EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float right,
-                                      float bottom) {
+                                      float bottom, float ratio) {
   leaf::Screen::SetSize(w, h);
+  leaf::Screen::SetPixelRatio(ratio);
   // Safe areas are measured from the bottom left, as anchors are.
   leaf::Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
   if (RunningApp()) Draw();

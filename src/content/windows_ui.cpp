@@ -177,10 +177,11 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   up->gameObject().AddComponent<leaf::Animator>()->states = {"Pulse"};
   GameObject* b = &up->gameObject();
   GameObject* price = Fill(b, "Price");
-  Panel(Rect(price, "Coin", kBottom, {-80, 50}, {56, 56}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
+  // The coin and the price beside it, clear of each other.
+  Panel(Rect(price, "Coin", kBottom, {-75, 50}, {56, 56}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
       "icon:coin";
-  w->_upgradePriceLabel = Text(price, "Value", "", kText, {1, 1, 1, 1}, kBottom, {56, 50},
-                               {200, 70}, TextLabel::Align::Left);
+  w->_upgradePriceLabel = Text(price, "Value", "", kText, {1, 1, 1, 1}, kBottom, {55, 50},
+                               {180, 70}, TextLabel::Align::Left);
   w->_pricePanel = price;
   GameObject* max = Fill(b, "Max");
   Text(max, "Text", Words{"Windows", "plant_top_level"}, kText, {1, 1, 1, 1}, kBottom, {0, 50},

@@ -68,7 +68,7 @@ void TouchCameraController::OnUpdate() {
   // The mouse wheel zooms as a pinch does, unless it turns over a window.
   if (const float dy = Input::scrollDelta();
       dy != 0.0f && !UiSystem::IsOverUI(Input::scrollPosition())) {
-    const float fov = cam->fieldOfView() * std::exp(dy * 0.0015f);
+    const float fov = cam->fieldOfView() * std::exp(dy / Screen::pixelRatio() * 0.0015f);
     cam->SetFieldOfView(std::clamp(fov, minZoom, maxZoom));
   }
 

@@ -101,7 +101,9 @@ export async function firstFrame(page) {
 export async function referencePoint(page, x, y) {
   return page.evaluate(([x, y]) => {
     const c = document.getElementById("game");
-    const scale = Math.min(c.width / 1080, c.height / 1920);
+    // As Canvas::ScreenScale: the reference fits, but a unit stays 44/130 CSS pixels at least.
+    const ratio = c.width / c.clientWidth;
+    const scale = Math.max(Math.min(c.width / 1080, c.height / 1920), 44 / 130 * ratio);
     const r = c.getBoundingClientRect();
     return {x: r.left + x * scale * c.clientWidth / c.width,
             y: r.top + y * scale * c.clientHeight / c.height};
