@@ -101,9 +101,25 @@ std::vector<std::string> Faults(const Shape& shape) {
     if (!inside_safe(b)) out.push_back(fmt::format("{}: control under the safe area", name));
   }
   const Color page{0.914f, 0.937f, 0.886f, 1};  // the page's own colour, where the room shows
+  // Behind a window's veil (something drawn later that takes the taps there): not the screen
+  // the player reads now.
+  auto covered = [&](size_t i) {
+    const ScreenRect b = BoundsOf(items[i].corners);
+    const glm::vec2 mid{b.x + b.width / 2, b.y + b.height / 2};
+    for (size_t k = i + 1; k < items.size(); ++k)
+      if (items[k].hittable && !dynamic_cast<const TextLabel*>(items[k].graphic) &&
+          Contains(BoundsOf(items[k].corners), mid) &&
+          (!items[k].clip || Contains(*items[k].clip, mid)) &&
+          items[k].canvas->renderMode == Canvas::RenderMode::ScreenSpace &&
+          !IsAncestor(items[k].graphic->gameObject(), items[i].graphic->gameObject()) &&
+          BoundsOf(items[k].corners).width * BoundsOf(items[k].corners).height >
+              b.width * b.height * 4)
+        return true;
+    return false;
+  };
   for (size_t i = 0; i < items.size(); ++i) {
     const auto* label = dynamic_cast<const TextLabel*>(items[i].graphic);
-    if (!label || label->text.empty()) continue;
+    if (!label || label->text.empty() || covered(i)) continue;
     Color color = label->DrawColor();
     color.a *= items[i].alpha;
     if (color.a <= 0.01f) continue;
@@ -137,6 +153,20 @@ std::vector<std::string> Faults(const Shape& shape) {
           Overlap(ink, s->GetComponent<RectTransform>()->ScreenBounds()))
         out.push_back(fmt::format("{}: touches {}", name, PathOf(s->gameObject())));
     }
+    // An icon beside the text (a coin by its price, a lock by its word) keeps clear of it.
+    for (size_t k = 0; k < items.size(); ++k) {
+      const auto* img = dynamic_cast<const Image*>(items[k].graphic);
+      if (!img || img->activeSprite().rfind("icon:", 0) != 0 || items[k].alpha <= 0.01f) continue;
+      if (IsAncestor(img->gameObject(), label->gameObject())) continue;
+      if (img->DrawColor().a <= 0.01f) continue;
+      if (items[k].canvas != items[i].canvas || covered(k)) continue;
+      // An icon's drawing fills the middle of its box, not the corners.
+      ScreenRect icon = BoundsOf(items[k].corners);
+      icon = {icon.x + icon.width * 0.1f, icon.y + icon.height * 0.1f, icon.width * 0.8f,
+              icon.height * 0.8f};
+      if (Overlap(ink, icon))
+        out.push_back(fmt::format("{}: under the icon {}", name, PathOf(img->gameObject())));
+    }
     // What is drawn under the middle of the text, painted in order.
     Color under = page;
     const glm::vec2 mid{ink.x + ink.width / 2, ink.y + ink.height / 2};
@@ -150,7 +180,18 @@ std::vector<std::string> Faults(const Shape& shape) {
       c.a *= items[k].alpha;
       under = Over(c, under);
     }
-    const Color drawn = Over(color, under);
+    Color drawn = Over(color, under);
+    // A veil drawn after it (a locked row's) covers the text and what is under it alike.
+    for (size_t k = i + 1; k < items.size(); ++k) {
+      const auto* img = dynamic_cast<const Image*>(items[k].graphic);
+      if (!img || img->activeSprite().rfind("icon:", 0) == 0) continue;
+      if (items[k].clip && !Contains(*items[k].clip, mid)) continue;
+      if (!Contains(BoundsOf(items[k].corners), mid)) continue;
+      Color c = img->DrawColor();
+      c.a *= items[k].alpha;
+      drawn = Over(c, drawn);
+      under = Over(c, under);
+    }
     float contrast = Contrast(drawn, under);
     const float outline = label->EffectiveOutlineWidth() * fit.size;
     if (outline >= ratio)

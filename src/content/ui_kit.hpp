@@ -23,7 +23,7 @@ inline constexpr glm::vec2 kLeft{0.0f, 0.5f}, kRight{1.0f, 0.5f};
 // Deep enough that white captions on the coloured controls and soft ink on paper keep a contrast
 // of 4.5:1; a light control (gold) takes ink instead.
 inline const leaf::Color kInk{0.22f, 0.27f, 0.18f, 1};
-inline const leaf::Color kSoftInk{0.33f, 0.36f, 0.28f, 1};
+inline const leaf::Color kSoftInk{0.29f, 0.32f, 0.25f, 1};
 inline const leaf::Color kPaper{0.99f, 0.97f, 0.92f, 1};
 inline const leaf::Color kCard{1, 1, 1, 1};
 inline const leaf::Color kGreen{0.2f, 0.45f, 0.22f, 1};
