@@ -234,6 +234,8 @@ TEST_F(LayoutTest, EveryMainScreenReadsAndTakesFingersAtEveryShapeInBothLanguage
          "tap-world Level/Racks/0/Zones/0/Plant\nwait 0.6");
       ASSERT_TRUE(State()["windows"]["PlantView"]) << s.name;
       Check(s, lang, "plant view");
+      Do("press PlantView/upgradeButton\nframes 2");
+      Check(s, lang, "plant view, upgrading");
       Do("press PlantView/OpenPots\nframes 1");
       Check(s, lang, "pots");
       Do("key Escape\nkey Escape\nwait 1\npress Building/showButton\nframes 1");

@@ -50,6 +50,30 @@ void Squeeze::OnLateUpdate() {
   }
 }
 
+void Squeeze::MoveAcross(leaf::RectTransform& child, float x) {
+  for (Design& d : design_)
+    if (d.rect.Get() == &child) {
+      d.x = x;
+      child.anchoredPosition.x = x * applied_;
+      return;
+    }
+  child.anchoredPosition.x = x * applied_;  // not taken yet: it will be from here
+}
+
+void ShareRow::OnLateUpdate() {
+  const leaf::GameObject* p = partner.Get();
+  const int shown = p && p->activeSelf() ? 1 : 0;
+  if (shown == shown_) return;
+  shown_ = shown;
+  auto* rect = GetComponent<leaf::RectTransform>();
+  leaf::GameObject* box = gameObject().parent();
+  if (!rect || !box) return;
+  if (auto* squeeze = box->GetComponent<Squeeze>())
+    squeeze->MoveAcross(*rect, shown ? beside : alone);
+  else
+    rect->anchoredPosition.x = shown ? beside : alone;
+}
+
 bool Landscape(glm::vec2 size) {
   return size.x > size.y * 1.2f;
 }

@@ -62,6 +62,8 @@ class Adapt : public leaf::Component {
 class Squeeze : public leaf::Component {
  public:
   float designWidth = 1040.0f;
+  // Moves a child to another place across, as laid out for designWidth.
+  void MoveAcross(leaf::RectTransform& child, float x);
 
  protected:
   void OnLateUpdate() override;
@@ -73,6 +75,19 @@ class Squeeze : public leaf::Component {
   };
   std::vector<Design> design_;
   float applied_ = 1.0f;
+};
+
+// Stands in the middle of its row alone, and moves aside for a partner while the partner shows.
+class ShareRow : public leaf::Component {
+ public:
+  leaf::Ref<leaf::GameObject> partner;
+  float alone = 0.0f, beside = 0.0f;  // places across, as laid out for the box's design width
+
+ protected:
+  void OnLateUpdate() override;
+
+ private:
+  int shown_ = -1;
 };
 
 // Room kept at the top of the screen for the counters: sheets stop below it.

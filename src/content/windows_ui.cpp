@@ -169,8 +169,8 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   // The upgrade control shows its price, the word "max" or the running timer.
   TextLabel* caption = nullptr;
   leaf::Button* up = MakeButton(sheet, "upgradeButton", Words{"Windows", "plant_upgrade"}, kTop,
-                                {-150, -385}, {640, 190}, kGreen, &caption);
-  caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -50}, {600, 80});
+                                {0, -385}, {600, 190}, kGreen, &caption);
+  caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -50}, {560, 80});
   up->onClick.Add(w, &PlantViewWindow::Upgrade);
   w->_upgradeButton = up;
   up->gameObject().AddComponent<leaf::ShineEffect>();
@@ -197,7 +197,12 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
 
   TextLabel* now_caption = nullptr;
   leaf::Button* now = MakeButton(sheet, "upgradeNowButton", Words{"Windows", "plant_finish"}, kTop,
-                                 {340, -385}, {300, 190}, kBlue, &now_caption);
+                                 {320, -385}, {300, 190}, kBlue, &now_caption);
+  // The upgrade stands in the middle, and steps aside while the finish control shows.
+  auto* row = up->gameObject().AddComponent<ShareRow>();
+  row->partner = &now->gameObject();
+  row->alone = 0;
+  row->beside = -170;
   now_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kBottom, {0, 50}, {280, 70});
   Panel(Rect(&now->gameObject(), "Play", kTop, {0, -60}, {70, 70}), {1, 1, 1, 1}, 0, false)
       ->sprite = "icon:play";
