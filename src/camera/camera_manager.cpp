@@ -1,6 +1,11 @@
 #include "camera/camera_manager.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/camera.hpp"
+#include "platform/screen.hpp"
+#include "platform/ui.hpp"
 #include "platform/tween.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
@@ -80,6 +85,21 @@ void CameraManager::OnPickItem(const leaf::RaycastHit& hit) {
 
 void CameraManager::FocusOnPlant(glm::vec3 point) {
   if (!CanMove() && Saves::TutorialStep() < 2) return;
-  if (leaf::FocusController* f = _focusController.Get())
-    f->FocusOn(point, transform().rotation(), kPlantFocusZoom);
+  leaf::FocusController* f = _focusController.Get();
+  if (!f) return;
+  const glm::quat rotation = transform().rotation();
+  // On a screen lying on its side the plant view's sheet stands at the right and the counters
+  // take a larger share of the height: the plant is brought into the middle of what is left,
+  // a little lower, so neither covers it.
+  const float w = static_cast<float>(leaf::Screen::width());
+  const float h = static_cast<float>(leaf::Screen::height());
+  if (w > h * 1.2f) {
+    const float units = leaf::Canvas::ScreenScale();
+    const float sheet = (std::min(1040.0f, w / units * 0.5f) + 24.0f) * units;  // as the kit's
+    const float counters = 200.0f * units;
+    const float per_pixel =
+        2.0f * f->focusDistance * std::tan(glm::radians(kPlantFocusZoom) * 0.5f) / h;
+    point += rotation * glm::vec3(sheet * 0.5f * per_pixel, counters * 0.5f * per_pixel, 0.0f);
+  }
+  f->FocusOn(point, rotation, kPlantFocusZoom);
 }

@@ -86,7 +86,8 @@ test("a phone on its side in Russian: the shop, placement, the plant view and th
     await page.screenshot({path: join(shots, `landscape-ru-${name}.png`)});
   };
   assert.equal(await run("debug gold 5000"), "");
-  assert.equal(await run("debug place Plant_0 Level/Racks/0/Zones/0"), "");
+  assert.equal(await run("debug place Plant_8 Level/Racks/0/Zones/0"), "");
+  for (let k = 0; k < 4; k++) assert.equal(await run("debug upgrade Level/Racks/0/Zones/0/Plant"), "");
   assert.equal(await run("press Plants/showButton"), "");
   await until(live(".windows.Plants"));
   await shot("shop");
