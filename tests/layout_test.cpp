@@ -220,29 +220,29 @@ TEST_F(LayoutTest, EveryMainScreenReadsAndTakesFingersAtEveryShapeInBothLanguage
       const float r = s.ratio;
       Do(fmt::format("screen {} {} {} {} {} {} {}", int(s.css_w * r), int(s.css_h * r), r,
                      s.left * r, s.top * r, s.right * r, s.bottom * r));
-      Do("locale " + lang + "\ndebug gold 100000\ndebug likes 100000\nframes 2");
+      Do("locale " + lang + "\ndebug gold 100000\ndebug likes 100000\nwait 0.8");
       Check(s, lang, "room");
-      Do("press Settings/Switch\nframes 1");
+      Do("press Settings/Switch\nwait 0.8");
       Check(s, lang, "settings");
-      Do("press Settings/Switch\npress Plants/showButton\nframes 1");
+      Do("press Settings/Switch\npress Plants/showButton\nwait 0.8");
       Check(s, lang, "plant shop");
-      Do("press Plants/items/0/buyButton\nframes 1");
+      Do("press Plants/items/0/buyButton\nwait 0.8");
       Check(s, lang, "placement");
-      Do("key Escape\nkey Escape\nframes 1");
+      Do("key Escape\nkey Escape\nwait 0.8");
       ASSERT_FALSE(State()["windows"]["Plants"]) << s.name;
       Do("debug place Plant_0 Level/Racks/0/Zones/0\nwait 0.6\n"
          "tap-world Level/Racks/0/Zones/0/Plant\nwait 0.6");
       ASSERT_TRUE(State()["windows"]["PlantView"]) << s.name;
       Check(s, lang, "plant view");
-      Do("press PlantView/upgradeButton\nframes 2");
+      Do("press PlantView/upgradeButton\nwait 0.8");
       Check(s, lang, "plant view, upgrading");
-      Do("press PlantView/OpenPots\nframes 1");
+      Do("press PlantView/OpenPots\nwait 0.8");
       Check(s, lang, "pots");
-      Do("key Escape\nkey Escape\nwait 1\npress Building/showButton\nframes 1");
+      Do("key Escape\nkey Escape\nwait 1\npress Building/showButton\nwait 0.8");
       Check(s, lang, "building shop");
-      Do("key Escape\nwait 1\npress Tasks/showButton\nframes 1");
+      Do("key Escape\nwait 1\npress Tasks/showButton\nwait 0.8");
       Check(s, lang, "tasks");
-      Do("key Escape\nwait 1\ntap-world Level/Racks/0/Zones/4\nframes 1");
+      Do("key Escape\nwait 1\ntap-world Level/Racks/0/Zones/4\nwait 0.8");
       ASSERT_TRUE(State()["windows"]["BuyZone"]) << s.name;
       Check(s, lang, "zone purchase");
     }

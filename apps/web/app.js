@@ -504,7 +504,7 @@ var Leafnook = (function () {
     if (!started) return;
     display();
     var s = insets();
-    Module._leaf_resize(w, h, s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr, dpr);
+    Module._leaf_resize(w, h, s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr);
   }
 
   // The player's wish for less motion, as the browser states it; the game then only fades.
@@ -544,7 +544,7 @@ var Leafnook = (function () {
     if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener("change", display);
     var s = insets();
     Module._leaf_resize(canvas.width, canvas.height, s[0] * dpr, s[1] * dpr, s[2] * dpr,
-                        s[3] * dpr, dpr);
+                        s[3] * dpr);
     // A finger cursor that follows the pointer, for recording videos of the game.
     if (new URLSearchParams(location.search).get("cursor") === "1") Module._leaf_cursor();
     // The testers' debug panel; in every build, hidden unless asked for.

@@ -217,12 +217,10 @@ EMSCRIPTEN_KEEPALIVE void leaf_cursor() {
   if (RunningApp()) Velmo::Creative::CreativeHand::Launch();
 }
 
-// The canvas in device pixels, the safe-area insets (left, top, right, bottom) in them too, and
-// how many of them make a CSS pixel.
+// The canvas in device pixels, and the safe-area insets (left, top, right, bottom) in them too.
 EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float right,
-                                      float bottom, float ratio) {
+                                      float bottom) {
   leaf::Screen::SetSize(w, h);
-  leaf::Screen::SetPixelRatio(ratio);
   // Safe areas are measured from the bottom left, as anchors are.
   leaf::Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
   if (RunningApp()) Draw();

@@ -192,13 +192,13 @@ leaf::GameObject* Sheet(leaf::GameObject* parent, float height) {
   leaf::GameObject* s = Rect(parent, "Sheet", kBottom, {0, 24}, {1040, height}, {0.5f, 0.0f});
   Panel(s, kPaper, 56);
   s->AddComponent<Squeeze>()->designWidth = 1040;
+  // Its height above the bottom (24) is left alone: a window's opening slides it from below.
   s->AddComponent<Adapt>()->rule = [height](leaf::RectTransform& r, glm::vec2 p) {
     const float h = std::min(height, p.y - kTopReserve - 24);
-    if (Landscape(p)) {
-      r.Place({1, 0}, {-24, 24}, {std::min(1040.0f, p.x * 0.5f), h}, {1, 0});
-    } else {
-      r.Place(kBottom, {0, 24}, {std::min(1040.0f, p.x - 40), h}, {0.5f, 0});
-    }
+    const bool side = Landscape(p);
+    r.anchorMin = r.anchorMax = r.pivot = side ? glm::vec2{1, 0} : glm::vec2{0.5f, 0};
+    r.anchoredPosition.x = side ? -24.0f : 0.0f;
+    r.sizeDelta = {std::min(1040.0f, side ? p.x * 0.5f : p.x - 40), h};
   };
   return s;
 }

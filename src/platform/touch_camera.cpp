@@ -22,6 +22,20 @@ void TouchCameraController::ClampToBounds() {
   transform().SetPosition(glm::clamp(transform().position(), boundsMin, boundsMax));
 }
 
+void TouchCameraController::ZoomWithinRoom(Camera& cam, float fov) {
+  const float before = cam.fieldOfView();
+  cam.SetFieldOfView(std::clamp(fov, minZoom, maxZoom));
+  // Zooming out towards an edge of the room stops where the edge would show.
+  if (!ShowsOnlyRoom()) {
+    float ok = before, bad = cam.fieldOfView();
+    for (int i = 0; i < 10; ++i) {
+      cam.SetFieldOfView((ok + bad) * 0.5f);
+      (ShowsOnlyRoom() ? ok : bad) = cam.fieldOfView();
+    }
+    cam.SetFieldOfView(ok);
+  }
+}
+
 bool TouchCameraController::ShowsOnlyRoom() const {
   if (roomMax.x <= roomMin.x) return true;
   Camera* cam = camera();
@@ -68,8 +82,7 @@ void TouchCameraController::OnUpdate() {
   // The mouse wheel zooms as a pinch does, unless it turns over a window.
   if (const float dy = Input::scrollDelta();
       dy != 0.0f && !UiSystem::IsOverUI(Input::scrollPosition())) {
-    const float fov = cam->fieldOfView() * std::exp(dy / Screen::pixelRatio() * 0.0015f);
-    cam->SetFieldOfView(std::clamp(fov, minZoom, maxZoom));
+    ZoomWithinRoom(*cam, cam->fieldOfView() * std::exp(dy / Screen::pixelRatio() * 0.0015f));
   }
 
   if (Input::GetMouseButtonDown(0)) {
@@ -94,17 +107,7 @@ void TouchCameraController::OnUpdate() {
   if (live >= 2) {
     const float d = glm::length(a - b);
     if (pinching_ && pinch_distance_ > 1.0f && d > 1.0f) {
-      const float before = cam->fieldOfView();
-      cam->SetFieldOfView(std::clamp(before * pinch_distance_ / d, minZoom, maxZoom));
-      // Zooming out towards an edge of the room stops where the edge would show.
-      if (!ShowsOnlyRoom()) {
-        float ok = before, bad = cam->fieldOfView();
-        for (int i = 0; i < 10; ++i) {
-          cam->SetFieldOfView((ok + bad) * 0.5f);
-          (ShowsOnlyRoom() ? ok : bad) = cam->fieldOfView();
-        }
-        cam->SetFieldOfView(ok);
-      }
+      ZoomWithinRoom(*cam, cam->fieldOfView() * pinch_distance_ / d);
     }
     pinching_ = true;
     moved_ = true;

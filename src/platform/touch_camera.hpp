@@ -51,6 +51,7 @@ class TouchCameraController : public Component {
 
  private:
   void EndGesture();
+  void ZoomWithinRoom(Camera& cam, float fov);
 
   mutable Ref<Camera> camera_;  // looked up once: the controller asks every frame
   bool pressed_ = false;        // the primary pointer went down on the room, not on UI
