@@ -129,7 +129,9 @@ std::vector<std::string> Faults(const Shape& shape) {
         box.height / std::max(1e-3f, label->GetComponent<RectTransform>()->size().y);
     const FittedText& fit = label->Fitted(scale, box.width, box.height);
     const std::string name = fmt::format("{} \"{}\"", PathOf(label->gameObject()), label->text);
-    if (!fit.fits) out.push_back(fmt::format("{}: does not fit its box", name));
+    if (!fit.fits)
+      out.push_back(fmt::format("{}: does not fit its box of {:.0f}x{:.0f} CSS px", name,
+                                box.width / ratio, box.height / ratio));
     if (fit.size / ratio < 13.99f)
       out.push_back(fmt::format("{}: text {:.1f} CSS px", name, fit.size / ratio));
     float widest = 0;
@@ -143,7 +145,14 @@ std::vector<std::string> Faults(const Shape& shape) {
                         : box.x + (box.width - widest) / 2;
     const ScreenRect ink{x, box.y + (box.height - tall) / 2 + fit.size * 0.1f, widest,
                          tall - fit.size * 0.2f};
-    if (items[i].canvas->renderMode == Canvas::RenderMode::ScreenSpace && !inside_safe(ink))
+    ScreenRect seen = ink;  // what a list's edge leaves of it
+    if (items[i].clip) {
+      const ScreenRect& c = *items[i].clip;
+      const float x0 = std::max(ink.x, c.x), y0 = std::max(ink.y, c.y);
+      seen = {x0, y0, std::max(0.0f, std::min(ink.x + ink.width, c.x + c.width) - x0),
+              std::max(0.0f, std::min(ink.y + ink.height, c.y + c.height) - y0)};
+    }
+    if (items[i].canvas->renderMode == Canvas::RenderMode::ScreenSpace && !inside_safe(seen))
       out.push_back(fmt::format("{}: under the safe area", name));
     for (Selectable* s : controls) {
       if (IsAncestor(s->gameObject(), label->gameObject())) continue;

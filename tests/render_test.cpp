@@ -4,6 +4,7 @@
 
 #include "platform/camera.hpp"
 #include "platform/render.hpp"
+#include "platform/text_layout.hpp"
 #include "platform/ui.hpp"
 #include "support.hpp"
 
@@ -160,6 +161,46 @@ TEST_F(RenderTest, InterfaceDrawsOverTheRoomAndClipsScrolledContent) {
   EXPECT_EQ(Renderer::Build().Hash(), h);
   label->GetComponent<TextLabel>()->text = "Hullo";
   EXPECT_NE(Renderer::Build().Hash(), h);
+}
+
+// A label's text in its box: as large as fits on one line, else wrapped at spaces, never below
+// its floor; what cannot fit even so says so. Widths are the stand-in table's (no page here).
+TEST_F(RenderTest, ALabelShrinksThenWrapsIntoItsBoxAndSaysWhenNothingFits) {
+  const float one_line = TextMeasure::Estimate("Woven Basket", 50);  // about 400 px
+  struct Case {
+    const char* name;
+    const char* text;
+    float size, min, width, height;
+    size_t lines;
+    bool fits;
+    float at_least, at_most;  // the size chosen
+  };
+  const Case cases[] = {
+      {"fits as it is", "Woven Basket", 50, 40, one_line + 1, 60, 1, true, 50, 50},
+      {"a little too wide: a little smaller", "Woven Basket", 50, 40, one_line * 0.95f, 60, 1, true,
+       47, 48},
+      {"much too wide: two lines at full size", "Woven Basket", 50, 40, one_line * 0.6f, 130, 2,
+       true, 50, 50},
+      // At its floor already, a hair too wide: two lines, not one line that spills over.
+      {"a hair too wide at the floor", "Woven Basket", 50, 50, one_line * 0.9995f, 130, 2, true, 50,
+       50},
+      {"no room for two lines: smaller on one", "Woven Basket", 50, 30, one_line * 0.7f, 60, 1,
+       true, 34, 36},
+      {"one long word cannot wrap", "Woven", 50, 45, 50, 60, 1, false, 45, 45},
+      {"too tall for any line", "Woven Basket", 50, 45, one_line * 2, 30, 1, false, 45, 45},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FittedText f = FitText(c.text, "sans-serif", c.size, c.min, c.width, c.height, true);
+    EXPECT_EQ(f.lines.size(), c.lines);
+    EXPECT_EQ(f.fits, c.fits);
+    EXPECT_GE(f.size, c.at_least - 0.01f);
+    EXPECT_LE(f.size, c.at_most + 0.01f);
+    if (f.fits) {
+      for (const std::string& line : f.lines)
+        EXPECT_LE(TextMeasure::Width(line, "sans-serif", f.size), c.width + 0.01f) << line;
+    }
+  }
 }
 
 }  // namespace

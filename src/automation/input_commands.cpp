@@ -1,6 +1,7 @@
 // Script commands that play the game as a person would: pointer gestures, the test video's
 // outcome, the language.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "platform/localization.hpp"
 #include "platform/render.hpp"
 #include "platform/screen.hpp"
+#include "platform/text_layout.hpp"
 #include "platform/ui.hpp"
 
 namespace leaf::automation {
@@ -229,12 +231,27 @@ void AddInputCommands() {
          j["commands"] = list.commandCount();
          j["hash"] = leaf::Format("{:016x}", list.Hash());
          nlohmann::ordered_json texts = nlohmann::ordered_json::array();
-         // Texts are the strings that Text commands name; icons and fonts are left out.
+         // Texts are the strings that Text commands name; icons and fonts are left out. The lines
+         // of a wrapped label (one under the other at its line spacing, same place across and
+         // size) read as the label's one text again.
          const auto& data = list.data();
+         float last_x = -1e9f, last_y = -1e9f, last_size = -1.0f;
          for (size_t i = 0; i + 1 < data.size();) {
            const int op = static_cast<int>(data[i]), count = static_cast<int>(data[i + 1]);
-           if (op == DrawList::kText)
-             texts.push_back(list.strings()[static_cast<size_t>(data[i + 2])]);
+           if (op == DrawList::kText) {
+             const std::string& s = list.strings()[static_cast<size_t>(data[i + 2])];
+             const float x = data[i + 4], y = data[i + 5], size = data[i + 6];
+             const bool next_line =
+                 !texts.empty() && x == last_x && size == last_size &&
+                 std::abs(y - last_y - size * TextMeasure::kLineHeight) < 0.01f * size;
+             if (next_line)
+               texts.back() = texts.back().get<std::string>() + " " + s;
+             else
+               texts.push_back(s);
+             last_x = x;
+             last_y = y;
+             last_size = size;
+           }
            i += 2 + static_cast<size_t>(count);
          }
          j["texts"] = texts;

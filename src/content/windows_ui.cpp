@@ -54,8 +54,8 @@ void BuildPlantItem(GameObject& root) {
 
   // Locked: its price behind a lock beside the name, and under both what opens it.
   GameObject* locked = Fill(card, "Locked");
-  item->_unlockLabel = Text(locked, "Unlock", "", kSmallText, kSoftInk, kLeft, {602, -55},
-                            {725, 60}, TextLabel::Align::Left);
+  item->_unlockLabel = Text(locked, "Unlock", "", kSmallText, kSoftInk, kLeft, {602, -56},
+                            {725, 106}, TextLabel::Align::Left);
   GameObject* tag = Rect(locked, "Price", kRight, {-170, 40}, {290, 100});
   Panel(tag, kLockedTag, 50, false);
   Panel(Rect(tag, "Lock", kLeft, {50, 0}, {52, 52}), kSoftInk, 0, false)->sprite = "icon:lock";
@@ -64,6 +64,16 @@ void BuildPlantItem(GameObject& root) {
   Panel(Rect(tag, "Coin", kRight, {-50, 0}, {52, 52}), kGold, 0, false)->sprite = "icon:coin";
   item->_lockedPanel = locked;
   CheckControls(*item, PlantItem::Controls(), "plant shop item");
+}
+
+// A button's word beside the small icon at its left: the rest of the button's width, however
+// wide the button is laid out.
+void BesideIcon(TextLabel* label) {
+  auto* r = label->gameObject().GetComponent<leaf::RectTransform>();
+  r->anchorMin = {0, 0.5f};
+  r->anchorMax = {1, 0.5f};
+  r->sizeDelta = {-58, 100};
+  r->anchoredPosition = {23, 0};
 }
 
 void BuildPotItem(GameObject& root) {
@@ -75,7 +85,8 @@ void BuildPotItem(GameObject& root) {
   // from; both lines run the card's width, over and under the button.
   card->GetComponent<leaf::RectTransform>()->sizeDelta.y = 300;
   title->gameObject().GetComponent<leaf::RectTransform>()->Place(kLeft, {602, 98}, {725, 70});
-  income->gameObject().GetComponent<leaf::RectTransform>()->Place(kLeft, {440, 28}, {400, 60});
+  // Beside the button, with room for a second line.
+  income->gameObject().GetComponent<leaf::RectTransform>()->Place(kLeft, {440, 5}, {400, 110});
   auto* item = card->AddComponent<PotItem>();
   item->_originLabel = Text(card, "Origin", "", kSmallText, kSoftInk, kLeft, {602, -112}, {725, 56},
                             TextLabel::Align::Left);
@@ -94,14 +105,14 @@ void BuildPotItem(GameObject& root) {
   Text(opened, "Text", Words{"Windows", "pot_use"}, kText, {1, 1, 1, 1}, kCentre, {0, 0},
        {260, 100});
   GameObject* used = Fill(b, "Used");
-  Text(used, "Text", Words{"Windows", "pot_in_use"}, kSmallText + 4, {1, 1, 1, 1}, kCentre, {40, 0},
-       {190, 100});
-  Panel(Rect(used, "Check", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
+  BesideIcon(Text(used, "Text", Words{"Windows", "pot_in_use"}, kSmallText + 4, {1, 1, 1, 1},
+                  kCentre, {0, 0}, {100, 100}));
+  Panel(Rect(used, "Check", kLeft, {30, 0}, {36, 36}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:check";
   GameObject* locked = Fill(b, "Locked");
-  Text(locked, "Text", Words{"Windows", "pot_locked"}, kSmallText + 4, {1, 1, 1, 1}, kCentre,
-       {40, 0}, {190, 100});
-  Panel(Rect(locked, "Lock", kLeft, {50, 0}, {56, 56}), {1, 1, 1, 1}, 0, false)->sprite =
+  BesideIcon(Text(locked, "Text", Words{"Windows", "pot_locked"}, kSmallText + 4, {1, 1, 1, 1},
+                  kCentre, {0, 0}, {100, 100}));
+  Panel(Rect(locked, "Lock", kLeft, {30, 0}, {36, 36}), {1, 1, 1, 1}, 0, false)->sprite =
       "icon:lock";
   item->_openedPanel = opened;
   item->_usedPanel = used;

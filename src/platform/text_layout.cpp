@@ -119,8 +119,8 @@ FittedText FitText(std::string_view text, std::string_view family, float size, f
   single = std::min(single, height / line);
   // A line shrunk by more than a few percent reads worse than two lines at full size.
   const bool has_space = text.find(' ') != std::string_view::npos;
-  if (single >= size * 0.999f ||
-      (single >= min_size && (!wrap || !has_space || single >= size * 0.9f))) {
+  if (single >= min_size &&
+      (single >= size * 0.999f || !wrap || !has_space || single >= size * 0.9f)) {
     out.size = std::max(single, min_size);
     out.lines.emplace_back(text);
     out.fits = single >= min_size;
