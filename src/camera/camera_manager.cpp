@@ -5,8 +5,8 @@
 
 #include "platform/camera.hpp"
 #include "platform/screen.hpp"
-#include "platform/ui.hpp"
 #include "platform/tween.hpp"
+#include "platform/ui.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
 #include "world/furniture.hpp"
@@ -88,18 +88,24 @@ void CameraManager::FocusOnPlant(glm::vec3 point) {
   leaf::FocusController* f = _focusController.Get();
   if (!f) return;
   const glm::quat rotation = transform().rotation();
+  float zoom = kPlantFocusZoom;
   // On a screen lying on its side the plant view's sheet stands at the right and the counters
-  // take a larger share of the height: the plant is brought into the middle of what is left,
-  // a little lower, so neither covers it.
+  // take a larger share of the height: the plant is shown as tall as on an upright phone (a wide
+  // screen otherwise narrows the view to keep the wall's width) and brought into the middle of
+  // what is left, its pot low, so that neither covers it.
   const float w = static_cast<float>(leaf::Screen::width());
   const float h = static_cast<float>(leaf::Screen::height());
   if (w > h * 1.2f) {
+    const float t = std::tan(glm::radians(kPlantFocusZoom) * 0.5f);
+    if (leaf::Camera* cam = leaf::Camera::main();
+        cam && cam->widestAspect > 0.0f && w / h > cam->widestAspect)
+      zoom = glm::degrees(2.0f * std::atan(t * (w / h) / cam->widestAspect));
     const float units = leaf::Canvas::ScreenScale();
     const float sheet = (std::min(1040.0f, w / units * 0.5f) + 24.0f) * units;  // as the kit's
     const float counters = 200.0f * units;
-    const float per_pixel =
-        2.0f * f->focusDistance * std::tan(glm::radians(kPlantFocusZoom) * 0.5f) / h;
-    point += rotation * glm::vec3(sheet * 0.5f * per_pixel, counters * 0.5f * per_pixel, 0.0f);
+    const float per_pixel = f->focusDistance * 2.0f * t / h;
+    const float down = counters * 0.5f + h * 0.2f;
+    point += rotation * glm::vec3(sheet * 0.5f * per_pixel, down * per_pixel, 0.0f);
   }
-  f->FocusOn(point, rotation, kPlantFocusZoom);
+  f->FocusOn(point, rotation, zoom);
 }
