@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "game_fixture.hpp"
+#include "platform/format.hpp"
 #include "platform/text_layout.hpp"
 #include "platform/ui.hpp"
 
@@ -27,6 +26,11 @@ const Shape kShapes[] = {
     {"320x568", 320, 568, 2, 0, 20, 0, 0},  {"820x1180", 820, 1180, 2, 0, 24, 0, 20},
     {"1280x800", 1280, 800, 1, 0, 0, 0, 0},
 };
+
+// A figure for a message, to two decimals.
+double R(float v) {
+  return std::round(static_cast<double>(v) * 100.0) / 100.0;
+}
 
 float Luminance(Color c) {
   auto lin = [](float v) {
@@ -97,8 +101,8 @@ std::vector<std::string> Faults(const Shape& shape) {
     const std::string name = PathOf(s->gameObject());
     if (b.width / ratio < 43.99f || b.height / ratio < 43.99f)
       out.push_back(
-          fmt::format("{}: control {:.0f}x{:.0f} CSS px", name, b.width / ratio, b.height / ratio));
-    if (!inside_safe(b)) out.push_back(fmt::format("{}: control under the safe area", name));
+          leaf::Format("{}: control {}x{} CSS px", name, R(b.width / ratio), R(b.height / ratio)));
+    if (!inside_safe(b)) out.push_back(leaf::Format("{}: control under the safe area", name));
   }
   const Color page{0.914f, 0.937f, 0.886f, 1};  // the page's own colour, where the room shows
   // Behind a window's veil (something drawn later that takes the taps there): not the screen
@@ -128,12 +132,12 @@ std::vector<std::string> Faults(const Shape& shape) {
     const float scale =
         box.height / std::max(1e-3f, label->GetComponent<RectTransform>()->size().y);
     const FittedText& fit = label->Fitted(scale, box.width, box.height);
-    const std::string name = fmt::format("{} \"{}\"", PathOf(label->gameObject()), label->text);
+    const std::string name = leaf::Format("{} \"{}\"", PathOf(label->gameObject()), label->text);
     if (!fit.fits)
-      out.push_back(fmt::format("{}: does not fit its box of {:.0f}x{:.0f} CSS px", name,
-                                box.width / ratio, box.height / ratio));
+      out.push_back(leaf::Format("{}: does not fit its box of {}x{} CSS px", name,
+                                 R(box.width / ratio), R(box.height / ratio)));
     if (fit.size / ratio < 13.99f)
-      out.push_back(fmt::format("{}: text {:.1f} CSS px", name, fit.size / ratio));
+      out.push_back(leaf::Format("{}: text {} CSS px", name, R(fit.size / ratio)));
     float widest = 0;
     for (const std::string& line : fit.lines)
       widest = std::max(widest, TextMeasure::Width(line, label->FontFamily(), fit.size));
@@ -153,14 +157,14 @@ std::vector<std::string> Faults(const Shape& shape) {
               std::max(0.0f, std::min(ink.y + ink.height, c.y + c.height) - y0)};
     }
     if (items[i].canvas->renderMode == Canvas::RenderMode::ScreenSpace && !inside_safe(seen))
-      out.push_back(fmt::format("{}: under the safe area", name));
+      out.push_back(leaf::Format("{}: under the safe area", name));
     for (Selectable* s : controls) {
       if (IsAncestor(s->gameObject(), label->gameObject())) continue;
       if (IsAncestor(label->gameObject(), s->gameObject())) continue;
       // A card's whole face is a control too; what stands on it is its own.
       if (IsAncestor(*s->gameObject().parent(), label->gameObject()) == false &&
           Overlap(ink, s->GetComponent<RectTransform>()->ScreenBounds()))
-        out.push_back(fmt::format("{}: touches {}", name, PathOf(s->gameObject())));
+        out.push_back(leaf::Format("{}: touches {}", name, PathOf(s->gameObject())));
     }
     // An icon beside the text (a coin by its price, a lock by its word) keeps clear of it.
     for (size_t k = 0; k < items.size(); ++k) {
@@ -174,7 +178,7 @@ std::vector<std::string> Faults(const Shape& shape) {
       icon = {icon.x + icon.width * 0.1f, icon.y + icon.height * 0.1f, icon.width * 0.8f,
               icon.height * 0.8f};
       if (Overlap(ink, icon))
-        out.push_back(fmt::format("{}: under the icon {}", name, PathOf(img->gameObject())));
+        out.push_back(leaf::Format("{}: under the icon {}", name, PathOf(img->gameObject())));
     }
     // What is drawn under the middle of the text, painted in order.
     Color under = page;
@@ -205,7 +209,7 @@ std::vector<std::string> Faults(const Shape& shape) {
     const float outline = label->EffectiveOutlineWidth() * fit.size;
     if (outline >= ratio)
       contrast = std::max(contrast, Contrast(drawn, label->EffectiveOutlineColor()));
-    if (contrast < 4.5f) out.push_back(fmt::format("{}: contrast {:.2f}", name, contrast));
+    if (contrast < 4.5f) out.push_back(leaf::Format("{}: contrast {}", name, R(contrast)));
   }
   (void)shape;
   return out;
@@ -227,8 +231,8 @@ TEST_F(LayoutTest, EveryMainScreenReadsAndTakesFingersAtEveryShapeInBothLanguage
       fs::create_directories(dir_);
       Restart();
       const float r = s.ratio;
-      Do(fmt::format("screen {} {} {} {} {} {} {}", int(s.css_w * r), int(s.css_h * r), r,
-                     s.left * r, s.top * r, s.right * r, s.bottom * r));
+      Do(leaf::Format("screen {} {} {} {} {} {} {}", int(s.css_w * r), int(s.css_h * r), r,
+                      s.left * r, s.top * r, s.right * r, s.bottom * r));
       Do("locale " + lang + "\ndebug gold 100000\ndebug likes 100000\nwait 0.8");
       Check(s, lang, "room");
       Do("press Settings/Switch\nwait 0.8");

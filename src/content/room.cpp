@@ -506,6 +506,20 @@ void BuildHud() {
                                        ui::kBlue, {1, 1, 1, 1});
   LocalizedText(&tasks->gameObject(), "Text", "Tasks", "tasks_button", ui::kText, ui::kInk,
                 {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
+  // On a screen lying on its side the room's lowest shelf would sit behind a row at the bottom:
+  // the three stand in a column at the right instead, clear of the room's middle.
+  const struct {
+    leaf::Button* button;
+    float across, up;
+  } row[] = {{shop, -260, 790}, {build, 0, 500}, {tasks, 260, 210}};
+  for (const auto& r : row)
+    r.button->gameObject().AddComponent<ui::Adapt>()->rule =
+        [across = r.across, up = r.up](leaf::RectTransform& rect, glm::vec2 parent) {
+          if (ui::Landscape(parent))
+            rect.Place({1, 0}, {-170, up}, rect.sizeDelta);
+          else
+            rect.Place({0.5f, 0}, {across, 250}, rect.sizeDelta);
+        };
   // The settings: a gear under the counters opens a small card with the two switches.
   leaf::Button* gear = ui::IconButton(safe, "Switch", "gear", {0.5f, 1}, {0, -110}, ui::kMinTarget,
                                       {1, 1, 1, 0.9f}, ui::kInk);
