@@ -48,8 +48,16 @@ void Input::BeginFrame() {
     t.deltaPosition = {0, 0};
   }
   s.down = s.up = false;
+  // A key pressed twice between two frames goes down once in each of two frames: both presses
+  // count (a second Escape closes what the first one uncovered).
   s.keys.clear();
-  s.keys.swap(s.key_queue);
+  std::vector<State::KeyPress> later;
+  for (const State::KeyPress& k : s.key_queue) {
+    const bool seen = std::any_of(s.keys.begin(), s.keys.end(),
+                                  [&](const State::KeyPress& o) { return o.key == k.key; });
+    (seen ? later : s.keys).push_back(k);
+  }
+  s.key_queue.swap(later);
   s.scroll = s.scroll_queue;
   s.scroll_at = s.scroll_queue_at;
   s.scroll_queue = 0.0f;
