@@ -1,9 +1,10 @@
 // How the room looks on the screens players hold: a phone upright and on its side, a small
 // phone, a tablet and a desktop window. Each size gets screenshots of the new room, the room
 // with every piece built and a plant of every type (at levels 1 and 5), the building shop's
-// highlights, placement and a level-up, under build/web/screenshots/looks/, for people to
-// look at. The page's driver reports where bubbles, plants, shelves and posts are drawn, and
-// the test checks that they keep clear of each other and that the camera stays in the room.
+// list and its highlights over the room, placement and a level-up, under
+// build/web/screenshots/looks/, for people to look at. The page's driver reports where bubbles,
+// plants, shelves and posts are drawn, and the test checks that they keep clear of each other
+// and that the camera stays in the room.
 import assert from "node:assert/strict";
 import {mkdirSync} from "node:fs";
 import {join} from "node:path";
@@ -48,7 +49,7 @@ for (const size of SIZES) {
   test(`the room at ${size.name}`, async () => {
     mkdirSync(shots, {recursive: true});
     const {context, page, errors} = await open(size);
-    const {run} = drive(page);
+    const {run, live} = drive(page);
     const ok = async (line) => assert.equal(await run(line), "", line);
     const shot = async (what, settle = 700) => {
       await page.waitForTimeout(settle);  // the page's own frames run the motion out
@@ -67,10 +68,21 @@ for (const size of SIZES) {
     await ok("press Plants/cancelPlantButton");
     await run("press Plants/Hide");  // the shop comes back after a cancelled placement
     await page.waitForTimeout(300);
-    // The building shop's highlights of what can be built.
+    let s = JSON.parse(await run("state"));
+    assert.equal(s.windows.Plants, false, "the plant shop is closed before the building shop");
+    // The building shop, then the room with the pieces a shelf can go to outlined.
     await ok("debug likes 100000");
     await ok("press Building/showButton");
     await shot("building-shop", 400);
+    await ok("press Building/items/0/buyButton");
+    s = JSON.parse(await run("state"));
+    assert.equal(s.Building.mode, "build");
+    assert.equal(s.Building.cancelButton.active, true);
+    await shot("build-highlights");  // the camera glides to the rack first
+    await ok("press Building/cancelButton");  // back to the list, nothing paid
+    s = JSON.parse(await run("state"));
+    assert.equal(s.Building.mode, "list");
+    assert.equal(s.Saves.Likes, 100000);
     await ok("press Building/Hide");
     for (const piece of PIECES) await ok(`debug build ${piece}`);
     for (const [k, zone] of ZONES.entries()) await ok(`debug place Plant_${k} ${zone}`);
@@ -85,14 +97,36 @@ for (const size of SIZES) {
       }
       await ok("debug focus Start");
     }
-    // A level-up, caught while the plant squashes and flashes.
     await ok("debug place Plant_3 Level/Racks/0/Zones/1");
-    await ok("debug level Level/Racks/0/Zones/1/Plant 1");
     await page.waitForTimeout(500);
-    const s = JSON.parse(await run("state"));
+    s = JSON.parse(await run("state"));
     assert.ok(s.plants.length >= 10);
-    await ok("debug upgrade Level/Racks/0/Zones/1/Plant");
-    await shot("level-up", 120);
+    // A level-up, caught while the plant squashes and flashes: the upgrade's timer, started in
+    // the plant's view, is ended by a video, and the shot is taken as soon as the level rises
+    // (the plant looks at its timer every half second). The cactus on the bottom shelf is
+    // tapped: the new sprout above it sits under its neighbour's bubble.
+    const zone = "Level/Racks/0/Zones/2";
+    const plant = `${zone}/Plant`;
+    const levelOf = (st) => st.plants.find((p) => p.zone === zone).Level;
+    await ok(`debug level ${plant} 2`);
+    await page.waitForTimeout(500);
+    await ok(`tap-world ${plant}`);
+    s = JSON.parse(await run("state"));
+    assert.equal(s.windows.PlantView, true);
+    await page.waitForTimeout(700);  // the camera glides to the plant
+    await ok("press PlantView/upgradeButton");
+    s = JSON.parse(await run("state"));
+    assert.ok(s.PlantView.timerPanel.active, "the upgrade runs on a timer");
+    assert.equal(levelOf(s), 2);
+    await ok("ads auto off");
+    await ok("press PlantView/upgradeNowButton");
+    await ok("ads finish");
+    const rose = `.plants.find((p) => p.zone === "${zone}").Level === 3`;
+    await page.waitForFunction(live(rose), null, {timeout: 3000, polling: 16});
+    s = JSON.parse(await run("state"));
+    assert.equal(levelOf(s), 3);
+    assert.equal(s.plants.find((p) => p.zone === zone).upgradeEnds, 0);
+    await shot("level-up", 0);  // the flash fades within half a second
     assert.deepEqual(errors, []);
     await context.close();
   });
