@@ -117,11 +117,10 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
   LocalizedText(box, "Text", "Building", "building_question_text", kSmallText, kSoftInk, kTop,
                 {0, -190}, {860, 90}, TextLabel::Align::Center);
   for (bool yes : {true, false}) {
-    leaf::Button* b =
-        MakeButton(box, yes ? "popupYes" : "popupNo",
-                   Words{"Building", yes ? "building_question_yes" : "building_question_no"},
-                   kBottom, {yes ? 210.0f : -210.0f, 110}, {380, kMinTarget + 10},
-                   yes ? kGreen : kGrey);
+    leaf::Button* b = MakeButton(
+        box, yes ? "popupYes" : "popupNo",
+        Words{"Building", yes ? "building_question_yes" : "building_question_no"}, kBottom,
+        {yes ? 210.0f : -210.0f, 110}, {380, kMinTarget + 10}, yes ? kGreen : kGrey);
     b->onClick.Add(w, yes ? &BuildingWindow::PopupYes : &BuildingWindow::PopupNo);
   }
   popup->SetActive(false);

@@ -751,8 +751,8 @@ void DrawItem(DrawList& list, const UiItem& item) {
     const float first = centre.y - step * (static_cast<float>(fit.lines.size()) - 1) * 0.5f;
     for (size_t i = 0; i < fit.lines.size(); ++i)
       list.Text(fit.lines[i], family, {x, first + step * static_cast<float>(i)}, px,
-                Align(text->alignment), color,
-                text->EffectiveOutlineWidth() * outline_scale * px, outline, size.x);
+                Align(text->alignment), color, text->EffectiveOutlineWidth() * outline_scale * px,
+                outline, size.x);
   }
 }
 
