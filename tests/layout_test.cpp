@@ -55,15 +55,6 @@ bool Contains(const ScreenRect& r, glm::vec2 p) {
   return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.width && p.y <= r.y + r.height;
 }
 
-ScreenRect BoundsOf(const std::array<glm::vec2, 4>& c) {
-  glm::vec2 lo = c[0], hi = c[0];
-  for (auto& p : c) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-}
-
 bool Overlap(const ScreenRect& a, const ScreenRect& b) {
   return a.x < b.x + b.width - 0.5f && b.x < a.x + a.width - 0.5f && a.y < b.y + b.height - 0.5f &&
          b.y < a.y + a.height - 0.5f;
@@ -108,15 +99,15 @@ std::vector<std::string> Faults(const Shape& shape) {
   // Behind a window's veil (something drawn later that takes the taps there): not the screen
   // the player reads now.
   auto covered = [&](size_t i) {
-    const ScreenRect b = BoundsOf(items[i].corners);
+    const ScreenRect b = CornerBounds(items[i].corners);
     const glm::vec2 mid{b.x + b.width / 2, b.y + b.height / 2};
     for (size_t k = i + 1; k < items.size(); ++k)
       if (items[k].hittable && !dynamic_cast<const TextLabel*>(items[k].graphic) &&
-          Contains(BoundsOf(items[k].corners), mid) &&
+          Contains(CornerBounds(items[k].corners), mid) &&
           (!items[k].clip || Contains(*items[k].clip, mid)) &&
           items[k].canvas->renderMode == Canvas::RenderMode::ScreenSpace &&
           !IsAncestor(items[k].graphic->gameObject(), items[i].graphic->gameObject()) &&
-          BoundsOf(items[k].corners).width * BoundsOf(items[k].corners).height >
+          CornerBounds(items[k].corners).width * CornerBounds(items[k].corners).height >
               b.width * b.height * 4)
         return true;
     return false;
@@ -127,7 +118,7 @@ std::vector<std::string> Faults(const Shape& shape) {
     Color color = label->DrawColor();
     color.a *= items[i].alpha;
     if (color.a <= 0.01f) continue;
-    const ScreenRect box = BoundsOf(items[i].corners);
+    const ScreenRect box = CornerBounds(items[i].corners);
     if (items[i].clip && !Overlap(*items[i].clip, box)) continue;  // scrolled out of sight
     const float scale =
         box.height / std::max(1e-3f, label->GetComponent<RectTransform>()->size().y);
@@ -174,7 +165,7 @@ std::vector<std::string> Faults(const Shape& shape) {
       if (img->DrawColor().a <= 0.01f) continue;
       if (items[k].canvas != items[i].canvas || covered(k)) continue;
       // An icon's drawing fills the middle of its box, not the corners.
-      ScreenRect icon = BoundsOf(items[k].corners);
+      ScreenRect icon = CornerBounds(items[k].corners);
       icon = {icon.x + icon.width * 0.1f, icon.y + icon.height * 0.1f, icon.width * 0.8f,
               icon.height * 0.8f};
       if (Overlap(ink, icon))
@@ -188,7 +179,7 @@ std::vector<std::string> Faults(const Shape& shape) {
       const auto* img = dynamic_cast<const Image*>(items[k].graphic);
       if (!img || img->activeSprite().rfind("icon:", 0) == 0) continue;
       if (items[k].clip && !Contains(*items[k].clip, mid)) continue;
-      if (!Contains(BoundsOf(items[k].corners), mid)) continue;
+      if (!Contains(CornerBounds(items[k].corners), mid)) continue;
       Color c = img->DrawColor();
       c.a *= items[k].alpha;
       under = Over(c, under);
@@ -199,7 +190,7 @@ std::vector<std::string> Faults(const Shape& shape) {
       const auto* img = dynamic_cast<const Image*>(items[k].graphic);
       if (!img || img->activeSprite().rfind("icon:", 0) == 0) continue;
       if (items[k].clip && !Contains(*items[k].clip, mid)) continue;
-      if (!Contains(BoundsOf(items[k].corners), mid)) continue;
+      if (!Contains(CornerBounds(items[k].corners), mid)) continue;
       Color c = img->DrawColor();
       c.a *= items[k].alpha;
       drawn = Over(c, drawn);

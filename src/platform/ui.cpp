@@ -21,15 +21,6 @@ bool IsRootCanvas(const GameObject& o) {
   return true;
 }
 
-ScreenRect Bounds(const std::array<glm::vec2, 4>& c) {
-  glm::vec2 lo = c[0], hi = c[0];
-  for (auto& p : c) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
-  }
-  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-}
-
 ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
   const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
   const float x1 = std::min(a.x + a.width, b.x + b.width);
@@ -135,7 +126,7 @@ void WalkObject(Walk& w, const GameObject& o, const Above& above, std::optional<
   auto* mask = o.GetComponent<RectMask>();
   auto* scroll = o.GetComponent<ScrollView>();
   if (rt && ((mask && mask->enabled()) || (scroll && scroll->enabled()))) {
-    const ScreenRect mine = Bounds(corners());
+    const ScreenRect mine = CornerBounds(corners());
     clip = clip ? Intersect(*clip, mine) : mine;
   }
   for (size_t i = 0; i < o.childCount(); ++i)
@@ -171,6 +162,15 @@ PressState& Press() {
 }
 
 }  // namespace
+
+ScreenRect CornerBounds(const std::array<glm::vec2, 4>& c) {
+  glm::vec2 lo = c[0], hi = c[0];
+  for (auto& p : c) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
 
 // ---- RectTransform ----
 
@@ -238,7 +238,7 @@ std::array<glm::vec2, 4> RectTransform::ScreenCorners() const {
 }
 
 ScreenRect RectTransform::ScreenBounds() const {
-  return Bounds(ScreenCorners());
+  return CornerBounds(ScreenCorners());
 }
 
 glm::vec2 RectTransform::ScreenCenter() const {

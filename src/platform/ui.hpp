@@ -267,6 +267,9 @@ class WindowIntro : public Component {
   float offset_ = 0.0f;  // what is on the sheet's position now
 };
 
+// The axis-aligned screen rectangle of four screen corners.
+ScreenRect CornerBounds(const std::array<glm::vec2, 4>& corners);
+
 // One drawn or hit-tested widget, in drawing order.
 struct UiItem {
   Graphic* graphic = nullptr;
