@@ -155,7 +155,7 @@ void LayOutRewards(GameObject& root) {
     radius *= scale;
     // The ones placed before stay; this one steps aside from each it overlaps, as little as
     // it takes and never down, where the plant is that a finger means to tap under its bubble.
-    // Twice over, as a step away from one can land on another.
+    // Over again, up to eight times, as a step away from one can land on another.
     glm::vec2 at = rect->anchoredPosition;
     for (int pass = 0; pass < 8; ++pass) {
       bool moved = false;
