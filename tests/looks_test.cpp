@@ -5,14 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "camera/camera_manager.hpp"
 #include "game_fixture.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
+#include "platform/physics.hpp"
 #include "platform/render.hpp"
 #include "platform/screen.hpp"
 #include "platform/touch_camera.hpp"
+#include "platform/ui.hpp"
 #include "platform/vector_art.hpp"
 #include "world/furniture.hpp"
+#include "world/layers.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
 
@@ -52,6 +56,57 @@ class LooksTest : public GameTest {
     for (size_t s = 0; s < level->Stands.size(); ++s)
       Place(n++, "Level/Stands/" + std::to_string(s) + "/Zone");
     Do("wait 16");
+  }
+  // Every piece built and every spot bought, nothing planted: the most spots a plant in hand
+  // can be offered.
+  void BuildAndBuyEverything() {
+    Level* level = Map::Instance()->CurrentLevel.Get();
+    for (auto& r : level->Racks) {
+      r->Unlock(false);
+      for (Shelf* s : r->Shelves())
+        s->Unlock(false);
+    }
+    for (auto& s : level->Stands)
+      s->Unlock(false);
+    Do("frames 2");
+    for (auto& r : level->Racks)
+      for (PlantZone* z : r->Zones())
+        z->Unlock(false);
+    for (auto& s : level->Stands)
+      s->GetPlantZone()->Unlock(false);
+  }
+  // A finger anywhere on a 44 CSS px square round a spot's middle reaches that spot: on the
+  // screen, over no control or counter, and the room's pick finds it, not a neighbour. Spots
+  // wholly off the screen wait for a pan. Gives how many spots were in reach.
+  int ExpectInReach(const std::vector<PlantZone*>& spots, float ratio) {
+    Camera* cam = Camera::main();
+    const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+    int in_reach = 0;
+    for (PlantZone* z : spots) {
+      const glm::vec3 c = cam->WorldToScreenPoint(CameraManager::TouchTarget(*z).centre);
+      const float half = 22.0f * ratio;
+      if (c.x + half < 0 || c.x - half > w || c.y + half < 0 || c.y - half > h) continue;
+      ++in_reach;
+      SCOPED_TRACE(z->gameObject().parent()->parent()->name() + " zone " + z->gameObject().name());
+      for (float dx : {-half, 0.0f, half})
+        for (float dy : {-half, 0.0f, half}) {
+          const glm::vec2 at{c.x + dx, c.y + dy};
+          if (!(at.x >= 0 && at.x <= w && at.y >= 0 && at.y <= h)) {
+            ADD_FAILURE() << "cut by the screen's edge at " << dx << "," << dy;
+            continue;
+          }
+          EXPECT_FALSE(UiSystem::IsOverUI(at)) << "under the interface at " << dx << "," << dy;
+          RaycastHit hit;
+          const bool picked = Physics::Raycast(cam->ScreenPointToRay(at), hit, Physics::kInfinity,
+                                               1 << Layers::kPlantZones);
+          EXPECT_TRUE(picked && hit.collider->gameObject().GetComponent<PlantZone>() == z)
+              << "another spot or none at " << dx << "," << dy << ": "
+              << (picked ? hit.collider->gameObject().name() + " of " +
+                               hit.collider->gameObject().parent()->parent()->name()
+                         : std::string("nothing"));
+        }
+    }
+    return in_reach;
   }
   void Place(int k, const std::string& zone) {
     Do("debug place Plant_" + std::to_string(k % 9) + " " + zone + "\ndebug level " + zone +
@@ -113,6 +168,63 @@ TEST_F(LooksTest, EveryCameraPointShowsOnlyTheRoomAndBubblesStayApartAndTouchabl
       for (const WorldBox& post : posts)
         EXPECT_TRUE(b.max.x <= post.min.x || b.min.x >= post.max.x) << "through a post";
     }
+  }
+}
+
+// Placing a bought plant and moving one: the camera comes near enough that every spot offered is
+// a finger's size to touch, all of them in view where the screen has room for them at that size,
+// and goes back where it was after.
+TEST_F(LooksTest, EverySpotOfferedInPlacementAndMoveIsAFingersSizeToTouch) {
+  const TouchCameraController* controller =
+      Camera::main()->GetComponentInParent<TouchCameraController>();
+  CameraManager* camera = CameraManager::Instance();
+  Level* level = Map::Instance()->CurrentLevel.Get();
+  Plant probe;
+  probe.MyType = world_enums::PlantType::Plant_0;
+  const auto offered = [&] { return level->ZonesFor(probe); };
+  Do("debug gold 1000000");
+  for (const char* room : {"new", "everything bought"}) {
+    SCOPED_TRACE(room);
+    if (std::string(room) != "new") BuildAndBuyEverything();
+    for (const Size& size : kSizes) {
+      SCOPED_TRACE(size.name);
+      Screen::SetSize(size.width, size.height);
+      Screen::SetPixelRatio(size.ratio);
+      Do("debug focus Start\nframes 1");
+      const glm::vec3 home = camera->transform().position();
+      Do("press Plants/showButton\nwait 1\npress Plants/items/0/buyButton\nwait 1");
+      ASSERT_TRUE(camera->FramingSpots());
+      EXPECT_TRUE(controller->ShowsOnlyRoom());
+      const int n = static_cast<int>(offered().size());
+      const int seen = ExpectInReach(offered(), size.ratio);
+      // Only a phone upright lacks the width for all eight columns of a furnished wall at a
+      // finger's size: the spots it leaves out are a pan away.
+      if (size.width < size.height && size.width < 1500)
+        EXPECT_GE(seen, std::min(n, 10));
+      else
+        EXPECT_EQ(seen, n);
+      Do("press Plants/cancelPlantButton\nwait 1\npress Plants/Hide\nwait 1");
+      EXPECT_FALSE(camera->FramingSpots());
+      EXPECT_LT(glm::length(camera->transform().position() - home), 0.01f) << "back home";
+    }
+  }
+
+  // Moving a plant: the spots it may go to, its own among them.
+  Do("debug place Plant_0 Level/Racks/0/Zones/0\nwait 1");
+  Plant* plant = level->Racks[0]->Zones()[0]->PlantInside.Get();
+  ASSERT_NE(plant, nullptr);
+  for (const Size& size : kSizes) {
+    SCOPED_TRACE(std::string("move ") + size.name);
+    Screen::SetSize(size.width, size.height);
+    Screen::SetPixelRatio(size.ratio);
+    Do("debug focus Start\nframes 1\ntap-world Level/Racks/0/Zones/0/Plant\nwait 1");
+    Do("press PlantView/Move\nwait 1");
+    ASSERT_TRUE(camera->FramingSpots());
+    const int n = static_cast<int>(level->ZonesFor(*plant).size());
+    const int seen = ExpectInReach(level->ZonesFor(*plant), size.ratio);
+    EXPECT_GE(seen, std::min(n, 10));
+    Do("press PlantView/CancelMove\nwait 1");
+    EXPECT_FALSE(camera->FramingSpots());
   }
 }
 

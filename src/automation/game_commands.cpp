@@ -409,9 +409,7 @@ void AddGameCommands() {
            focus->transitionTime = 0;
            const auto point = *FocusPoint(a[1]);
            if (point == Configuration::CameraPointType::Start) {
-             const Configuration::CameraPointPreset p = Configuration::Data().GetCameraPoint(point);
-             if (leaf::Camera* cam = leaf::Camera::main()) cam->SetFieldOfView(p.Zoom);
-             m->MoveToPoint(m->_startPoint.Get(), 0);
+             m->GoHome(0.0f);
            } else {
              m->Focus(point);
            }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/camera.hpp"
 #include "platform/screen.hpp"
@@ -18,6 +19,126 @@ using Velmo::Saves::Saves;
 namespace {
 constexpr float kPlantFocusZoom = 9.0f;
 constexpr float kZoomTime = 0.5f;
+
+using Pose = CameraManager::Pose;
+using Target = CameraManager::Target;
+
+// The camera's pixels a unit at unit depth with another field of view, on this screen.
+float FocalAt(const leaf::Camera& cam, float zoom) {
+  const float now = std::tan(glm::radians(cam.fieldOfView()) * 0.5f);
+  return cam.FocalLength() * now / std::tan(glm::radians(zoom) * 0.5f);
+}
+
+glm::vec3 Project(const Pose& pose, float focal, glm::vec3 p) {
+  const glm::vec3 v = glm::inverse(pose.rotation) * (p - pose.position);
+  const float z = std::max(v.z, 1e-3f);
+  return {leaf::Screen::width() * 0.5f + v.x / z * focal,
+          leaf::Screen::height() * 0.5f - v.y / z * focal, z};
+}
+
+// A target's rectangle on the screen: min x, min y, max x, max y.
+glm::vec4 OnScreen(const Pose& pose, float focal, const Target& t) {
+  glm::vec4 r{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (float sx : {-1.0f, 1.0f})
+    for (float sy : {-1.0f, 1.0f}) {
+      const glm::vec3 s =
+          Project(pose, focal, t.centre + glm::vec3(sx * t.half.x, sy * t.half.y, 0));
+      r = {std::min(r.x, s.x), std::min(r.y, s.y), std::max(r.z, s.x), std::max(r.w, s.y)};
+    }
+  return r;
+}
+
+glm::vec4 Bounds(const Pose& pose, float focal, const std::vector<Target>& targets) {
+  glm::vec4 r{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const Target& t : targets) {
+    const glm::vec4 b = OnScreen(pose, focal, t);
+    r = {std::min(r.x, b.x), std::min(r.y, b.y), std::max(r.z, b.z), std::max(r.w, b.w)};
+  }
+  return r;
+}
+
+float Depth(const Pose& pose, const std::vector<Target>& targets) {
+  float sum = 0.0f;
+  for (const Target& t : targets)
+    sum += (glm::inverse(pose.rotation) * (t.centre - pose.position)).z;
+  return targets.empty() ? 1.0f : sum / static_cast<float>(targets.size());
+}
+
+// Moves the camera across its own view so that what it shows moves `by` on the screen (pixels,
+// y down); exact for things at `depth`.
+void Shift(Pose& pose, float focal, float depth, glm::vec2 by) {
+  pose.position -= pose.rotation * glm::vec3(by.x * depth / focal, -by.y * depth / focal, 0.0f);
+}
+
+// Along one screen axis: how far to move intervals [lo, hi] so that as many as can lie whole
+// inside [a, b], none cut by its ends. Those that fit together are centred between the ends.
+float ChooseWindow(const std::vector<glm::vec2>& spans, float a, float b) {
+  float lo = INFINITY, hi = -INFINITY;
+  for (glm::vec2 s : spans) {
+    lo = std::min(lo, s.x);
+    hi = std::max(hi, s.y);
+  }
+  if (spans.empty()) return 0.0f;
+  const float length = b - a;
+  if (hi - lo <= length) return (a + b) * 0.5f - (lo + hi) * 0.5f;
+  const float middle = (lo + hi) * 0.5f;
+  float best = 0.0f, best_off = INFINITY;
+  int best_count = -1;
+  bool best_clean = false;
+  for (glm::vec2 first : spans) {
+    const float w0 = first.x - 2.0f, w1 = w0 + length;
+    int count = 0;
+    bool clean = true;
+    float in_lo = INFINITY, in_hi = -INFINITY;
+    for (glm::vec2 s : spans) {
+      if (s.x >= w0 && s.y <= w1) {
+        ++count;
+        in_lo = std::min(in_lo, s.x);
+        in_hi = std::max(in_hi, s.y);
+      } else if (s.y > w0 && s.x < w1) {
+        clean = false;
+      }
+    }
+    // Centred over the ones it holds, unless that cuts one of the others.
+    float shift = a - w0;
+    const float centred = (a + b) * 0.5f - (in_lo + in_hi) * 0.5f;
+    bool centred_clean = true;
+    for (glm::vec2 s : spans) {
+      const bool inside = s.x + centred >= a && s.y + centred <= b;
+      if (!inside && s.y + centred > a && s.x + centred < b) centred_clean = false;
+    }
+    if (centred_clean) {
+      shift = centred;
+      clean = true;
+    }
+    const float off = std::abs((a + b) * 0.5f - (middle + shift));
+    const bool better = clean != best_clean   ? clean
+                        : count != best_count ? count > best_count
+                                              : off < best_off;
+    if (best_count < 0 || better) {
+      best = shift;
+      best_off = off;
+      best_count = count;
+      best_clean = clean;
+    }
+  }
+  return best;
+}
+
+// The furnished wall, as far as a home view must show it: the stands' feet and shadows on the
+// floor, the racks and the pendants with their bubbles beside them, and the window up to its
+// curtain rod.
+const std::vector<Target>& WallBox() {
+  static const std::vector<Target> box = {{{0.0f, 0.0f, 2.75f}, {2.95f, 0.05f}},
+                                          {{0.0f, 3.7f, 2.9f}, {2.95f, 0.4f}},
+                                          {{0.0f, 6.8f, 3.45f}, {1.95f, 0.05f}}};
+  return box;
+}
+
+bool Inside(glm::vec4 r, glm::vec4 area) {
+  return r.x >= area.x - 0.5f && r.y >= area.y - 0.5f && r.z <= area.z + 0.5f &&
+         r.w <= area.w + 0.5f;
+}
 }  // namespace
 
 void CameraManager::OnCreate() {
@@ -47,8 +168,7 @@ void CameraManager::Focus(Configuration::CameraPointType focusPoint) {
   const Configuration::CameraPointPreset preset = Configuration::Data().GetCameraPoint(focusPoint);
   if (focusPoint == Configuration::CameraPointType::Start) {
     if (!CanMove()) return;
-    if (leaf::Camera* cam = leaf::Camera::main()) leaf::DOFieldOfView(*cam, preset.Zoom, kZoomTime);
-    MoveToPoint(_startPoint.Get(), 0.5f);
+    GoHome(kZoomTime);
     return;
   }
   Focus(preset.Point, preset.Zoom, 0.5f);
@@ -108,4 +228,155 @@ void CameraManager::FocusOnPlant(glm::vec3 point) {
     point += rotation * glm::vec3(sheet * 0.5f * per_pixel, down * per_pixel, 0.0f);
   }
   f->FocusOn(point, rotation, zoom);
+}
+
+CameraManager::Target CameraManager::TouchTarget(const PlantZone& zone) {
+  const leaf::Transform& t = zone.transform();
+  // Its face towards the room: a finger's ray meets that before anything behind it.
+  if (const auto* c = zone.GetComponent<leaf::BoxCollider>())
+    return {t.position() + t.rotation() * (c->center - glm::vec3(0, 0, c->size.z * 0.5f)),
+            glm::vec2(c->size.x, c->size.y) * 0.5f};
+  return {t.position(), glm::vec2(0.3f)};
+}
+
+glm::vec4 CameraManager::ClearArea(bool prompts) {
+  const float w = static_cast<float>(leaf::Screen::width());
+  const float h = static_cast<float>(leaf::Screen::height());
+  const leaf::ScreenRect safe = leaf::Screen::safeArea();
+  const float units = leaf::Canvas::ScreenScale();
+  // As the HUD lays itself out: counters 175 units down from the safe top; the buttons' row
+  // (or column, on a screen on its side) and the prompts of placing and moving.
+  const float top = h - (safe.y + safe.height) + 200.0f * units;
+  if (w > h * 1.2f) {
+    const float right = w - (safe.x + safe.width) + (prompts ? 620.0f : 340.0f) * units;
+    return {safe.x, top, w - right, h - safe.y};
+  }
+  const float bottom = safe.y + (prompts ? 490.0f : 370.0f) * units;
+  return {safe.x, top, safe.x + safe.width, h - bottom};
+}
+
+CameraManager::Pose CameraManager::Current() const {
+  Pose p{transform().position(), transform().rotation(), 27.0f};
+  if (const leaf::Camera* cam = leaf::Camera::main()) p.zoom = cam->fieldOfView();
+  return p;
+}
+
+CameraManager::Pose CameraManager::Home() const {
+  const Configuration::CameraPointPreset preset =
+      Configuration::Data().GetCameraPoint(Configuration::CameraPointType::Start);
+  Pose authored;
+  authored.zoom = preset.Zoom;
+  if (const leaf::GameObject* s = _startPoint.Get()) {
+    authored.position = s->transform().position();
+    authored.rotation = s->transform().rotation();
+  }
+  const leaf::Camera* cam = leaf::Camera::main();
+  if (!cam) return authored;
+  const float focal = FocalAt(*cam, authored.zoom);
+  const glm::vec4 area = ClearArea(false);
+  const std::vector<Target>& box = WallBox();
+  if (Inside(Bounds(authored, focal, box), area)) return authored;
+  // Back along the view, and across it to the middle of the clear area, until the wall fits.
+  auto placed = [&](float back) {
+    Pose p = authored;
+    p.position -= p.rotation * glm::vec3(0, 0, back);
+    for (int i = 0; i < 3; ++i) {
+      const glm::vec4 b = Bounds(p, focal, box);
+      const glm::vec2 miss = glm::vec2(b.x + b.z, b.y + b.w) * 0.5f -
+                             glm::vec2(area.x + area.z, area.y + area.w) * 0.5f;
+      Shift(p, focal, Depth(p, box), -miss);
+    }
+    return p;
+  };
+  float ok = 40.0f, bad = 0.0f;
+  if (Inside(Bounds(placed(0.0f), focal, box), area)) return placed(0.0f);
+  for (int i = 0; i < 24; ++i) {
+    const float mid = (ok + bad) * 0.5f;
+    (Inside(Bounds(placed(mid), focal, box), area) ? ok : bad) = mid;
+  }
+  return placed(ok);
+}
+
+void CameraManager::MoveTo(const Pose& pose, float seconds) {
+  leaf::Camera* cam = leaf::Camera::main();
+  // Whatever glide was under way gives way to this one.
+  leaf::Tweens::Kill(&gameObject());
+  if (cam) leaf::Tweens::Kill(cam);
+  if (seconds <= 0.0f) {
+    transform().SetPositionAndRotation(pose.position, pose.rotation);
+    if (cam) cam->SetFieldOfView(pose.zoom);
+    return;
+  }
+  leaf::DOMove(transform(), pose.position, seconds);
+  leaf::DORotateQuaternion(transform(), pose.rotation, seconds);
+  if (cam) leaf::DOFieldOfView(*cam, pose.zoom, seconds);
+}
+
+void CameraManager::GoHome(float seconds) {
+  framing_ = false;
+  home_ = Home();
+  screen_ = {leaf::Screen::width(), leaf::Screen::height()};
+  MoveTo(home_, seconds);
+}
+
+void CameraManager::OnUpdate() {
+  const glm::ivec2 screen{leaf::Screen::width(), leaf::Screen::height()};
+  if (screen == screen_) return;
+  if (screen_ == glm::ivec2(0))  // the first frame: the rig stands where the room put it
+    if (const leaf::GameObject* s = _startPoint.Get())
+      home_ = {s->transform().position(), s->transform().rotation(),
+               Configuration::Data().GetCameraPoint(Configuration::CameraPointType::Start).Zoom};
+  screen_ = screen;
+  // A camera resting at home when the screen changes (the page's first size, a phone turned)
+  // rests at the new screen's home.
+  const Pose now = Current();
+  const bool at_home = glm::length(now.position - home_.position) < 0.01f &&
+                       std::abs(now.zoom - home_.zoom) < 0.01f &&
+                       std::abs(glm::dot(now.rotation, home_.rotation)) > 0.9999f;
+  const Pose home = Home();
+  if (at_home && !framing_) MoveTo(home, 0.0f);
+  home_ = home;
+}
+
+void CameraManager::FrameSpots(const std::vector<PlantZone*>& spots, bool back_home) {
+  leaf::Camera* cam = leaf::Camera::main();
+  if (!CanMove() || !cam || spots.empty()) return;
+  if (!framing_) before_ = back_home ? Home() : Current();
+  framing_ = true;
+  std::vector<Target> targets;
+  targets.reserve(spots.size());
+  float narrowest = INFINITY;
+  for (const PlantZone* z : spots) {
+    targets.push_back(TouchTarget(*z));
+    narrowest = std::min({narrowest, targets.back().half.x, targets.back().half.y});
+  }
+  Pose pose = before_;
+  const float focal = FocalAt(*cam, pose.zoom);
+  const float touch = kTouchCss * leaf::Screen::pixelRatio();
+  const glm::vec4 area = ClearArea(true);
+  float far = 0.0f;
+  for (const Target& t : targets)
+    far = std::max(far, (glm::inverse(pose.rotation) * (t.centre - pose.position)).z);
+  // Already near enough and all in the clear: the camera stays.
+  if (focal * 2.0f * narrowest / far >= touch && Inside(Bounds(pose, focal, targets), area)) return;
+  // Near enough for the narrowest target to be a finger wide at the furthest one's depth.
+  const float closer = far - focal * 2.0f * narrowest / touch;
+  if (closer > 0.0f) pose.position += pose.rotation * glm::vec3(0, 0, closer);
+  for (int i = 0; i < 3; ++i) {
+    std::vector<glm::vec2> across, up;
+    for (const Target& t : targets) {
+      const glm::vec4 r = OnScreen(pose, focal, t);
+      across.push_back({r.x, r.z});
+      up.push_back({r.y, r.w});
+    }
+    const glm::vec2 by{ChooseWindow(across, area.x, area.z), ChooseWindow(up, area.y, area.w)};
+    Shift(pose, focal, Depth(pose, targets), by);
+  }
+  MoveTo(pose, kZoomTime);
+}
+
+void CameraManager::EndFramingSpots() {
+  if (!framing_) return;
+  framing_ = false;
+  MoveTo(before_, kZoomTime);
 }

@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/app_event.hpp"
 #include "platform/physics.hpp"
@@ -32,7 +35,49 @@ class CameraManager : public leaf::Singleton<CameraManager> {
   // Closes in on a plant whose view just opened, once the tutorial lets the camera move there.
   void FocusOnPlant(glm::vec3 point);
 
+  struct Pose {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1, 0, 0, 0};
+    float zoom = 27.0f;
+  };
+  // Where the camera rests on this screen: the authored start wherever it shows the whole
+  // furnished wall between the counters and the buttons; further back, and off the middle so the
+  // wall is centred in what the interface leaves, where it would not (a phone on its side).
+  Pose Home() const;
+  // Goes home over the given time (at once for 0).
+  void GoHome(float seconds);
+
+  // While a plant is placed or moved: the camera comes close enough that every spot the plant
+  // may take is a finger's size to touch, showing all of them if they fit and otherwise as many
+  // as fit whole, never one cut by the screen's edge. Back to where it was at the end.
+  // From the plant's view the way back is home, not the view's close-up.
+  void FrameSpots(const std::vector<PlantZone*>& spots, bool back_home = false);
+  void EndFramingSpots();
+  bool FramingSpots() const { return framing_; }
+
+  // A spot's touch area in the room: the middle of its collider's front and half its width and
+  // height.
+  struct Target {
+    glm::vec3 centre{0.0f};
+    glm::vec2 half{0.0f};
+  };
+  static Target TouchTarget(const PlantZone& zone);
+  // The part of the screen the room shows through, in pointer pixels (top left origin): under
+  // the counters, beside or above the buttons or prompts that stand over it.
+  static glm::vec4 ClearArea(bool prompts);
+
+  static constexpr float kTouchCss = 46.0f;  // a finger's 44 CSS px and a little to spare
+
  protected:
   void OnCreate() override;
   void OnDestroy() override;
+  void OnUpdate() override;
+
+ private:
+  Pose Current() const;
+  void MoveTo(const Pose& pose, float seconds);
+  bool framing_ = false;
+  Pose before_;
+  glm::ivec2 screen_{0};
+  Pose home_;  // the last home given to this screen: a camera still there follows a new screen
 };

@@ -72,6 +72,9 @@ Shape* Disc(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3
   return s;
 }
 
+// From one spot of a shelf to the next.
+constexpr float kZoneSpacing = 0.62f;
+
 int32_t PriceOf(world_enums::BuildingType type) {
   for (const auto& b : Configuration::Data().Buildings)
     if (b.Type == type) return b.Price;
@@ -128,14 +131,14 @@ void GhostPart(GameObject* ghost, glm::vec3 at, glm::vec3 size) {
   s->dashed = true;
 }
 
-PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool open) {
+PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool open, float width) {
   GameObject* z = Child(parent, name, at);
   z->SetLayer(Layers::kPlantZones);
   auto* collider = z->AddComponent<leaf::BoxCollider>();
-  // As wide as the spot goes before its neighbour's, and tall as a grown plant: the biggest
-  // target the shelf has room for.
+  // As wide as the spot goes before its neighbour's (neighbours meet, so the nearer spot takes a
+  // tap between them), and tall as a grown plant: the biggest target the shelf has room for.
   collider->center = {0, 0.4f, 0};
-  collider->size = {0.6f, 0.8f, 0.6f};
+  collider->size = {width, 0.8f, 0.6f};
   auto* zone = z->AddComponent<PlantZone>();
   zone->_openedOnStart = open;
   // The mark stands up from the spot, facing the player: flat on the shelf it would be a line.
@@ -212,9 +215,10 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
   // On the first rack 0 and 2 are free from the start, the rest for sale.
   GameObject* zones = Child(r, "Zones");
   for (int j = 0; j < 6; ++j) {
-    const float zx = -0.62f + 0.62f * static_cast<float>(j / 2);
+    const float zx = kZoneSpacing * static_cast<float>(j / 2 - 1);
     const float zy = (j % 2 ? heights[1] : heights[0]) + 0.025f;
-    PlantZone* z = Zone(zones, std::to_string(j), {zx, zy, 0}, open && (j == 0 || j == 2));
+    PlantZone* z =
+        Zone(zones, std::to_string(j), {zx, zy, 0}, open && (j == 0 || j == 2), kZoneSpacing);
     Shelf* under = made[j % 2];
     z->_ownerShelf = under;
     under->_zones.push_back(z);
@@ -270,7 +274,8 @@ void BuildStand(GameObject* stands, int index, glm::vec3 at, Stand::Type type) {
                                        world_enums::BuildingType::Stand, {0, 0.65f, -0.3f})
                                : Ghost(s, "Locked", {0, 0.0f, 0}, {0.48f, 0.18f, 0.42f},
                                        world_enums::BuildingType::Pendant, {0, 0.35f, -0.3f});
-  Zone(s, "Zone", {0, floor ? 0.775f : 0.08f, 0}, false)->_ownerStand = stand;
+  // Alone beside the racks, a stand's spot has room for a wider target than a shelf's.
+  Zone(s, "Zone", {0, floor ? 0.775f : 0.08f, 0}, false, 0.8f)->_ownerStand = stand;
 }
 
 // The room around the furniture, wider and deeper than any view of it: a back wall with a
@@ -610,7 +615,8 @@ void BuildCamera() {
   rig->transform().SetLocalPosition(home);
   rig->transform().SetLocalEulerAngles(home_angles);
   auto* controller = rig->AddComponent<leaf::TouchCameraController>();
-  controller->boundsMin = {-3, 1.0f, -20};
+  // Back to -30: a screen on its side sees the whole wall from further back.
+  controller->boundsMin = {-3, 1.0f, -30};
   controller->boundsMax = {3, 6.5f, -8};
   controller->minZoom = 8;
   controller->maxZoom = 30;

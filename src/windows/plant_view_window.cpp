@@ -318,7 +318,11 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
   if (leaf::GameObject* m = _movePanel.Get()) m->SetActive(true);
   if (Plant* plant = _targetPlant.Get()) {
     plant->ShowOutline(true);
-    if (Level* level = CurrentLevel()) level->ShowAvailablePlantZones(*plant);
+    if (Level* level = CurrentLevel()) {
+      level->ShowAvailablePlantZones(*plant);
+      if (CameraManager* c = CameraManager::Instance())
+        c->FrameSpots(level->ZonesFor(*plant), true);
+    }
   }
 
   while (!chosen) {
@@ -356,6 +360,7 @@ void PlantViewWindow::CancelMove() {
 void PlantViewWindow::EndMove() {
   if (Plant* plant = _targetPlant.Get()) plant->ShowOutline(false);
   if (Level* level = CurrentLevel()) level->ShowPlantZones(false);
+  if (CameraManager* c = CameraManager::Instance()) c->EndFramingSpots();
   PlantMoving = false;
   if (leaf::GameObject* m = _movePanel.Get()) m->SetActive(false);
   Interface::ShowShopButtons(true);

@@ -1,5 +1,6 @@
 #include "windows/plants_window.hpp"
 
+#include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/function.hpp"
@@ -105,16 +106,20 @@ leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(false);
   if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(true);
   Level* level = CurrentLevel();
-  if (plant == Plant::Type::Plant_7) {
-    leaf::Log::Info("Выбрана монстерра");
+  {
     // Only a type and a level for the zones' rules; it never enters the scene.
     Plant probe;
-    probe.MyType = Plant::Type::Plant_7;
+    probe.MyType = plant;
     probe.Level = 0;
-    // Green only where it may go: a zone still for sale keeps its own colour.
-    if (level) level->ShowPlacementZones(probe);
-  } else if (level) {
-    level->ShowPlantZones(true);
+    if (plant == Plant::Type::Plant_7) {
+      leaf::Log::Info("Выбрана монстерра");
+      // Green only where it may go: a zone still for sale keeps its own colour.
+      if (level) level->ShowPlacementZones(probe);
+    } else if (level) {
+      level->ShowPlantZones(true);
+    }
+    if (CameraManager* c = CameraManager::Instance(); c && level)
+      c->FrameSpots(level->ZonesFor(probe));
   }
 
   while (!chosen) {
@@ -153,6 +158,7 @@ leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
   level = CurrentLevel();
   if (level) level->dailyTasks.Observe(*placed);
   if (level) level->ShowPlantZones(false);
+  if (CameraManager* c = CameraManager::Instance()) c->EndFramingSpots();
   if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(false);
   if (setCallback) setCallback();
   Velmo::Analytics::Analytics::OnPlantBought.Raise(Configuration::Data().GetPlantInfo(plant).Title);
@@ -172,6 +178,7 @@ void PlantsWindow::EndPlacement() {
   if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(true);
   if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(false);
   if (Level* level = CurrentLevel()) level->ShowPlantZones(false);
+  if (CameraManager* c = CameraManager::Instance()) c->EndFramingSpots();
   RedrawSpots();
 }
 

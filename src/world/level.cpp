@@ -222,6 +222,16 @@ int32_t Level::ZonesForSale() const {
   return n;
 }
 
+std::vector<PlantZone*> Level::ZonesFor(const Plant& plant) const {
+  std::vector<PlantZone*> out;
+  ForEachZoneInRoom(*this, [&](PlantZone& z) {
+    if (z.MyStatus != PlantZone::Status::Locked &&
+        z.StatusFor(plant) == PlantZone::Status::Available)
+      out.push_back(&z);
+  });
+  return out;
+}
+
 std::vector<Plant*> Level::AllPlants() const {
   std::vector<Plant*> out;
   for (auto& r : Racks)

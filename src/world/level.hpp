@@ -53,6 +53,9 @@ class Level : public leaf::Component {
   bool HasFreeZone(world_enums::PlantType type) const;
   // Zones in the room still for sale.
   int32_t ZonesForSale() const;
+  // The zones a plant in hand may be put in now: in the room, bought, and empty or its own, by
+  // the zones' rules for its type and level.
+  std::vector<PlantZone*> ZonesFor(const Plant& plant) const;
 
   // Every plant standing in the room, racks first, in zone order.
   std::vector<Plant*> AllPlants() const;
