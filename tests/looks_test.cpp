@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "camera/camera_manager.hpp"
+#include "content/room.hpp"
 #include "game_fixture.hpp"
 #include "hud/hud.hpp"
 #include "platform/camera.hpp"
 #include "platform/physics.hpp"
 #include "platform/render.hpp"
+#include "platform/scene.hpp"
 #include "platform/screen.hpp"
 #include "platform/touch_camera.hpp"
 #include "platform/ui.hpp"
@@ -225,6 +227,79 @@ TEST_F(LooksTest, EverySpotOfferedInPlacementAndMoveIsAFingersSizeToTouch) {
     EXPECT_GE(seen, std::min(n, 10));
     Do("press PlantView/CancelMove\nwait 1");
     EXPECT_FALSE(camera->FramingSpots());
+  }
+}
+
+// Home, on every screen and after a phone turns: the whole furnished wall — racks, stands,
+// pendants and the window up to its curtain rod — on the screen, clear of the counters and the
+// buttons, and centred in what they leave; the camera still inside the room.
+TEST_F(LooksTest, HomeShowsTheWholeFurnishedWallCentredOnEveryScreen) {
+  Furnish();
+  Level* level = Map::Instance()->CurrentLevel.Get();
+  std::vector<const GameObject*> pieces;
+  for (auto& r : level->Racks)
+    pieces.push_back(r->_availableObject.Get());
+  for (auto& s : level->Stands)
+    pieces.push_back(s->MyType() == Stand::Type::Stand ? s->_availableObject.Get()
+                                                       : s->_availableObject->Find("Basket"));
+  const GameObject* window = Scene::Current().FindRoot("Map")->Find("Room/Window");
+  ASSERT_TRUE(window);
+  for (const char* part : {"Rod", "Sill", "Frame"})
+    pieces.push_back(window->Find(part));
+  const TouchCameraController* controller =
+      Camera::main()->GetComponentInParent<TouchCameraController>();
+  auto rect = [](const char* path) {
+    return content::FindPath(path)->GetComponent<RectTransform>()->ScreenBounds();
+  };
+  for (bool turned : {false, true}) {
+    for (const Size& size : kSizes) {
+      SCOPED_TRACE(std::string(size.name) + (turned ? " turned" : ""));
+      if (turned) {  // held the other way at home first: the camera follows the turn
+        Screen::SetSize(size.height, size.width);
+        Do("debug focus Start\nframes 1");
+      }
+      Screen::SetSize(size.width, size.height);
+      Screen::SetPixelRatio(size.ratio);
+      Do(turned ? "frames 2" : "debug focus Start\nframes 2");
+      EXPECT_TRUE(controller->ShowsOnlyRoom());
+      const ScreenRect counters = rect("Game/Safe/Counters");
+      const ScreenRect shop = rect("Game/Safe/PlantsButton"), tasks = rect("Game/Safe/TasksButton");
+      const bool side = size.width > size.height;
+      // What the interface leaves of the screen: under the counters, beside or above the buttons.
+      const float top = counters.y + counters.height;
+      const float right = side ? std::min(shop.x, tasks.x) : static_cast<float>(size.width);
+      const float bottom = side ? static_cast<float>(size.height) : std::min(shop.y, tasks.y);
+      float lo = INFINITY, hi = -INFINITY, up = INFINITY, down = -INFINITY;
+      for (const GameObject* piece : pieces) {
+        ASSERT_TRUE(piece);
+        // The piece itself, not the soft shadow it casts round it.
+        WorldBox box;
+        for (size_t i = 0; i < piece->childCount(); ++i)
+          if (piece->child(i)->name().find("Shadow") == std::string::npos) {
+            const WorldBox part = WorldBounds(*piece->child(i));
+            if (!part.empty) {
+              box.Add(part.min);
+              box.Add(part.max);
+            }
+          }
+        if (piece->childCount() == 0) box = WorldBounds(*piece);
+        const ScreenRect b = ScreenBounds(box);
+        SCOPED_TRACE(piece->name());
+        EXPECT_GE(b.y, top - 1) << "under the counters";
+        EXPECT_GE(b.x, -1.0f) << "off the left edge";
+        EXPECT_LE(b.x + b.width, right + 1) << "under the buttons or off the right edge";
+        EXPECT_LE(b.y + b.height, bottom + 1) << "under the buttons or off the bottom";
+        lo = std::min(lo, b.x);
+        hi = std::max(hi, b.x + b.width);
+        up = std::min(up, b.y);
+        down = std::max(down, b.y + b.height);
+      }
+      if (side) {
+        // Centred in the clear part, to a twentieth of it.
+        EXPECT_NEAR((lo + hi) * 0.5f, right * 0.5f, right * 0.05f);
+        EXPECT_NEAR((up + down) * 0.5f, (top + bottom) * 0.5f, (bottom - top) * 0.05f);
+      }
+    }
   }
 }
 

@@ -129,7 +129,7 @@ float ChooseWindow(const std::vector<glm::vec2>& spans, float a, float b) {
 // floor, the racks and the pendants with their bubbles beside them, and the window up to its
 // curtain rod.
 const std::vector<Target>& WallBox() {
-  static const std::vector<Target> box = {{{0.0f, 0.0f, 2.75f}, {2.95f, 0.05f}},
+  static const std::vector<Target> box = {{{0.0f, -0.1f, 2.75f}, {2.95f, 0.15f}},
                                           {{0.0f, 3.7f, 2.9f}, {2.95f, 0.4f}},
                                           {{0.0f, 6.8f, 3.45f}, {1.95f, 0.05f}}};
   return box;
@@ -272,14 +272,15 @@ CameraManager::Pose CameraManager::Home() const {
   }
   const leaf::Camera* cam = leaf::Camera::main();
   if (!cam) return authored;
-  const float focal = FocalAt(*cam, authored.zoom);
   const glm::vec4 area = ClearArea(false);
   const std::vector<Target>& box = WallBox();
-  if (Inside(Bounds(authored, focal, box), area)) return authored;
-  // Back along the view, and across it to the middle of the clear area, until the wall fits.
-  auto placed = [&](float back) {
+  if (Inside(Bounds(authored, FocalAt(*cam, authored.zoom), box), area)) return authored;
+  // A wider view from the same place, turned the same way, moved across it to centre the wall
+  // in the clear area: as narrow as still shows all of it.
+  auto placed = [&](float zoom) {
     Pose p = authored;
-    p.position -= p.rotation * glm::vec3(0, 0, back);
+    p.zoom = zoom;
+    const float focal = FocalAt(*cam, zoom);
     for (int i = 0; i < 3; ++i) {
       const glm::vec4 b = Bounds(p, focal, box);
       const glm::vec2 miss = glm::vec2(b.x + b.z, b.y + b.w) * 0.5f -
@@ -288,13 +289,22 @@ CameraManager::Pose CameraManager::Home() const {
     }
     return p;
   };
-  float ok = 40.0f, bad = 0.0f;
-  if (Inside(Bounds(placed(0.0f), focal, box), area)) return placed(0.0f);
-  for (int i = 0; i < 24; ++i) {
+  auto fits = [&](float zoom) {
+    return Inside(Bounds(placed(zoom), FocalAt(*cam, zoom), box), area);
+  };
+  if (fits(authored.zoom)) return placed(authored.zoom);
+  float ok = 60.0f, bad = authored.zoom;
+  for (int i = 0; i < 20; ++i) {
     const float mid = (ok + bad) * 0.5f;
-    (Inside(Bounds(placed(mid), focal, box), area) ? ok : bad) = mid;
+    (fits(mid) ? ok : bad) = mid;
   }
   return placed(ok);
+}
+
+void CameraManager::WidenPinch(float zoom) {
+  // A pinch out from home goes no wider than home, and never jumps in from it.
+  if (leaf::TouchCameraController* c = _touchController.Get())
+    c->maxZoom = std::max(kWidestPinch, zoom);
 }
 
 void CameraManager::MoveTo(const Pose& pose, float seconds) {
@@ -315,6 +325,7 @@ void CameraManager::MoveTo(const Pose& pose, float seconds) {
 void CameraManager::GoHome(float seconds) {
   framing_ = false;
   home_ = Home();
+  WidenPinch(home_.zoom);
   screen_ = {leaf::Screen::width(), leaf::Screen::height()};
   MoveTo(home_, seconds);
 }
@@ -334,6 +345,7 @@ void CameraManager::OnUpdate() {
                        std::abs(now.zoom - home_.zoom) < 0.01f &&
                        std::abs(glm::dot(now.rotation, home_.rotation)) > 0.9999f;
   const Pose home = Home();
+  WidenPinch(home.zoom);
   if (at_home && !framing_) MoveTo(home, 0.0f);
   home_ = home;
 }

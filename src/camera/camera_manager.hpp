@@ -41,8 +41,9 @@ class CameraManager : public leaf::Singleton<CameraManager> {
     float zoom = 27.0f;
   };
   // Where the camera rests on this screen: the authored start wherever it shows the whole
-  // furnished wall between the counters and the buttons; further back, and off the middle so the
-  // wall is centred in what the interface leaves, where it would not (a phone on its side).
+  // furnished wall between the counters and the buttons; elsewhere (a phone on its side, a
+  // desktop window, a small phone) a view from about the same place, as wide as it takes to show
+  // all of it, centred in what the counters and the buttons leave.
   Pose Home() const;
   // Goes home over the given time (at once for 0).
   void GoHome(float seconds);
@@ -66,7 +67,8 @@ class CameraManager : public leaf::Singleton<CameraManager> {
   // the counters, beside or above the buttons or prompts that stand over it.
   static glm::vec4 ClearArea(bool prompts);
 
-  static constexpr float kTouchCss = 46.0f;  // a finger's 44 CSS px and a little to spare
+  static constexpr float kTouchCss = 46.0f;     // a finger's 44 CSS px and a little to spare
+  static constexpr float kWidestPinch = 30.0f;  // degrees, on a screen whose home is narrower
 
  protected:
   void OnCreate() override;
@@ -76,6 +78,7 @@ class CameraManager : public leaf::Singleton<CameraManager> {
  private:
   Pose Current() const;
   void MoveTo(const Pose& pose, float seconds);
+  void WidenPinch(float zoom);
   bool framing_ = false;
   Pose before_;
   glm::ivec2 screen_{0};

@@ -615,9 +615,9 @@ void BuildCamera() {
   rig->transform().SetLocalPosition(home);
   rig->transform().SetLocalEulerAngles(home_angles);
   auto* controller = rig->AddComponent<leaf::TouchCameraController>();
-  // Back to -30: a screen on its side sees the whole wall from further back.
-  controller->boundsMin = {-3, 1.0f, -30};
-  controller->boundsMax = {3, 6.5f, -8};
+  // Up to 7.4, under the ceiling: a screen on its side sees the whole wall from higher up.
+  controller->boundsMin = {-3, 1.0f, -20};
+  controller->boundsMax = {3, 7.4f, -8};
   controller->minZoom = 8;
   controller->maxZoom = 30;
   rig->AddComponent<leaf::FocusController>()->focusDistance = 18;
