@@ -303,5 +303,64 @@ TEST_F(LooksTest, HomeShowsTheWholeFurnishedWallCentredOnEveryScreen) {
   }
 }
 
+// An upgrade under way shows its ring over the plant, in the room and in the plant's view,
+// whatever the screen: drawn, on the screen, clear of the counters and the view's sheet, and
+// running down with the timer.
+TEST_F(LooksTest, TheUpgradeRingShowsOverThePlantInItsViewAsInTheRoom) {
+  Do("debug gold 1000000\ndebug place Plant_1 Level/Racks/0/Zones/2\nwait 1");
+  const std::string plant_path = "Level/Racks/0/Zones/2/Plant";
+  for (const Size& size : kSizes) {
+    SCOPED_TRACE(size.name);
+    Screen::SetSize(size.width, size.height);
+    Screen::SetPixelRatio(size.ratio);
+    Do("debug focus Start\ndebug level " + plant_path + " 2\nwait 1");
+    Do("tap-world " + plant_path + "\nwait 1\npress PlantView/upgradeButton\nwait 1");
+    Plant* plant = content::FindPath(plant_path)->GetComponent<Plant>();
+    ASSERT_TRUE(plant->IsActiveUpgradeTimer());
+    const ScreenRect counters =
+        content::FindPath("Game/Safe/Counters")->GetComponent<RectTransform>()->ScreenBounds();
+    auto expect_ring_shown = [&](const char* where) {
+      SCOPED_TRACE(where);
+      const GameObject* ring = plant->_upgradeProgressRoot.Get();
+      ASSERT_TRUE(ring && ring->activeInHierarchy());
+      const ScreenRect b = ring->GetComponent<RectTransform>()->ScreenBounds();
+      EXPECT_GE(std::min(b.width, b.height), 23.0f * size.ratio) << "too small to read";
+      EXPECT_GE(b.x, 0.0f);
+      EXPECT_LE(b.x + b.width, static_cast<float>(size.width));
+      EXPECT_GE(b.y, counters.y + counters.height) << "under the counters";
+      // Its middle and round its rim: under no window, bubble or counter.
+      const glm::vec2 mid{b.x + b.width * 0.5f, b.y + b.height * 0.5f};
+      for (int k = -1; k < 8; ++k) {
+        const float a = static_cast<float>(k) * 0.785398f;
+        const glm::vec2 at =
+            k < 0 ? mid : mid + glm::vec2(std::cos(a), std::sin(a)) * (b.width * 0.47f);
+        // The bubbles are round: what covers is their disc, not the square a tap tests.
+        const GameObject* rewards = GameWindow::Instance()->_rewardRoot.Get();
+        const Graphic* over = UiSystem::RaycastTop(at);
+        bool covered = over != nullptr;
+        for (const GameObject* o = over ? &over->gameObject() : nullptr; o; o = o->parent())
+          if (o == rewards) covered = false;
+        for (size_t i = 0; rewards->activeInHierarchy() && i < rewards->childCount(); ++i) {
+          const GameObject* bubble = rewards->child(i);
+          if (bubble->destroying() || !bubble->activeSelf()) continue;
+          const ScreenRect r = bubble->GetComponent<RectTransform>()->ScreenBounds();
+          const glm::vec2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+          if (glm::length(at - c) < std::min(r.width, r.height) * 0.5f) covered = true;
+        }
+        EXPECT_FALSE(covered) << "covered at " << at.x << "," << at.y;
+      }
+    };
+    expect_ring_shown("in the view");
+    const float full = plant->_upgradeProgressValue->fillAmount;
+    Do("wait 20");
+    EXPECT_LT(plant->_upgradeProgressValue->fillAmount, full - 0.05f) << "runs down";
+    expect_ring_shown("in the view, later");
+    Do("press PlantView/Back\nwait 1");
+    expect_ring_shown("in the room");
+    plant->ForceUpgrade();
+    Do("wait 1");
+  }
+}
+
 }  // namespace
 }  // namespace leaf::automation

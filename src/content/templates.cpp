@@ -163,8 +163,9 @@ void BuildPlant(GameObject& root) {
   arrow->SetActive(false);
   plant->_upgradeArrow = arrow;
   // The progress ring stands in the room on a small world canvas.
-  GameObject* ring = Child(root, "UpgradeProgress", {-0.15f, 0.62f, -0.2f});
-  ring->transform().SetLocalScale(glm::vec3(0.0025f));
+  // Low enough that, grown to its least size in the room, it stays under the plant's bubble.
+  GameObject* ring = Child(root, "UpgradeProgress", {-0.2f, 0.28f, -0.2f});
+  ring->transform().SetLocalScale(glm::vec3(Plant::kRingScale));
   auto* rt = ring->AddComponent<leaf::RectTransform>();
   rt->sizeDelta = {120, 120};
   ring->AddComponent<leaf::Canvas>()->renderMode = leaf::Canvas::RenderMode::WorldSpace;

@@ -12,6 +12,8 @@
 #include "platform/random.hpp"
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
+#include "platform/screen.hpp"
+#include "platform/ui.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
 #include "world/furniture.hpp"
@@ -99,8 +101,26 @@ void Plant::OnStart() {
 void Plant::OnUpdate() {
   if (GameObject* a = _upgradeArrow.Get(); a && a->activeInHierarchy())
     FaceCamera(a->transform(), false);
-  if (GameObject* r = _upgradeProgressRoot.Get(); r && r->activeInHierarchy())
+  if (GameObject* r = _upgradeProgressRoot.Get(); r && r->activeInHierarchy()) {
     FaceCamera(r->transform(), true);
+    KeepReadable(r->transform());
+  }
+}
+
+void Plant::KeepReadable(leaf::Transform& ring) {
+  // Its authored size over a plant seen close up, in the plant's view; from further off, in the
+  // room, it keeps a size the eye reads at a glance rather than shrinking with the room.
+  leaf::Camera* cam = leaf::Camera::main();
+  const auto* rect = ring.gameObject().GetComponent<leaf::RectTransform>();
+  if (!cam || !rect || !(rect->sizeDelta.x > 0.0f)) return;
+  const float depth =
+      (glm::inverse(cam->transform().rotation()) * (ring.position() - cam->transform().position()))
+          .z;
+  if (!(depth > 0.0f)) return;
+  const float wanted = kRingCss * leaf::Screen::pixelRatio() * depth / cam->FocalLength();
+  const float parent = ring.parent() ? ring.parent()->lossyScale().x : 1.0f;
+  const float scale = std::max(kRingScale, wanted / rect->sizeDelta.x) / std::max(parent, 1e-4f);
+  ring.SetLocalScale(glm::vec3(scale));
 }
 
 void Plant::Load(Type plant, Pot::Type pot, PlantZone* zone) {
@@ -172,7 +192,7 @@ void Plant::UpdateGrowView() {
 void Plant::SetUpgradeProgressPoint(bool tutorial) {
   if (GameObject* r = _upgradeProgressRoot.Get()) {
     glm::vec3 p = r->transform().localPosition();
-    p.x = tutorial ? 0.0f : -0.15f;
+    p.x = tutorial ? 0.0f : -0.2f;
     r->transform().SetLocalPosition(p);
   }
 }

@@ -35,6 +35,10 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
   leaf::Ref<leaf::GameObject> _upgradeArrow;
   leaf::Ref<leaf::Image> _upgradeProgressValue;
   leaf::Ref<leaf::GameObject> _upgradeProgressRoot;
+  // The ring's world scale as authored (its canvas units to metres), and the least it shows as
+  // on the screen, in CSS pixels, however far off the plant is.
+  static constexpr float kRingScale = 0.0025f;
+  static constexpr float kRingCss = 24.0f;
 
   int32_t Level = 1;
   Type MyType = Type::None;
@@ -77,6 +81,7 @@ class Plant : public leaf::Component, public IDailyTaskObservable {
 
  private:
   bool IdInUse(const std::string& id) const;
+  static void KeepReadable(leaf::Transform& ring);
   leaf::Routine Coroutine_UpgradesRoutine();
   leaf::Routine Coroutine_Income();
   std::string Title() const;
