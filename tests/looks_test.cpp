@@ -222,8 +222,8 @@ TEST_F(LooksTest, EverySpotOfferedInPlacementAndMoveIsAFingersSizeToTouch) {
     Do("debug focus Start\nframes 1\ntap-world Level/Racks/0/Zones/0/Plant\nwait 1");
     Do("press PlantView/Move\nwait 1");
     ASSERT_TRUE(camera->FramingSpots());
-    const int n = static_cast<int>(level->ZonesFor(*plant).size());
-    const int seen = ExpectInReach(level->ZonesFor(*plant), size.ratio);
+    const int n = static_cast<int>(level->ZonesFor(*plant, true).size());
+    const int seen = ExpectInReach(level->ZonesFor(*plant, true), size.ratio);
     EXPECT_GE(seen, std::min(n, 10));
     Do("press PlantView/CancelMove\nwait 1");
     EXPECT_FALSE(camera->FramingSpots());

@@ -321,7 +321,7 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
     if (Level* level = CurrentLevel()) {
       level->ShowAvailablePlantZones(*plant);
       if (CameraManager* c = CameraManager::Instance())
-        c->FrameSpots(level->ZonesFor(*plant), true);
+        c->FrameSpots(level->ZonesFor(*plant, true), true);
     }
   }
 

@@ -222,10 +222,10 @@ int32_t Level::ZonesForSale() const {
   return n;
 }
 
-std::vector<PlantZone*> Level::ZonesFor(const Plant& plant) const {
+std::vector<PlantZone*> Level::ZonesFor(const Plant& plant, bool with_for_sale) const {
   std::vector<PlantZone*> out;
   ForEachZoneInRoom(*this, [&](PlantZone& z) {
-    if (z.MyStatus != PlantZone::Status::Locked &&
+    if ((with_for_sale || z.MyStatus != PlantZone::Status::Locked) &&
         z.StatusFor(plant) == PlantZone::Status::Available)
       out.push_back(&z);
   });

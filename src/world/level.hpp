@@ -53,9 +53,9 @@ class Level : public leaf::Component {
   bool HasFreeZone(world_enums::PlantType type) const;
   // Zones in the room still for sale.
   int32_t ZonesForSale() const;
-  // The zones a plant in hand may be put in now: in the room, bought, and empty or its own, by
-  // the zones' rules for its type and level.
-  std::vector<PlantZone*> ZonesFor(const Plant& plant) const;
+  // The zones a plant in hand may be put in now: in the room, empty or its own, allowed by the
+  // zones' rules for its type and level, and bought (a plant moved may go to one for sale too).
+  std::vector<PlantZone*> ZonesFor(const Plant& plant, bool with_for_sale = false) const;
 
   // Every plant standing in the room, racks first, in zone order.
   std::vector<Plant*> AllPlants() const;
