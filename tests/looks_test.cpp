@@ -17,6 +17,7 @@
 #include "platform/touch_camera.hpp"
 #include "platform/ui.hpp"
 #include "platform/vector_art.hpp"
+#include "state/saves.hpp"
 #include "world/furniture.hpp"
 #include "world/layers.hpp"
 #include "world/level.hpp"
@@ -24,6 +25,8 @@
 
 namespace leaf::automation {
 namespace {
+
+using Velmo::Saves::Saves;
 
 struct Size {
   const char* name;
@@ -359,6 +362,50 @@ TEST_F(LooksTest, TheUpgradeRingShowsOverThePlantInItsViewAsInTheRoom) {
     expect_ring_shown("in the room");
     plant->ForceUpgrade();
     Do("wait 1");
+  }
+}
+
+// A player taps the bubbles of a furnished room one after another, where each was when they
+// looked: every tap collects its bubble. Those that had stepped aside from one just collected
+// stay put under the next finger rather than sliding back, and a tap never falls through to
+// the plant behind.
+TEST_F(LooksTest, BubblesTappedOneAfterAnotherAreEachCollected) {
+  Furnish();
+  for (const Size& size : kSizes) {
+    SCOPED_TRACE(size.name);
+    Screen::SetSize(size.width, size.height);
+    Screen::SetPixelRatio(size.ratio);
+    Do("debug focus Start\nwait 12");  // every plant's bubble up again
+    struct Seen {
+      glm::vec2 at;
+      int32_t reward;
+      bool gold;
+      Ref<RewardBubble> bubble;
+    };
+    std::vector<Seen> seen;
+    const GameObject* rewards = GameWindow::Instance()->_rewardRoot.Get();
+    for (size_t i = 0; i < rewards->childCount(); ++i) {
+      const GameObject* o = rewards->child(i);
+      const RewardBubble* b = o->GetComponent<RewardBubble>();
+      if (o->destroying() || !b || b->_collected) continue;
+      const ScreenRect r = o->GetComponent<RectTransform>()->ScreenBounds();
+      seen.push_back({{r.x + r.width * 0.5f, r.y + r.height * 0.5f},
+                      b->_reward,
+                      o->GetComponent<GoldReward>() != nullptr,
+                      const_cast<RewardBubble*>(b)});
+    }
+    ASSERT_GE(seen.size(), 14u);
+    const int32_t gold = Saves::Gold(), likes = Saves::Likes();
+    int32_t want_gold = 0, want_likes = 0;
+    for (const Seen& b : seen) {
+      const glm::vec2 ref = b.at / Canvas::ScreenScale();  // taps are given in reference units
+      Do("tap " + std::to_string(ref.x) + " " + std::to_string(ref.y) + "\nwait 0.3");
+      (b.gold ? want_gold : want_likes) += b.reward;
+      ASSERT_FALSE(State()["windows"]["PlantView"]) << "a tap went through to a plant";
+    }
+    Do("wait 1.1");
+    EXPECT_EQ(Saves::Gold() - gold, want_gold);
+    EXPECT_EQ(Saves::Likes() - likes, want_likes);
   }
 }
 

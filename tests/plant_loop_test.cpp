@@ -6,13 +6,18 @@
 #include "game_fixture.hpp"
 #include "hud/hud.hpp"
 #include "platform/ads.hpp"
+#include "platform/camera.hpp"
+#include "platform/physics.hpp"
 #include "platform/prefs.hpp"
+#include "platform/screen.hpp"
+#include "platform/ui.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
 #include "state/saves.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
+#include "world/layers.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
 
@@ -545,6 +550,52 @@ TEST_F(PlantLoopTest, TheLastOpenedPlantAtItsLimitOpensEveryItem) {
   ASSERT_FALSE(items.empty());
   for (const auto& item : items)
     EXPECT_FALSE(item["lockedPanel"]["active"]);
+}
+
+// A bubble stands over the plant above its own: a tap on it collects it, whatever is under it
+// in the room, and opens nothing.
+TEST_F(PlantLoopTest, ATapOnABubbleOverAnotherPlantCollectsTheBubble) {
+  Do("debug place Plant_0 " + std::string(kZone0) +
+     "\ndebug build Level/Racks/0/Shelves/1\ndebug place Plant_1 Level/Racks/0/Zones/1\n"
+     "debug focus Start\nwait 10.5");
+  Plant* lower = Zone(0)->PlantInside.Get();
+  ASSERT_TRUE(lower && Zone(1)->PlantInside);
+  GoldReward* bubble = lower->incomeBubble();
+  ASSERT_TRUE(bubble) << "the lower plant's bubble is up";
+  const ScreenRect b = bubble->GetComponent<RectTransform>()->ScreenBounds();
+  const glm::vec2 at{b.x + b.width * 0.5f, b.y + b.height * 0.5f};
+  // The tap lands on the upper plant's zone in the room, under the bubble.
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Camera::main()->ScreenPointToRay(at), hit, Physics::kInfinity,
+                               1 << Layers::kPlantZones));
+  ASSERT_EQ(hit.collider->gameObject().GetComponent<PlantZone>(), Zone(1));
+  // Anywhere on its disc a finger takes the bubble, at every screen size.
+  for (glm::ivec2 screen : {glm::ivec2(1170, 2532), glm::ivec2(2532, 1170), glm::ivec2(640, 1136),
+                            glm::ivec2(1640, 2360), glm::ivec2(1280, 800)}) {
+    Screen::SetSize(screen.x, screen.y);
+    Screen::SetPixelRatio(screen.x > 1500 || screen.y > 1500 ? 3.0f : 2.0f);
+    Do("debug focus Start\nframes 2");
+    const ScreenRect r = bubble->GetComponent<RectTransform>()->ScreenBounds();
+    const glm::vec2 c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    for (int k = 0; k < 8; ++k) {
+      const float a = static_cast<float>(k) * 0.785398f;
+      const glm::vec2 p =
+          c + glm::vec2(std::cos(a), std::sin(a)) * (std::min(r.width, r.height) * 0.42f);
+      const Selectable* s = UiSystem::TapTarget(p);
+      EXPECT_TRUE(s && &s->gameObject() == &bubble->gameObject())
+          << screen.x << "x" << screen.y << " at " << k << ": "
+          << (s ? s->gameObject().name() : std::string("the room"));
+    }
+  }
+  Screen::SetSize(1080, 1920);
+  Screen::SetPixelRatio(1.0f);
+  Do("debug focus Start\nframes 2");
+  const int32_t gold = Saves::Gold();
+  const glm::vec2 ref = at / Canvas::ScreenScale();  // taps are given in reference units
+  Do("tap " + std::to_string(ref.x) + " " + std::to_string(ref.y) + "\nwait 1.1");
+  EXPECT_GT(Saves::Gold(), gold) << "the bubble paid";
+  json s = State();
+  EXPECT_FALSE(s["windows"]["PlantView"]) << "the plant under the bubble stays shut";
 }
 
 }  // namespace

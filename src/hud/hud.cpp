@@ -137,18 +137,49 @@ void LayOutRewards(GameObject& root) {
   l.placed.clear();
   // A finger's size on this screen, whatever the canvas's scale.
   const float finger = kFingerCss * leaf::Screen::pixelRatio() / leaf::Canvas::ScreenScale();
+  // A bubble under a finger holds still until the finger lifts, and a collected one keeps its
+  // place while it pops: the others never step back into the gap under a finger that is on its
+  // way to the next one (a tap that lands where a bubble stood no longer would reach the plant
+  // behind it, or nothing). They are laid first, where they are; the rest step aside from them.
+  const leaf::Selectable* pressed = leaf::UiSystem::Pressed();
+  // The counters' lower edge, in the rewards' canvas units from the bottom (as the HUD lays
+  // them: 175 units under the safe area's top).
+  const float units = leaf::Canvas::ScreenScale();
+  const leaf::ScreenRect safe = leaf::Screen::safeArea();
+  const float top = (safe.y + safe.height) / units - 175.0f;
+  auto held = [pressed](const GameObject& o, const RewardBubble* bubble) {
+    return bubble &&
+           (bubble->_collected || (pressed && &pressed->gameObject() == &o && !bubble->_collected));
+  };
+  for (size_t i = 0; i < root.childCount(); ++i) {
+    GameObject* o = root.child(i);
+    if (o->destroying() || !o->activeSelf()) continue;
+    const RewardBubble* bubble = o->GetComponent<RewardBubble>();
+    RectTransform* rect = o->GetComponent<RectTransform>();
+    if (!rect || !held(*o, bubble)) continue;
+    // As big as it was laid out, not as it swells while it pops.
+    const float radius =
+        std::max(0.5f * std::max(rect->sizeDelta.x, rect->sizeDelta.y), finger * 0.5f);
+    l.placed.push_back({nullptr, rect->anchoredPosition, radius, -1.0f});
+  }
   for (size_t i = 0; i < root.childCount(); ++i) {
     GameObject* o = root.child(i);
     if (o->destroying() || !o->activeSelf()) continue;
     RewardBubble* bubble = o->GetComponent<RewardBubble>();
     HeartTimer* timer = bubble ? nullptr : o->GetComponent<HeartTimer>();
     RectTransform* rect = o->GetComponent<RectTransform>();
-    if ((!bubble && !timer) || !rect || (bubble && bubble->_collected)) continue;
+    if ((!bubble && !timer) || !rect || held(*o, bubble)) continue;
     if (bubble)
       if (GameObject* anchor = bubble->_follow.Get())
         bubble->_worldTarget = anchor->transform().position();
     const glm::vec3 world = bubble ? bubble->_worldTarget : timer->_worldTarget;
     PlaceOverWorldPoint(*rect, world);
+    glm::vec2& over = bubble ? bubble->laidOver : timer->laidOver;
+    glm::vec2& aside = bubble ? bubble->laidAside : timer->laidAside;
+    // While the camera and the plant stay, a bubble that stepped aside stays aside: it never
+    // slides back into a gap left by one just collected, under the finger going for it.
+    if (!(glm::length(rect->anchoredPosition - over) < 0.5f)) aside = glm::vec2(0.0f);
+    over = rect->anchoredPosition;
     float radius = 0.5f * std::max(rect->sizeDelta.x, rect->sizeDelta.y);
     const float scale = std::max(1.0f, finger / (2.0f * radius));
     rect->transform().SetLocalScale(glm::vec3(scale, scale, 1.0f));
@@ -156,7 +187,9 @@ void LayOutRewards(GameObject& root) {
     // The ones placed before stay; this one steps aside from each it overlaps, as little as
     // it takes and never down, where the plant is that a finger means to tap under its bubble.
     // Over again, up to eight times, as a step away from one can land on another.
-    glm::vec2 at = rect->anchoredPosition;
+    glm::vec2 at = rect->anchoredPosition + aside;
+    // Never up under the counters, where a tap would reach them instead: sideways from there.
+    const float ceiling = top - radius - 8.0f;
     for (int pass = 0; pass < 8; ++pass) {
       bool moved = false;
       for (const RewardLayout::Placed& other : l.placed) {
@@ -166,20 +199,24 @@ void LayOutRewards(GameObject& root) {
         if (glm::length(rel) >= gap - 0.01f) continue;
         // Sideways while the steps still settle it, straight up once they go round in circles.
         glm::vec2 d = pass < 4 ? rel : glm::vec2(0.0f, 1.0f);
-        if (d.y < 0.0f) d.y = 0.0f;
+        if (d.y < 0.0f || at.y >= ceiling - 0.5f) d.y = 0.0f;
+        if (d.y == 0.0f && std::abs(d.x) < 1e-3f) d.x = rel.x < 0.0f ? -1.0f : 1.0f;
         const float len = glm::length(d);
         d = len > 1e-3f ? d / len : glm::vec2(0.0f, 1.0f);
         const float along = glm::dot(rel, d), across2 = glm::dot(rel, rel) - along * along;
         at += d * (std::sqrt(std::max(0.0f, gap * gap - across2)) - along);
+        at.y = std::min(at.y, std::max(ceiling, over.y));
         moved = true;
       }
       if (!moved) break;
     }
+    aside = at - over;
     l.placed.push_back({rect, at, radius, bubble ? world.x * 1.7f : -1.0f});
   }
   // A gentle bob for the bubbles, each on its own beat; none with reduced motion.
   const bool bob = !leaf::Screen::reducedMotion();
   for (const RewardLayout::Placed& p : l.placed) {
+    if (!p.rect) continue;  // held where it is
     p.rect->anchoredPosition = p.at;
     if (bob && p.beat >= -0.5f)
       p.rect->anchoredPosition.y +=

@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 #include <cstdint>
 
 #include <glm/glm.hpp>
@@ -62,6 +63,9 @@ class RewardBubble : public leaf::Component {
   leaf::Ref<leaf::TextLabel> _countText;
   int32_t _reward = 0;
   glm::vec3 _worldTarget{0.0f};
+  // Where the reward layout put it last: the point over its world target, and how far it
+  // stepped aside from there (canvas units).
+  glm::vec2 laidOver{NAN, NAN}, laidAside{0.0f};
   int32_t _counter = 1;
   bool _collected = false;
   leaf::Ref<leaf::GameObject> _follow;
@@ -104,6 +108,9 @@ class HeartTimer : public leaf::Component {
   float _maxValue = 0.0f;
   float _currentValue = 0.0f;
   glm::vec3 _worldTarget{0.0f};
+  // Where the reward layout put it last: the point over its world target, and how far it
+  // stepped aside from there (canvas units).
+  glm::vec2 laidOver{NAN, NAN}, laidAside{0.0f};
 
   void Set(glm::vec3 worldTarget, float maxValue);
   void UpdateValue(float currentValue);
