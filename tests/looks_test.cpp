@@ -308,7 +308,7 @@ TEST_F(LooksTest, HomeShowsTheWholeFurnishedWallCentredOnEveryScreen) {
 
 // An upgrade under way shows its ring over the plant, in the room and in the plant's view,
 // whatever the screen: drawn, on the screen, clear of the counters and the view's sheet, and
-// running down with the timer.
+// running down with the timer. The view close up shows no coins of spots for sale.
 TEST_F(LooksTest, TheUpgradeRingShowsOverThePlantInItsViewAsInTheRoom) {
   Do("debug gold 1000000\ndebug place Plant_1 Level/Racks/0/Zones/2\nwait 1");
   const std::string plant_path = "Level/Racks/0/Zones/2/Plant";
@@ -354,12 +354,21 @@ TEST_F(LooksTest, TheUpgradeRingShowsOverThePlantInItsViewAsInTheRoom) {
       }
     };
     expect_ring_shown("in the view");
+    // Close up on the plant, the coins of the spots for sale round it would fill the view.
+    const auto sale_marks = [] {
+      int n = 0;
+      for (PlantZone* z : Map::Instance()->CurrentLevel->Racks[0]->Zones())
+        n += z->selectionShown() && z->_selection->drawing.get() == Drawings::Find("Spots/Sale");
+      return n;
+    };
+    EXPECT_EQ(sale_marks(), 0) << "coins of spots for sale in the plant's view";
     const float full = plant->_upgradeProgressValue->fillAmount;
     Do("wait 20");
     EXPECT_LT(plant->_upgradeProgressValue->fillAmount, full - 0.05f) << "runs down";
     expect_ring_shown("in the view, later");
     Do("press PlantView/Back\nwait 1");
     expect_ring_shown("in the room");
+    EXPECT_GT(sale_marks(), 0) << "the room shows its spots for sale again";
     plant->ForceUpgrade();
     Do("wait 1");
   }

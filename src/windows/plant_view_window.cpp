@@ -30,6 +30,10 @@ void PlantViewWindow::OnCreate() {
     PlantViewWindow* w = self.Get();
     return w && w->PlantMoving;
   };
+  RoomHooks::Current().PlantViewOpen = [self] {
+    PlantViewWindow* w = self.Get();
+    return w && w->Opened();
+  };
   leaf::Localization::SelectedLocaleChanged().Add(this, &PlantViewWindow::OnLocaleChanged);
 }
 

@@ -10,6 +10,7 @@
 #include "state/saves.hpp"
 #include "world/level.hpp"
 #include "world/plant.hpp"
+#include "world/room_hooks.hpp"
 
 using leaf::GameObject;
 using Velmo::Saves::Saves;
@@ -45,7 +46,11 @@ void PlantZone::OnStart() {
 }
 
 void PlantZone::OnFixedUpdate() {
-  if (MyStatus == Status::Locked) ShowSelection(true);
+  // A spot for sale says so in the room; close up on a plant its coin would fill the view.
+  if (MyStatus == Status::Locked) {
+    const RoomHooks& hooks = RoomHooks::Current();
+    ShowSelection(!(hooks.PlantViewOpen && hooks.PlantViewOpen()));
+  }
 }
 
 void PlantZone::SetPlant(Plant* plant) {

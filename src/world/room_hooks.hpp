@@ -14,6 +14,7 @@ class IDailyTaskObservable;
 struct RoomHooks {
   leaf::Function<bool()> AnyWindowOpened;  // the window registry: a window is up
   leaf::Function<bool()> PlantMoving;      // the plant view is moving a plant
+  leaf::Function<bool()> PlantViewOpen;    // the plant view is up, the camera close on a plant
   leaf::Function<void()> FocusStart;       // the camera manager: back to the start point
   // What the level's daily tasks count besides the plants (the plant shop, the cat's window),
   // asked on the level's first frame.
