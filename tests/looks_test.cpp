@@ -418,5 +418,38 @@ TEST_F(LooksTest, BubblesTappedOneAfterAnotherAreEachCollected) {
   }
 }
 
+// The building shop's shelf, over the room: every dashed shelf it offers shows whole with its
+// price, on the screen and clear of the counters, on every screen.
+TEST_F(LooksTest, BuildModeShowsEveryOfferedShelfWithItsPriceClearOfTheCounters) {
+  Do("debug likes 100000");
+  for (const Size& size : kSizes) {
+    SCOPED_TRACE(size.name);
+    Screen::SetSize(size.width, size.height);
+    Screen::SetPixelRatio(size.ratio);
+    Do("debug focus Start\nframes 1\npress Building/showButton\nwait 1");
+    Do("press Building/items/0/buyButton\nwait 1");
+    ASSERT_EQ(State()["Building"]["mode"], "build");
+    const ScreenRect counters =
+        content::FindPath("Game/Safe/Counters")->GetComponent<RectTransform>()->ScreenBounds();
+    int offered = 0;
+    for (Shelf* shelf : Map::Instance()->CurrentLevel->Racks[0]->Shelves()) {
+      if (!shelf->selectionShown()) continue;
+      ++offered;
+      SCOPED_TRACE(shelf->gameObject().name());
+      const ScreenRect ghost = ScreenBounds(WorldBounds(*shelf->_selectionObject));
+      const ScreenRect tag =
+          shelf->_selectionObject->Find("Tag")->GetComponent<RectTransform>()->ScreenBounds();
+      for (const ScreenRect& r : {ghost, tag}) {
+        EXPECT_GE(r.y, counters.y + counters.height) << "under the counters";
+        EXPECT_GE(r.x, 0.0f);
+        EXPECT_LE(r.x + r.width, static_cast<float>(size.width));
+        EXPECT_LE(r.y + r.height, static_cast<float>(size.height));
+      }
+    }
+    EXPECT_GE(offered, 2) << "the rack's two unbuilt shelves";
+    Do("press Building/cancelButton\nwait 1\npress Building/Hide\nwait 1");
+  }
+}
+
 }  // namespace
 }  // namespace leaf::automation

@@ -171,7 +171,19 @@ void CameraManager::Focus(Configuration::CameraPointType focusPoint) {
     GoHome(kZoomTime);
     return;
   }
-  Focus(preset.Point, preset.Zoom, 0.5f);
+  float zoom = preset.Zoom;
+  // On a screen lying on its side the view keeps the width of an upright one and loses height:
+  // a rack's top shelf and its price went under the counters. The point is shown as tall as on
+  // the widest screen that keeps the width, though never wider than home.
+  const float w = static_cast<float>(leaf::Screen::width());
+  const float h = static_cast<float>(leaf::Screen::height());
+  if (const leaf::Camera* cam = leaf::Camera::main();
+      cam && cam->widestAspect > 0.0f && w / h > cam->widestAspect) {
+    const float t = std::tan(glm::radians(zoom) * 0.5f);
+    const float tall = glm::degrees(2.0f * std::atan(t * (w / h) / cam->widestAspect));
+    zoom = std::max(zoom, std::min(tall, Home().zoom));
+  }
+  Focus(preset.Point, zoom, 0.5f);
 }
 
 void CameraManager::Focus(glm::vec3 point, float zoom, float /*focusTime: the controller's own*/) {
