@@ -92,11 +92,19 @@ leaf::WallTime Now() {
   return {static_cast<int64_t>(leaf_js_now_ms()), leaf_js_offset_minutes()};
 }
 
-void Draw() {
-  const leaf::DrawList& list = leaf::Renderer::Build();
+void Paint(const leaf::DrawList& list) {
   const std::string strings = list.JoinedStrings();
   leaf_js_draw(list.data().data(), static_cast<int>(list.data().size()), strings.data(),
                static_cast<int>(strings.size()));
+}
+
+// The frame's drawing: while nothing on the screen changes, nothing is made and the canvas keeps
+// its picture (a phone's battery thanks us). The test page checks each skipped frame.
+void Draw() {
+#ifdef LEAFNOOK_DRIVER
+  leaf::Renderer::SetChecking(true);
+#endif
+  if (const leaf::DrawList* list = leaf::Renderer::BuildIfChanged()) Paint(*list);
 }
 
 }  // namespace
@@ -223,7 +231,8 @@ EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float
   leaf::Screen::SetSize(w, h);
   // Safe areas are measured from the bottom left, as anchors are.
   leaf::Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
-  if (RunningApp()) Draw();
+  // Setting the canvas's size cleared it: paint at once, whatever the last frame drew.
+  if (RunningApp()) Paint(leaf::Renderer::Build());
 }
 
 // What the page knows of the display: device pixels per CSS pixel, and whether the player asked

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <unordered_map>
 
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
+#include "platform/log.hpp"
 #include "platform/scene.hpp"
 #include "platform/screen.hpp"
 #include "platform/ui.hpp"
@@ -192,6 +194,29 @@ struct View {
   }
 };
 
+// A shape's faces depend only on these and on the view: while none of them changes (the room and
+// the camera standing still, as they mostly do), the faces of the last frame are used again.
+struct ShapeKey {
+  glm::mat4 to_world;
+  glm::quat rotation;
+  glm::vec3 size, offset, scale;
+  Color color, stroke_color;
+  float grow, stroke, depth_bias;
+  int kind, sides;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+// A drawing's polygons on the screen depend only on these (and its growth layers, kept beside
+// them in WorldScratch::art_grow) and on the view.
+struct ArtKey {
+  const Drawing* drawing;
+  glm::mat4 to_world;
+  Color tint, stroke_color;
+  float depth_bias, stroke;  // the stroke in pixels, negative when dashed
+  float alpha, glow, lean, lean_base_y;
+  uint32_t grow_whole, layers, grow_first;  // the layers' growth in art_grow
+};
+
 // What the world's drawing keeps from frame to frame, so that a steady frame allocates nothing:
 // the shapes found, one face's corners, and every face's screen corners one after another.
 struct WorldScratch {
@@ -215,6 +240,9 @@ struct WorldScratch {
     float alpha, glow;        // from the looks above
     float lean;               // of the nearest leaning look, about lean_base_y on the screen
     float lean_base_y;
+    // What its faces are made from, worked out once a frame (ShapeInputs); not drawn when false.
+    ShapeKey key;
+    bool drawn;
   };
   // What the looks above an object ask of it, handed down the walk.
   struct Looks {
@@ -229,9 +257,10 @@ struct WorldScratch {
   };
   std::vector<Item> shapes;
   std::vector<Art> arts;
+  std::vector<ArtKey> art_keys;  // the drawn arts'
+  std::vector<float> art_grow;
   std::vector<VectorArt*> found_arts;
   std::vector<Face> art_faces;
-  std::vector<float> grow;
   std::vector<ParticleEffect*> particles;
   std::vector<Shape*> found_shapes;  // one object's, reused
   std::vector<ParticleEffect*> found_effects;
@@ -279,11 +308,14 @@ void AddFace(WorldScratch& scratch, const View& view, glm::vec3 normal, Color co
                            seam ? DrawList::kSeam : stroke_color});
 }
 
-void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch::Item& item,
-                     float grow, Color color, float stroke, Color stroke_color) {
-  const Shape& s = *item.shape;
-  const glm::mat4& to_world = item.to_world;
-  const glm::quat rotation = item.rotation;
+// Reads nothing but its key: what the key leaves out would outlive a change in the kept faces.
+void BuildShapeFaces(WorldScratch& scratch, const View& view, const ShapeKey& s) {
+  const glm::mat4& to_world = s.to_world;
+  const glm::quat rotation = s.rotation;
+  const float grow = s.grow;
+  const Color color = s.color, stroke_color = s.stroke_color;
+  const float stroke = s.stroke;
+  const int sides = s.sides;
   std::vector<glm::vec3>& corners = scratch.corners;
   auto W = [&](glm::vec3 local) {
     return glm::vec3(to_world * glm::vec4(local * grow + s.offset * glm::vec3(1, grow, 1), 1.0f));
@@ -295,7 +327,7 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
       corners.push_back(W(p));
   };
   const glm::vec3 h = s.size * 0.5f;
-  switch (s.kind) {
+  switch (static_cast<Shape::Kind>(s.kind)) {
     case Shape::Kind::Box: {
       const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
       for (int a = 0; a < 3; ++a)
@@ -310,7 +342,7 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
       break;
     }
     case Shape::Kind::Cylinder: {
-      const int n = std::max(3, s.sides);
+      const int n = std::max(3, sides);
       const glm::vec3 up{0, h.y, 0};
       auto rim = [&](int i) {
         const float a = 6.2831853f * i / n;
@@ -337,10 +369,10 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
     case Shape::Kind::Sphere: {
       // Drawn as a disc facing the camera, shaded as its centre would be.
       const glm::vec3 c = W({0, 0, 0});
-      const glm::vec3 scale = s.transform().lossyScale();
+      const glm::vec3 scale = s.scale;
       const float r = std::max({std::abs(h.x * scale.x), std::abs(h.y * scale.y)});
       corners.clear();
-      const int n = std::max(8, s.sides);
+      const int n = std::max(8, sides);
       for (int i = 0; i < n; ++i) {
         const float a = 6.2831853f * i / n;
         corners.push_back(c + (view.right * std::cos(a) + view.up * std::sin(a)) * r);
@@ -368,7 +400,7 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
     }
     case Shape::Kind::Disc: {
       corners.clear();
-      const int n = std::max(3, s.sides);
+      const int n = std::max(3, sides);
       for (int i = 0; i < n; ++i) {
         const float a = 6.2831853f * i / n;
         corners.push_back(W({std::cos(a) * h.x, 0, std::sin(a) * h.z}));
@@ -382,18 +414,6 @@ void BuildShapeFaces(WorldScratch& scratch, const View& view, const WorldScratch
       break;
   }
 }
-
-// A shape's faces depend only on these and on the view: while none of them changes (the room and
-// the camera standing still, as they mostly do), the faces of the last frame are used again.
-struct ShapeKey {
-  glm::mat4 to_world;
-  glm::quat rotation;
-  glm::vec3 size, offset, scale;
-  Color color, stroke_color;
-  float grow, stroke, depth_bias;
-  int kind, sides;
-  bool operator==(const ShapeKey&) const = default;
-};
 
 struct CachedFaces {
   ShapeKey key;
@@ -409,15 +429,15 @@ struct FaceCache {
   uint64_t view_epoch = 1, frame = 0;
 };
 
-void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
-                const WorldScratch::Item& item) {
+// What a shape's faces are made from this frame; false when it draws nothing.
+bool ShapeInputs(const WorldScratch::Item& item, ShapeKey& key) {
   const Shape& s = *item.shape;
   // A growth layer shrinks towards its base as its blend shape folds it away.
   float grow = 1.0f;
   if (s.blendShape >= 0)
     if (const SkinnedMesh* mesh = item.mesh)
       grow = 1.0f - std::clamp(mesh->GetBlendShapeWeight(s.blendShape), 0.0f, 100.0f) / 100.0f;
-  if (grow <= 0.001f) return;
+  if (grow <= 0.001f) return false;
   Color color = s.DrawColor();
   // A sphere paints its own colour, whatever its material says.
   if (s.kind == Shape::Kind::Sphere) color = s.color;
@@ -429,20 +449,27 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
   Color stroke_color = item.outline ? item.outline->color : s.strokeColor;
   stroke_color.a *= item.alpha;
   if (!item.outline && s.dashed) stroke = -stroke;
-  if (color.a <= 0.0f && (stroke == 0.0f || stroke_color.a <= 0.0f)) return;
-  const ShapeKey key{item.to_world,
-                     item.rotation,
-                     s.size,
-                     s.offset,
-                     s.kind == Shape::Kind::Sphere ? s.transform().lossyScale() : glm::vec3(1.0f),
-                     color,  // what is painted
-                     stroke_color,
-                     grow,
-                     stroke,
-                     s.depthBias,
-                     static_cast<int>(s.kind),
-                     s.sides};
-  CachedFaces& cached = cache.by_shape[&s];
+  if (color.a <= 0.0f && (stroke == 0.0f || stroke_color.a <= 0.0f)) return false;
+  key = {item.to_world,
+         item.rotation,
+         s.size,
+         s.offset,
+         s.kind == Shape::Kind::Sphere ? s.transform().lossyScale() : glm::vec3(1.0f),
+         color,  // what is painted
+         stroke_color,
+         grow,
+         stroke,
+         s.depthBias,
+         static_cast<int>(s.kind),
+         s.sides};
+  return true;
+}
+
+void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
+                const WorldScratch::Item& item) {
+  if (!item.drawn) return;
+  const ShapeKey& key = item.key;
+  CachedFaces& cached = cache.by_shape[item.shape];
   cached.seen = cache.frame;
   const uint32_t first_point = static_cast<uint32_t>(scratch.points.size());
   // The lean shears what the faces cover on the screen, after they are kept: a swaying plant
@@ -462,10 +489,10 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
     return;
   }
   const size_t first_face = scratch.faces.size();
-  BuildShapeFaces(scratch, view, item, grow, color, stroke, stroke_color);
-  if (s.depthBias != 0.0f)
+  BuildShapeFaces(scratch, view, key);
+  if (key.depth_bias != 0.0f)
     for (size_t i = first_face; i < scratch.faces.size(); ++i)
-      scratch.faces[i].depth -= s.depthBias;
+      scratch.faces[i].depth -= key.depth_bias;
   cached.key = key;
   cached.view = cache.view_epoch;
   cached.points.assign(scratch.points.begin() + first_point, scratch.points.end());
@@ -479,19 +506,41 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
 // A drawing's polygons on the screen: a card facing the camera at its object's place, each
 // growth layer unfolded from its pivot. Its polygons are few and their placing is two multiplies
 // a point, cheaper to redo than to look up; the drawing itself is shared by every plant of a kind.
-void ArtFaces(WorldScratch& scratch, const View& view, const WorldScratch::Art& item) {
+ArtKey ArtInputs(WorldScratch& scratch, const WorldScratch::Art& item) {
   const VectorArt& art = *item.art;
-  const Drawing& d = *art.drawing;
-  std::vector<float>& grow = scratch.grow;
   const SkinnedMesh* mesh = item.mesh;
   const int layers = mesh ? mesh->blendShapeCount() : 0;
-  grow.resize(static_cast<size_t>(layers));
+  const uint32_t grow_first = static_cast<uint32_t>(scratch.art_grow.size());
+  for (int i = 0; i < layers; ++i)
+    scratch.art_grow.push_back(1.0f -
+                               std::clamp(mesh->GetBlendShapeWeight(i), 0.0f, 100.0f) / 100.0f);
+  float stroke = item.outline ? item.outline->width : art.stroke * Canvas::ScreenScale();
+  const Color stroke_color = item.outline ? item.outline->color : art.strokeColor;
+  if (!item.outline && art.dashed) stroke = -stroke;
+  return {art.drawing.get(),
+          item.to_world,
+          art.tint,
+          stroke_color,
+          art.depthBias,
+          stroke,
+          item.alpha,
+          item.glow,
+          item.lean,
+          item.lean_base_y,
+          art.growWhole ? 1u : 0u,
+          static_cast<uint32_t>(layers),
+          grow_first};
+}
+
+// Reads nothing but its key and the growth kept with it, as BuildShapeFaces.
+void ArtFaces(WorldScratch& scratch, const View& view, const ArtKey& item) {
+  const Drawing& d = *item.drawing;
+  const float* grow = scratch.art_grow.data() + item.grow_first;
+  const int layers = static_cast<int>(item.layers);
   float shown = 0.0f;
-  for (int i = 0; i < layers; ++i) {
-    grow[i] = 1.0f - std::clamp(mesh->GetBlendShapeWeight(i), 0.0f, 100.0f) / 100.0f;
+  for (int i = 0; i < layers; ++i)
     shown += grow[i];
-  }
-  const float whole = art.growWhole && layers > 0 ? 0.6f + 0.4f * shown / layers : 1.0f;
+  const float whole = item.grow_whole && layers > 0 ? 0.6f + 0.4f * shown / layers : 1.0f;
   const glm::vec3 at(item.to_world[3]);
   const glm::vec3 s = view.Project(at);
   if (s.z <= view.near_plane) return;
@@ -499,10 +548,10 @@ void ArtFaces(WorldScratch& scratch, const View& view, const WorldScratch::Art& 
   const float k = view.focal / s.z * whole;
   const float kx = k * glm::length(glm::vec3(item.to_world[0])),
               ky = k * glm::length(glm::vec3(item.to_world[1]));
-  const float depth = glm::length(at - view.eye) - art.depthBias;
-  float stroke = item.outline ? item.outline->width : art.stroke * Canvas::ScreenScale();
-  const Color stroke_color = item.outline ? item.outline->color : art.strokeColor;
-  if (!item.outline && art.dashed) stroke = -stroke;
+  const float depth = glm::length(at - view.eye) - item.depth_bias;
+  const float stroke = item.stroke;
+  const Color stroke_color = item.stroke_color;
+  const Color tint = item.tint;
   const float margin = std::abs(stroke) + 2.0f;
   for (int front = 0; front < 2; ++front) {
     const uint32_t art_first = static_cast<uint32_t>(scratch.art_faces.size());
@@ -526,7 +575,7 @@ void ArtFaces(WorldScratch& scratch, const View& view, const WorldScratch::Art& 
         scratch.points.resize(first);
         continue;
       }
-      Color c = p.tinted ? p.color * art.tint : Color(glm::vec3(p.color), p.color.a * art.tint.a);
+      Color c = p.tinted ? p.color * tint : Color(glm::vec3(p.color), p.color.a * tint.a);
       if (item.glow > 0.0f) c = Color(glm::mix(glm::vec3(c), glm::vec3(1.0f), item.glow), c.a);
       c.a *= item.alpha;
       scratch.art_faces.push_back(
@@ -570,7 +619,7 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
   for (const Shape* shape : scratch.found_shapes)
     if (shape->enabled())
       scratch.shapes.push_back({shape, world, rotation, outline, mesh, looks.alpha, looks.glow,
-                                looks.lean, looks.lean_base_y});
+                                looks.lean, looks.lean_base_y, ShapeKey{}, false});
   scratch.found_effects.clear();
   o.GetComponents(scratch.found_effects);
   for (ParticleEffect* effect : scratch.found_effects)
@@ -585,20 +634,30 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
     Collect(*o.child(i), world, rotation, outline, mesh, looks, view, scratch);
 }
 
-void DrawWorld(DrawList& list) {
-  Camera* cam = Camera::main();
-  if (!cam || !Scene::HasCurrent()) return;
-  WorldScratch& scratch = Context<WorldScratch>();
+// What the world's drawing reads this frame, into the scratch; false without a main camera.
+bool GatherWorld(WorldScratch& scratch, View& view) {
   scratch.shapes.clear();
   scratch.arts.clear();
-  scratch.art_faces.clear();
+  scratch.art_keys.clear();
+  scratch.art_grow.clear();
   scratch.particles.clear();
-  scratch.points.clear();
-  scratch.faces.clear();
-  const View view(*cam);
+  Camera* cam = Camera::main();
+  if (!cam || !Scene::HasCurrent()) return false;
+  view = View(*cam);
   for (auto& root : Scene::Current().roots())
     Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, {}, view,
             scratch);
+  for (WorldScratch::Item& item : scratch.shapes)
+    item.drawn = ShapeInputs(item, item.key);
+  for (const WorldScratch::Art& art : scratch.arts)
+    scratch.art_keys.push_back(ArtInputs(scratch, art));
+  return true;
+}
+
+void MakeWorld(DrawList& list, WorldScratch& scratch, const View& view) {
+  scratch.art_faces.clear();
+  scratch.points.clear();
+  scratch.faces.clear();
   FaceCache& cache = Context<FaceCache>();
   ++cache.frame;
   if (!(view == cache.last_view)) {
@@ -607,7 +666,7 @@ void DrawWorld(DrawList& list) {
   }
   for (const WorldScratch::Item& item : scratch.shapes)
     ShapeFaces(scratch, cache, view, item);
-  for (const WorldScratch::Art& art : scratch.arts)
+  for (const ArtKey& art : scratch.art_keys)
     ArtFaces(scratch, view, art);
   // Shapes gone from the room: their faces go too, now and then.
   if (cache.by_shape.size() > 2 * scratch.shapes.size() + 64)
@@ -756,12 +815,25 @@ void DrawItem(DrawList& list, const UiItem& item) {
   }
 }
 
-void DrawUi(DrawList& list) {
-  struct Items {
-    std::vector<UiItem> list;
-  };
-  std::vector<UiItem>& items = Context<Items>().list;
-  UiSystem::Collect(items);
+// The keyboard's focus ring as it is drawn: the focused control's bounds and corner radius.
+struct FocusRingLook {
+  ScreenRect rect{};
+  float radius = 0.0f;
+};
+
+std::optional<FocusRingLook> GatherFocusRing() {
+  std::optional<ScreenRect> ring = UiSystem::FocusRing();
+  if (!ring) return std::nullopt;
+  FocusRingLook look{*ring, 0.0f};
+  if (Selectable* s = UiSystem::Focused())
+    if (auto* img = s->GetComponent<Image>())
+      look.radius = img->cornerRadius * ring->height /
+                    std::max(1e-3f, s->GetComponent<RectTransform>()->size().y);
+  return look;
+}
+
+void MakeUi(DrawList& list, const std::vector<UiItem>& items,
+            const std::optional<FocusRingLook>& focus) {
   // World canvases first: they belong to the room, under every screen canvas.
   for (int pass = 0; pass < 2; ++pass) {
     std::optional<ScreenRect> current;
@@ -782,13 +854,10 @@ void DrawUi(DrawList& list) {
     if (current) list.ClipPop();
   }
   // The keyboard's focus: a dark ring inside a light one, so it shows on any colour.
-  if (std::optional<ScreenRect> ring = UiSystem::FocusRing()) {
+  if (focus) {
+    const ScreenRect* ring = &focus->rect;
     const float css = Screen::pixelRatio();
-    float radius = 0.0f;
-    if (Selectable* s = UiSystem::Focused())
-      if (auto* img = s->GetComponent<Image>())
-        radius = img->cornerRadius * ring->height /
-                 std::max(1e-3f, s->GetComponent<RectTransform>()->size().y);
+    const float radius = focus->radius;
     const float gap = 3.0f * css;
     list.RoundRect({ring->x - gap, ring->y - gap}, {ring->width + 2 * gap, ring->height + 2 * gap},
                    radius + gap, colors::kClear, 6.0f * css, colors::kWhite);
@@ -797,14 +866,192 @@ void DrawUi(DrawList& list) {
   }
 }
 
+// What a frame's drawing read, word for word: two frames with equal records draw the same list.
+class Record {
+ public:
+  void Clear() { words_.clear(); }
+  void Add(float f) { Raw(&f, sizeof f); }
+  void Add(uint32_t u) { Raw(&u, sizeof u); }
+  void Add(bool b) { Add(uint32_t{b}); }
+  void Add(const void* p) { Add(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 2)); }
+  void Add(std::string_view text) {
+    Add(static_cast<uint32_t>(text.size()));
+    const size_t at = words_.size();
+    words_.resize(at + (text.size() + 3) / 4, 0u);
+    if (!text.empty()) std::memcpy(words_.data() + at, text.data(), text.size());
+  }
+  void Add(const std::string& text) { Add(std::string_view(text)); }
+  void Add(Color c) { Raw(&c, sizeof c); }
+  void Add(glm::vec2 v) { Raw(&v, sizeof v); }
+  void Add(const ScreenRect& r) { Raw(&r, sizeof r); }
+  bool operator==(const Record& other) const { return words_ == other.words_; }
+  void swap(Record& other) { words_.swap(other.words_); }
+  // Plain numbers only, no padding: every byte of it must say something.
+  void Raw(const void* p, size_t bytes) {
+    const size_t at = words_.size();
+    words_.resize(at + bytes / 4);
+    std::memcpy(words_.data() + at, p, bytes);
+  }
+
+ private:
+  std::vector<uint32_t> words_;
+};
+
+// Everything the world's making reads besides the scratch's keys: those keys are all that
+// BuildShapeFaces and ArtFaces see, so the record holds them whole.
+void RecordWorld(Record& r, const WorldScratch& scratch, const View& view) {
+  static_assert(sizeof(View) == 19 * sizeof(float));
+  static_assert(sizeof(ShapeKey) == 42 * sizeof(float));
+  r.Raw(&view, sizeof view);
+  r.Add(Canvas::ScreenScale());
+  r.Add(static_cast<uint32_t>(scratch.shapes.size()));
+  for (const WorldScratch::Item& item : scratch.shapes) {
+    r.Add(static_cast<const void*>(item.shape));  // its kept faces are found by it
+    r.Add(item.drawn);
+    if (!item.drawn) continue;
+    r.Raw(&item.key, sizeof item.key);
+    r.Add(item.lean);
+    r.Add(item.lean_base_y);
+  }
+  r.Add(static_cast<uint32_t>(scratch.art_keys.size()));
+  for (const ArtKey& k : scratch.art_keys) {
+    r.Add(static_cast<const void*>(k.drawing));
+    r.Raw(&k.to_world, sizeof k.to_world);
+    r.Add(k.tint);
+    r.Add(k.stroke_color);
+    for (float f : {k.depth_bias, k.stroke, k.alpha, k.glow, k.lean, k.lean_base_y})
+      r.Add(f);
+    r.Add(k.grow_whole);
+    r.Add(k.layers);
+    for (uint32_t i = 0; i < k.layers; ++i)
+      r.Add(scratch.art_grow[k.grow_first + i]);
+  }
+  r.Add(static_cast<uint32_t>(scratch.particles.size()));
+  for (const ParticleEffect* p : scratch.particles) {
+    const glm::vec3 c = p->transform().position();
+    r.Raw(&c, sizeof c);
+    r.Add(p->playingTime());
+    r.Add(p->radius);
+    r.Add(p->color);
+  }
+}
+
+// Everything DrawItem reads of a widget: a field drawn there and left out here would keep a
+// changed widget off the screen (the checking mode of Renderer::BuildIfChanged finds that).
+void RecordItem(Record& r, const UiItem& item) {
+  r.Add(static_cast<const void*>(item.graphic));
+  r.Add(item.canvas->renderMode == Canvas::RenderMode::WorldSpace);
+  r.Add(item.clip.has_value());
+  if (item.clip) r.Add(*item.clip);
+  for (glm::vec2 c : item.corners)
+    r.Add(c);
+  r.Add(item.alpha);
+  r.Add(item.graphic->GetComponent<RectTransform>()->size().y);
+  r.Add(item.graphic->DrawColor());
+  if (auto* img = dynamic_cast<const Image*>(item.graphic)) {
+    r.Add(img->activeSprite());
+    r.Add(static_cast<uint32_t>(img->type));
+    r.Add(static_cast<uint32_t>(img->fillMethod));
+    for (float f : {img->fillAmount, img->cornerRadius, img->outlineWidth})
+      r.Add(f);
+    r.Add(img->outlineColor);
+    auto* shine = img->GetComponent<ShineEffect>();
+    r.Add(shine && shine->enabled());
+  } else if (auto* text = dynamic_cast<const TextLabel*>(item.graphic)) {
+    r.Add(text->text);
+    r.Add(text->FontFamily());
+    for (float f : {text->fontSize, text->minFontSize, text->EffectiveOutlineWidth()})
+      r.Add(f);
+    r.Add(text->wrap);
+    r.Add(static_cast<uint32_t>(text->alignment));
+    r.Add(text->EffectiveOutlineColor());
+    const Material* m = text->ActiveMaterial();
+    r.Add(m && m->floats.count("_OutlineWidth") > 0);
+  }
+}
+
+// What the renderer keeps from one frame to the next in one run.
+struct FrameState {
+  std::vector<UiItem> items;
+  std::optional<FocusRingLook> focus;
+  View view;
+  bool world = false;
+  Record record, painted;  // this frame's; that of the list last handed out to be painted
+  bool have_painted = false;
+  uint64_t painted_hash = 0;
+  bool checking = false;
+  int misses = 0;
+};
+
+void Gather(FrameState& f) {
+  f.world = GatherWorld(Context<WorldScratch>(), f.view);
+  UiSystem::Collect(f.items);
+  f.focus = GatherFocusRing();
+}
+
+void MakeList(FrameState& f, DrawList& list) {
+  list.Clear();
+  if (f.world) MakeWorld(list, Context<WorldScratch>(), f.view);
+  MakeUi(list, f.items, f.focus);
+}
+
+void RecordFrame(FrameState& f) {
+  Record& r = f.record;
+  r.Clear();
+  r.Add(f.world);
+  if (f.world) RecordWorld(r, Context<WorldScratch>(), f.view);
+  r.Add(Screen::pixelRatio());
+  r.Add(static_cast<uint32_t>(Screen::width()));
+  r.Add(static_cast<uint32_t>(Screen::height()));
+  r.Add(static_cast<uint32_t>(f.items.size()));
+  for (const UiItem& item : f.items)
+    RecordItem(r, item);
+  r.Add(f.focus.has_value());
+  if (f.focus) {
+    r.Add(f.focus->rect);
+    r.Add(f.focus->radius);
+  }
+}
+
 }  // namespace
 
 const DrawList& Renderer::Build() {
+  FrameState& f = Context<FrameState>();
+  Gather(f);
   DrawList& list = List();
-  list.Clear();
-  DrawWorld(list);
-  DrawUi(list);
+  MakeList(f, list);
   return list;
+}
+
+const DrawList* Renderer::BuildIfChanged() {
+  FrameState& f = Context<FrameState>();
+  Gather(f);
+  RecordFrame(f);
+  DrawList& list = List();
+  if (f.have_painted && f.record == f.painted) {
+    if (!f.checking) return nullptr;
+    MakeList(f, list);
+    if (list.Hash() == f.painted_hash) return nullptr;
+    ++f.misses;
+    Log::Error(
+        "A frame that read what the last one read drew something else: the renderer's "
+        "record misses an input");
+    f.painted_hash = list.Hash();
+    return &list;
+  }
+  MakeList(f, list);
+  f.painted.swap(f.record);
+  f.have_painted = true;
+  if (f.checking) f.painted_hash = list.Hash();
+  return &list;
+}
+
+void Renderer::SetChecking(bool on) {
+  Context<FrameState>().checking = on;
+}
+
+int Renderer::checkMisses() {
+  return Context<FrameState>().misses;
 }
 
 const DrawList& Renderer::current() {

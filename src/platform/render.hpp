@@ -142,9 +142,25 @@ class Look : public Component {
 };
 
 // Builds the frame's draw list from the main camera's view of the shapes, then the canvases.
+//
+// A frame is drawn in two steps: what the drawing reads is gathered (the shapes' and drawings'
+// keys, the camera, the screen, each widget's place and look), then the list is made from it.
+// Written down word for word, what was gathered is the frame's record: while it equals the
+// record of the list last painted, the screen would not change, and BuildIfChanged makes
+// nothing. The list is made from the gathered inputs only, so anything that changes how the
+// frame looks changes its record.
 class Renderer {
  public:
+  // Always makes the list (the command-line program's print, tests).
   static const DrawList& Build();
+  // The list to paint this frame, or nullptr when it would equal the last one this returned:
+  // nothing is made and the page leaves its canvas as it is.
+  static const DrawList* BuildIfChanged();
+  // Checking: a frame BuildIfChanged would skip is made all the same and compared with the last
+  // list it returned; a difference is logged as an error, counted, and painted. For the test
+  // page and tests, which then catch an input the record misses.
+  static void SetChecking(bool on);
+  static int checkMisses();
   static const DrawList& current();
   // Light comes from above, in front and to the left.
   static constexpr glm::vec3 kLight{-0.35f, 0.8f, -0.5f};
