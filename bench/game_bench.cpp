@@ -89,6 +89,24 @@ void BM_PlantedRoomDraw(benchmark::State& state) {
   MeasureDraw(state);
 }
 
+// A frame of the same room when nothing changed since the last painted one, as the page asks for
+// it: what the drawing reads is gathered and compared, and no list is made.
+void BM_PlantedRoomStillFrame(benchmark::State& state) {
+  leaf::App app;
+  PlantAuthoredRoom(app);
+  Settle(app);
+  leaf::Renderer::BuildIfChanged();  // the list painted last
+  const size_t before = bench::allocations.load();
+  int64_t frames = 0, made = 0;
+  for (auto _ : state) {
+    made += leaf::Renderer::BuildIfChanged() != nullptr;
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+  state.counters["lists_made"] = static_cast<double>(made);
+}
+
 void BM_AuthoredRoomFrame(benchmark::State& state) {
   leaf::App app;
   const int n = PlantAuthoredRoom(app);
@@ -183,5 +201,6 @@ BENCHMARK(BM_AuthoredRoomFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AuthoredRoomSave)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThousandPlantsFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlantedRoomDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlantedRoomStillFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ThousandPlantsDraw)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateDataAndSerializeThousandPlants)->Unit(benchmark::kMicrosecond);

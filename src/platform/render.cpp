@@ -257,6 +257,7 @@ struct WorldScratch {
   };
   std::vector<Item> shapes;
   std::vector<Art> arts;
+  float screen_scale = 1.0f;     // Canvas::ScreenScale, once a frame
   std::vector<ArtKey> art_keys;  // the drawn arts'
   std::vector<float> art_grow;
   std::vector<VectorArt*> found_arts;
@@ -430,7 +431,7 @@ struct FaceCache {
 };
 
 // What a shape's faces are made from this frame; false when it draws nothing.
-bool ShapeInputs(const WorldScratch::Item& item, ShapeKey& key) {
+bool ShapeInputs(const WorldScratch::Item& item, float screen_scale, ShapeKey& key) {
   const Shape& s = *item.shape;
   // A growth layer shrinks towards its base as its blend shape folds it away.
   float grow = 1.0f;
@@ -445,7 +446,7 @@ bool ShapeInputs(const WorldScratch::Item& item, ShapeKey& key) {
     color = Color(glm::mix(glm::vec3(color), glm::vec3(1.0f), item.glow), color.a);
   color.a *= item.alpha;
   // The moving plant's outline wins over a shape's own edge.
-  float stroke = item.outline ? item.outline->width : s.stroke * Canvas::ScreenScale();
+  float stroke = item.outline ? item.outline->width : s.stroke * screen_scale;
   Color stroke_color = item.outline ? item.outline->color : s.strokeColor;
   stroke_color.a *= item.alpha;
   if (!item.outline && s.dashed) stroke = -stroke;
@@ -514,7 +515,7 @@ ArtKey ArtInputs(WorldScratch& scratch, const WorldScratch::Art& item) {
   for (int i = 0; i < layers; ++i)
     scratch.art_grow.push_back(1.0f -
                                std::clamp(mesh->GetBlendShapeWeight(i), 0.0f, 100.0f) / 100.0f);
-  float stroke = item.outline ? item.outline->width : art.stroke * Canvas::ScreenScale();
+  float stroke = item.outline ? item.outline->width : art.stroke * scratch.screen_scale;
   const Color stroke_color = item.outline ? item.outline->color : art.strokeColor;
   if (!item.outline && art.dashed) stroke = -stroke;
   return {art.drawing.get(),
@@ -644,11 +645,12 @@ bool GatherWorld(WorldScratch& scratch, View& view) {
   Camera* cam = Camera::main();
   if (!cam || !Scene::HasCurrent()) return false;
   view = View(*cam);
+  scratch.screen_scale = Canvas::ScreenScale();
   for (auto& root : Scene::Current().roots())
     Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, {}, view,
             scratch);
   for (WorldScratch::Item& item : scratch.shapes)
-    item.drawn = ShapeInputs(item, item.key);
+    item.drawn = ShapeInputs(item, scratch.screen_scale, item.key);
   for (const WorldScratch::Art& art : scratch.arts)
     scratch.art_keys.push_back(ArtInputs(scratch, art));
   return true;
@@ -703,7 +705,7 @@ void MakeWorld(DrawList& list, WorldScratch& scratch, const View& view) {
       const glm::vec3 w = c + glm::vec3(std::cos(a) * r, std::sin(a) * r, 0);
       const glm::vec3 s = view.Project(w);
       if (s.z > view.near_plane)
-        list.Icon("sparkle", {s.x, s.y}, 24.0f * Canvas::ScreenScale(), p->color);
+        list.Icon("sparkle", {s.x, s.y}, 24.0f * scratch.screen_scale, p->color);
     }
   }
 }
@@ -869,32 +871,46 @@ void MakeUi(DrawList& list, const std::vector<UiItem>& items,
 // What a frame's drawing read, word for word: two frames with equal records draw the same list.
 class Record {
  public:
-  void Clear() { words_.clear(); }
+  void Clear() { size_ = 0; }
   void Add(float f) { Raw(&f, sizeof f); }
   void Add(uint32_t u) { Raw(&u, sizeof u); }
   void Add(bool b) { Add(uint32_t{b}); }
   void Add(const void* p) { Add(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 2)); }
   void Add(std::string_view text) {
     Add(static_cast<uint32_t>(text.size()));
-    const size_t at = words_.size();
-    words_.resize(at + (text.size() + 3) / 4, 0u);
-    if (!text.empty()) std::memcpy(words_.data() + at, text.data(), text.size());
+    const size_t n = (text.size() + 3) / 4;
+    Room(n);
+    if (n > 0) words_[size_ + n - 1] = 0;  // the last word's padding
+    if (!text.empty()) std::memcpy(words_.data() + size_, text.data(), text.size());
+    size_ += n;
   }
   void Add(const std::string& text) { Add(std::string_view(text)); }
   void Add(Color c) { Raw(&c, sizeof c); }
   void Add(glm::vec2 v) { Raw(&v, sizeof v); }
   void Add(const ScreenRect& r) { Raw(&r, sizeof r); }
-  bool operator==(const Record& other) const { return words_ == other.words_; }
-  void swap(Record& other) { words_.swap(other.words_); }
+  bool operator==(const Record& other) const {
+    return size_ == other.size_ &&
+           (size_ == 0 || std::memcmp(words_.data(), other.words_.data(), size_ * 4) == 0);
+  }
+  void swap(Record& other) {
+    words_.swap(other.words_);
+    std::swap(size_, other.size_);
+  }
   // Plain numbers only, no padding: every byte of it must say something.
   void Raw(const void* p, size_t bytes) {
-    const size_t at = words_.size();
-    words_.resize(at + bytes / 4);
-    std::memcpy(words_.data() + at, p, bytes);
+    const size_t n = bytes / 4;
+    Room(n);
+    std::memcpy(words_.data() + size_, p, bytes);
+    size_ += n;
   }
 
  private:
+  // Grown, never shrunk: a steady frame writes into the room the last ones made.
+  void Room(size_t n) {
+    if (size_ + n > words_.size()) words_.resize(std::max(2 * words_.size(), size_ + n + 1024));
+  }
   std::vector<uint32_t> words_;
+  size_t size_ = 0;
 };
 
 // Everything the world's making reads besides the scratch's keys: those keys are all that
@@ -903,7 +919,7 @@ void RecordWorld(Record& r, const WorldScratch& scratch, const View& view) {
   static_assert(sizeof(View) == 19 * sizeof(float));
   static_assert(sizeof(ShapeKey) == 42 * sizeof(float));
   r.Raw(&view, sizeof view);
-  r.Add(Canvas::ScreenScale());
+  r.Add(scratch.screen_scale);
   r.Add(static_cast<uint32_t>(scratch.shapes.size()));
   for (const WorldScratch::Item& item : scratch.shapes) {
     r.Add(static_cast<const void*>(item.shape));  // its kept faces are found by it
