@@ -358,12 +358,83 @@ var Leafnook = (function () {
     },
   };
 
+  // The room's still layer: the leading polygons that two frames in a row drew alike (the walls,
+  // the floor, the window and the furniture, up to the first thing that moves), painted once
+  // into a canvas of their own and copied in whole each frame while they stay the same. The
+  // swaying plants and bobbing bubbles in front are painted over it each frame; a moving camera
+  // changes every polygon, and then nothing is kept until it stops.
+  var layer = null, layerCtx = null;
+  var layerData = new Float32Array(0);  // the commands the layer holds, as the list had them
+  var previous = new Float32Array(0), previousLength = 0;  // the last frame's list
+  // Fewer leading polygons than this are painted directly: a copy of the whole canvas costs
+  // about what a few dozen small fills do.
+  var LAYER_MIN_COMMANDS = 24;
+
+  // Where the leading run of polygons that d shares with the list in `other` (of `length`
+  // numbers) ends, as an index into d.
+  function sharedPolygons(d, other, length) {
+    var i = 0, n = Math.min(d.length, length);
+    while (i + 1 < n && d[i] === Op.POLYGON) {
+      var end = i + 2 + d[i + 1];
+      if (end > n) break;
+      for (var k = i; k < end; k++)
+        if (d[k] !== other[k]) return i;
+      i = end;
+    }
+    return i;
+  }
+
   function draw(d, strings) {
     var began = performance.now();
+    var from = 0;
+    if (layer && layer.width === canvas.width && layer.height === canvas.height &&
+        layerData.length > 0 && sharedPolygons(d, layerData, layerData.length) ===
+        layerData.length) {
+      from = layerData.length;
+    } else {
+      layerData = new Float32Array(0);
+      var shared = sharedPolygons(d, previous, previousLength);
+      var commands = 0;
+      for (var c = 0; c < shared && commands < LAYER_MIN_COMMANDS; c += 2 + d[c + 1]) commands++;
+      if (commands >= LAYER_MIN_COMMANDS) {
+        if (!layer) {
+          layer = document.createElement("canvas");
+          layerCtx = layer.getContext("2d", {alpha: false});
+        }
+        if (layer.width !== canvas.width) layer.width = canvas.width;
+        if (layer.height !== canvas.height) layer.height = canvas.height;
+        var main = ctx;
+        ctx = layerCtx;
+        paint(d, strings, 0, shared, true);
+        ctx = main;
+        layerData = d.slice(0, shared);
+        from = shared;
+      }
+    }
+    if (previous.length < d.length) previous = new Float32Array(d.length * 2);
+    previous.set(d);
+    previousLength = d.length;
+    if (from > 0) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.drawImage(layer, 0, 0);
+    }
+    paint(d, strings, from, d.length, from === 0);
+    drawMs += performance.now() - began;
+    frames++;
+    if (frames === 1) {
+      window.leafnookFirstFrameAt = performance.now();
+      var loading = document.getElementById("loading");
+      if (loading) loading.remove();
+    }
+  }
+
+  // Paints the commands of d from index i up to n on ctx, over the room's wall colour when asked.
+  function paint(d, strings, i, n, ground) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.fillStyle = "#e8dcc6";  // the room's wall, should anything ever show past it
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
-    var i = 0, n = d.length;
+    if (ground) {
+      ctx.fillStyle = "#e8dcc6";  // the room's wall, should anything ever show past it
+      ctx.fillRect(0, 0, canvas.width, canvas.height);
+    }
     // The fill last given to the context; anything else that sets one forgets it.
     var lastFill = null;
     while (i + 1 < n) {
@@ -479,13 +550,6 @@ var Leafnook = (function () {
           break;
       }
       i = a + count;
-    }
-    drawMs += performance.now() - began;
-    frames++;
-    if (frames === 1) {
-      window.leafnookFirstFrameAt = performance.now();
-      var loading = document.getElementById("loading");
-      if (loading) loading.remove();
     }
   }
 
