@@ -2,8 +2,9 @@
 // the time from navigation to the first drawn frame in headless Chromium (median of five loads),
 // and what a frame costs in the room as it opens and with all 16 authored zones planted: the wasm
 // frame call (the game and its draw list) and the canvas drawing, per frame, each the median of
-// three loads. The canvas figure is the page's drawing calls; Chromium rasterises them later, off
-// that clock. Run after building the web preset:  node bench/web_bench.mjs
+// three loads; and a still room under reduced motion. The canvas figure is the page's drawing
+// calls; Chromium rasterises them later, off that clock (bench/web_trace.mjs shows where that
+// goes). Run after building the web preset:  node bench/web_bench.mjs
 import {existsSync, readdirSync, readFileSync, statSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
@@ -149,6 +150,26 @@ let slowFps = 0, slowCost = null;
   slowCost = await frameCost(page);
   await context.close();
 }
+// The room as it opens under reduced motion once its first likes timer has run out: nothing
+// moves, and the page paints nothing (the wasm figure is the game's frame and the check that
+// the screen would not change).
+let still = null;
+{
+  const {context, page} = await phone(browser);
+  await page.emulateMedia({reducedMotion: "reduce"});
+  await page.goto(url);
+  await firstFrame(page);
+  await page.evaluate(() => Leafnook.run("debug tutorial-step -1"));
+  await page.waitForFunction(() => {
+    const r = JSON.parse(Leafnook.run("state")).rewards;
+    return r.length > 0 && r.every((x) => x.kind !== "timer");
+  }, null, {timeout: 60000, polling: 250});
+  await page.waitForTimeout(1000);
+  const painted = await page.evaluate(() => Leafnook.frames());
+  still = await frameCost(page);
+  still.paints = (await page.evaluate(() => Leafnook.frames())) - painted;
+  await context.close();
+}
 await browser.close();
 server.close();
 player.server.close();
@@ -162,6 +183,9 @@ for (const [name, runs] of [["room as it opens", opening], ["16 zones planted", 
   console.log(`${name.padEnd(20)} ${median(runs, "wasm").toFixed(2).padStart(7)} ` +
               `${median(runs, "canvas").toFixed(2).padStart(7)}   ${spread}`);
 }
+console.log(`still room, reduced motion: ${still.wasm.toFixed(2)} ms wasm + ` +
+            `${still.canvas.toFixed(2)} ms canvas a frame, ${still.paints} of ` +
+            `${MEASURED_FRAMES} frames painted`);
 console.log(`16 zones planted at 4x CPU slowdown: ${slowFps.toFixed(1)} frames a second shown, ` +
             `${slowCost.wasm.toFixed(2)} ms wasm + ${slowCost.canvas.toFixed(2)} ms canvas a frame ` +
             `(goal: a steady 60)`);
