@@ -86,6 +86,9 @@ console.log(`first frame on 4G (9 Mbit/s down, 1.5 up, 150 ms round trip) at 4x 
             `median ${slow[1].toFixed(0)} ms (runs: ${slow.map((t) => t.toFixed(0)).join(", ")}; ` +
             `goal under ${GOAL_4G_MS} ms)`);
 
+// The test page makes each frame it does not paint anyway, to check it; players' pages do not.
+const asPlayers = (page) => page.evaluate(() => Module._leaf_check_frames?.(0));
+
 // The page's own frames over the next MEASURED_FRAMES: ms a frame in wasm and on the canvas.
 async function frameCost(page) {
   const before = await page.evaluate(() => ({...window.leafnookFrameTimes}));
@@ -104,6 +107,7 @@ for (let i = 0; i < 3; i++) {
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(url);
   await firstFrame(page);
+  await asPlayers(page);
   await page.waitForTimeout(1000);
   opening.push(await frameCost(page));
 
@@ -140,6 +144,7 @@ let slowFps = 0, slowCost = null;
   const {context, page} = await phone(browser);
   await page.goto(url);
   await firstFrame(page);
+  await asPlayers(page);
   await plant(page);
   const cdp = await context.newCDPSession(page);
   await cdp.send("Emulation.setCPUThrottlingRate", {rate: 4});
@@ -159,6 +164,7 @@ let still = null;
   await page.emulateMedia({reducedMotion: "reduce"});
   await page.goto(url);
   await firstFrame(page);
+  await asPlayers(page);
   await page.evaluate(() => Leafnook.run("debug tutorial-step -1"));
   await page.waitForFunction(() => {
     const r = JSON.parse(Leafnook.run("state")).rewards;

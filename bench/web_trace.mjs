@@ -22,6 +22,7 @@ const browser = await launch();
 const {page, context} = await phone(browser);
 await page.goto(url);
 await firstFrame(page);
+await page.evaluate(() => Module._leaf_check_frames?.(0));  // as players' pages run
 const run = async (line) => {
   const out = await page.evaluate((l) => Leafnook.run(l), line);
   if (out !== "") throw new Error(`${line}: ${out}`);

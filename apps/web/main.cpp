@@ -98,11 +98,17 @@ void Paint(const leaf::DrawList& list) {
                static_cast<int>(strings.size()));
 }
 
+#ifdef LEAFNOOK_DRIVER
+// The test page makes each frame it skips anyway, to catch what the renderer's record misses;
+// the web benchmark turns that off to measure what players run.
+bool check_frames = true;
+#endif
+
 // The frame's drawing: while nothing on the screen changes, nothing is made and the canvas keeps
-// its picture (a phone's battery thanks us). The test page checks each skipped frame.
+// its picture (a phone's battery thanks us).
 void Draw() {
 #ifdef LEAFNOOK_DRIVER
-  leaf::Renderer::SetChecking(true);
+  leaf::Renderer::SetChecking(check_frames);
 #endif
   if (const leaf::DrawList* list = leaf::Renderer::BuildIfChanged()) Paint(*list);
 }
@@ -266,6 +272,12 @@ EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
 }
 
 #ifdef LEAFNOOK_DRIVER
+// 1: each skipped frame is made anyway and compared with the last painted one (the default); 0:
+// skipped frames cost what they cost players.
+EMSCRIPTEN_KEEPALIVE void leaf_check_frames(int on) {
+  check_frames = on != 0;
+}
+
 // Runs one script line as `leafnook run` would; returns what it printed, or "error: ...".
 EMSCRIPTEN_KEEPALIVE const char* leaf_run(const char* line) {
   run_output.clear();
