@@ -66,13 +66,15 @@ const thread = (e) => names.get(`${e.pid}:${e.tid}`) || `${e.pid}:${e.tid}`;
 const busy = new Map(), byEvent = new Map();
 for (const e of events) {
   if (e.ph !== "X" || !e.dur) continue;
-  if (e.name === "ThreadControllerImpl::RunTask") busy.set(thread(e), (busy.get(thread(e)) || 0) + e.dur);
+  if (e.name === "ThreadControllerImpl::RunTask")
+    busy.set(thread(e), (busy.get(thread(e)) || 0) + e.dur);
   const key = `${thread(e)}: ${e.name}`;
   byEvent.set(key, (byEvent.get(key) || 0) + e.dur);
 }
 const ms = (us) => `${(us / 1000 / paints).toFixed(1).padStart(6)} ms`;
 console.log("each thread's tasks, per painted frame:");
-for (const [k, v] of [...busy].sort((x, y) => y[1] - x[1]).slice(0, 5)) console.log(`${ms(v)}  ${k}`);
+for (const [k, v] of [...busy].sort((x, y) => y[1] - x[1]).slice(0, 5))
+  console.log(`${ms(v)}  ${k}`);
 console.log("the longest trace events (nested ones counted in each), per painted frame:");
 for (const [k, v] of [...byEvent].sort((x, y) => y[1] - x[1]).slice(0, 16))
   console.log(`${ms(v)}  ${k.slice(0, 110)}`);

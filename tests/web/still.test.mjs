@@ -31,8 +31,8 @@ test("a still room is not painted again until something changes", async () => {
   const {run, touch, until, live} = drive(page);
   assert.equal(await run("debug tutorial-step -1"), "");
   // The first likes timer runs out into a bubble, which then waits without bobbing.
-  await until(`${live(".rewards")}.length > 0 && ${live(".rewards")}.every((r) => r.kind !== "timer")`,
-              30000);
+  const rewards = live(".rewards");
+  await until(`${rewards}.length > 0 && ${rewards}.every((r) => r.kind !== "timer")`, 30000);
   await page.waitForTimeout(500);
 
   const still = await over(page, 1500);
