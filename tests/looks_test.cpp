@@ -43,10 +43,9 @@ constexpr const char* kPoints[] = {"Start",  "FirstRack", "SecondRack",    "TwoR
 
 class LooksTest : public GameTest {
  protected:
-  // Every piece built, a grown plant of every type in every zone, every bubble up.
-  void Furnish() {
+  // Every rack, shelf and stand built, nothing bought or planted.
+  Level* BuildEverything() {
     Level* level = Map::Instance()->CurrentLevel.Get();
-    int n = 0;
     for (auto& r : level->Racks) {
       r->Unlock(false);
       for (Shelf* s : r->Shelves())
@@ -55,6 +54,12 @@ class LooksTest : public GameTest {
     for (auto& s : level->Stands)
       s->Unlock(false);
     Do("frames 2");
+    return level;
+  }
+  // Every piece built, a grown plant of every type in every zone, every bubble up.
+  void Furnish() {
+    Level* level = BuildEverything();
+    int n = 0;
     for (size_t r = 0; r < level->Racks.size(); ++r)
       for (int z = 0; z < 6; ++z)
         Place(n++, "Level/Racks/" + std::to_string(r) + "/Zones/" + std::to_string(z));
@@ -65,15 +70,7 @@ class LooksTest : public GameTest {
   // Every piece built and every spot bought, nothing planted: the most spots a plant in hand
   // can be offered.
   void BuildAndBuyEverything() {
-    Level* level = Map::Instance()->CurrentLevel.Get();
-    for (auto& r : level->Racks) {
-      r->Unlock(false);
-      for (Shelf* s : r->Shelves())
-        s->Unlock(false);
-    }
-    for (auto& s : level->Stands)
-      s->Unlock(false);
-    Do("frames 2");
+    Level* level = BuildEverything();
     for (auto& r : level->Racks)
       for (PlantZone* z : r->Zones())
         z->Unlock(false);
