@@ -9,6 +9,7 @@
 #ifdef LEAFNOOK_DRIVER
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
+#include "sample/sample_scene.hpp"
 #endif
 #include "content/room.hpp"
 #include "platform/ads.hpp"
@@ -23,7 +24,6 @@
 #include "platform/text_layout.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
-#include "sample/sample_scene.hpp"
 #include "tutorial/tutorial_hand.hpp"
 #include "web_store.hpp"
 
@@ -117,8 +117,8 @@ void Draw() {
 
 extern "C" {
 
-// Starts the game (or, with sample set, the engine's sample room) on a screen of w x h device
-// pixels in the language the browser prefers.
+// Starts the game (or, with sample set on the test page, the engine's sample room) on a screen
+// of w x h device pixels in the language the browser prefers.
 EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sample) {
   leaf::EmbedResources();
   // Labels are fitted with the fonts this browser really draws.
@@ -186,10 +186,9 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
   options.locale = leaf::Localization::StartupLocale(language);
   app = std::make_unique<leaf::App>(std::move(options));
   app->AddFrameHook(leaf::FrameStage::Draw, Draw);
-  if (sample)
-    leaf::sample::Boot(*app);
-  else
-    content::BootGame(*app);
+  // The engine's sample room is for the test page; players always get the game.
+  (void)sample;
+  content::BootGame(*app);
 #endif
 }
 
