@@ -2,10 +2,10 @@
 // Small builders for the game's widgets. Sizes are canvas units: the 1080-wide reference, about
 // 2.8 units to a CSS pixel on a 390-wide phone, so a 44 px touch target is 122 units and 14 px
 // text is 39 units.
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/function.hpp"
 #include "platform/game_object.hpp"
 #include "platform/ui.hpp"
 
@@ -44,7 +44,7 @@ inline const leaf::Color kLockedTag{0.92f, 0.9f, 0.85f, 1};
 // (a phone turned, a window resized): the rule is the builder's.
 class Adapt : public leaf::Component {
  public:
-  std::function<void(leaf::RectTransform& self, glm::vec2 parent_size)> rule;
+  leaf::Function<void(leaf::RectTransform& self, glm::vec2 parent_size)> rule;
 
  protected:
   void OnEnable() override { Apply(true); }

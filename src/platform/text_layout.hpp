@@ -1,8 +1,9 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/function.hpp"
 
 namespace leaf {
 
@@ -13,7 +14,7 @@ namespace leaf {
 // fits here fits on a phone too.
 class TextMeasure {
  public:
-  using Measurer = std::function<float(std::string_view text, std::string_view family, float size)>;
+  using Measurer = Function<float(std::string_view text, std::string_view family, float size)>;
   // Width in pixels of text drawn at size pixels.
   static float Width(std::string_view text, std::string_view family, float size);
   // The stand-in table's width, whatever measurer is set.
