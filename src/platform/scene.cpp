@@ -208,10 +208,15 @@ void Scene::Activate(GameObject& root) {
   for (GameObject* o : objects)
     for (auto& c : o->components_)
       if (!c->Has(Component::kDestroying)) components.push_back(c.get());
-  std::stable_sort(components.begin(), components.end(), [](Component* a, Component* b) {
-    return a->CreationOrder() < b->CreationOrder();
-  });
-  for (Component* c : components) {
+  // By creation order, equals in the order found: one key holds both (the order, shifted to be
+  // positive, above the index), so a plain sort of integers is a stable one.
+  std::vector<uint64_t> order(components.size());
+  for (uint32_t i = 0; i < order.size(); ++i)
+    order[i] =
+        (uint64_t{static_cast<uint32_t>(components[i]->CreationOrder()) ^ 0x80000000u} << 32) | i;
+  std::sort(order.begin(), order.end());
+  for (uint64_t key : order) {
+    Component* c = components[static_cast<uint32_t>(key)];
     // Earlier hooks may have deactivated, disabled or destroyed what comes later.
     if (!c->owner_->active_in_hierarchy_ || c->Has(Component::kDestroying)) continue;
     if (!c->Has(Component::kCreated)) {

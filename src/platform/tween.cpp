@@ -134,6 +134,15 @@ void Adopt(const std::shared_ptr<TweenCore>& parent, const std::shared_ptr<Tween
   child->in_sequence = true;
   parent->duration = std::max(parent->duration, parent->children.back().at + child->Total());
 }
+
+// Keeps the timeline sorted by start time, equal starts in the order they were added in: the
+// child just added moves back past those that start later (the rest is sorted already).
+void PlaceNewest(std::vector<TweenCore::Child>& children) {
+  const auto newest = children.end() - 1;
+  const auto to = std::upper_bound(children.begin(), newest, newest->at,
+                                   [](float at, const TweenCore::Child& c) { return at < c.at; });
+  std::rotate(to, newest, children.end());
+}
 }  // namespace
 
 Tween& Tween::SetDelay(float seconds) {
@@ -198,9 +207,7 @@ Sequence& Sequence::Insert(float at, Tween tween) {
   if (!core_ || !tween.core_ || tween.core_->in_sequence) return *this;
   core_->children.push_back({at, tween.core_, {}, false});
   Adopt(core_, tween.core_);
-  // Keep the timeline sorted by start time; equal starts keep the order they were added in.
-  std::stable_sort(core_->children.begin(), core_->children.end(),
-                   [](const auto& a, const auto& b) { return a.at < b.at; });
+  PlaceNewest(core_->children);
   return *this;
 }
 Sequence& Sequence::Append(Tween tween) {
@@ -223,8 +230,7 @@ Sequence& Sequence::InsertCallback(float at, leaf::Function<void()> fn) {
   if (!core_) return *this;
   core_->children.push_back({at, nullptr, std::move(fn), false});
   core_->duration = std::max(core_->duration, at);
-  std::stable_sort(core_->children.begin(), core_->children.end(),
-                   [](const auto& a, const auto& b) { return a.at < b.at; });
+  PlaceNewest(core_->children);
   return *this;
 }
 
