@@ -1,7 +1,10 @@
 #include "platform/game_object.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -10,6 +13,23 @@
 #include "platform/scene.hpp"
 
 namespace leaf {
+
+bool detail::IsKind(KindTest test, Component* c) {
+  struct Key {
+    KindTest test;
+    const std::type_info* type;
+    bool operator==(const Key&) const = default;
+  };
+  struct Hash {
+    size_t operator()(const Key& k) const {
+      return std::hash<const void*>()(k.type) * 31 + reinterpret_cast<uintptr_t>(k.test);
+    }
+  };
+  static std::unordered_map<Key, bool, Hash> known;
+  auto [it, fresh] = known.try_emplace(Key{test, &typeid(*c)}, false);
+  if (fresh) it->second = test(c);
+  return it->second;
+}
 
 // --- Transform ---------------------------------------------------------------------------------
 

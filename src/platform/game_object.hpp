@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -168,15 +166,20 @@ class Component : public Object {
 // A node of the scene hierarchy. Created and destroyed through the scene: children are owned by
 // their parent, root objects by the scene.
 namespace detail {
-// The component as a T, or nullptr. A dynamic_cast is the whole cost of most GetComponent calls
-// (each failed one compares type names), and whether a dynamic type is a T never changes: it is
-// found once per type, process-wide (the game runs on one thread), and only a yes is cast.
+// Whether a component is a T, asked of a test made for T. A dynamic_cast is the whole cost of most
+// GetComponent calls (each failed one compares type names), and whether a dynamic type is a T never
+// changes: IsKind finds it once per test and dynamic type, process-wide (the game runs on one
+// thread), in one table for every T, and only a yes is cast.
+using KindTest = bool (*)(Component*);
+bool IsKind(KindTest test, Component* c);
+template <class T>
+bool IsA(Component* c) {
+  return dynamic_cast<T*>(c) != nullptr;
+}
+// The component as a T, or nullptr.
 template <class T>
 T* As(Component* c) {
-  static std::unordered_map<const std::type_info*, bool> is_t;
-  auto [it, fresh] = is_t.try_emplace(&typeid(*c), false);
-  if (fresh) it->second = dynamic_cast<T*>(c) != nullptr;
-  if (!it->second) return nullptr;
+  if (!IsKind(&IsA<T>, c)) return nullptr;
   if constexpr (std::is_base_of_v<Component, T>)
     return static_cast<T*>(c);
   else
