@@ -29,7 +29,11 @@
 
 namespace leaf {
 void EmbedResources();
-}
+#ifndef LEAFNOOK_DRIVER
+// The player's page shows only warnings and errors (on the console): Info lines are never made.
+extern const bool kLogInfo = false;
+#endif
+}  // namespace leaf
 
 // clang-format off
 EM_JS(void, leaf_js_draw, (const float* data, int count, const char* strings, int strings_len), {

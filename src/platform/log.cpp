@@ -4,6 +4,10 @@
 #include <vector>
 
 namespace leaf {
+
+// A program that drops Info lines defines its own (strong) kLogInfo.
+[[gnu::weak]] extern const bool kLogInfo = true;
+
 namespace {
 
 struct SinkEntry {

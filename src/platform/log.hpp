@@ -11,6 +11,10 @@ namespace leaf {
 
 enum class LogLevel { Info, Warning, Error };
 
+// Whether Info lines are made at all. Every program keeps them, but the player's page, which
+// shows no Info line anywhere, defines this false: the link then leaves out their formatting.
+extern const bool kLogInfo;
+
 // The engine log. Lines go to every attached sink; with no sink attached they are dropped, so
 // the command-line program and tests decide what is shown.
 class Log {
@@ -18,13 +22,15 @@ class Log {
   using Sink = leaf::Function<void(LogLevel, std::string_view)>;
 
   static void Write(LogLevel level, std::string_view line);
-  static void Info(std::string_view line) { Write(LogLevel::Info, line); }
+  static void Info(std::string_view line) {
+    if (kLogInfo) Write(LogLevel::Info, line);
+  }
   static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
   static void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
   template <class... A>
   static void Info(FormatString<A...> f, const A&... a) {
-    Info(std::string_view(Format(f, a...)));
+    if (kLogInfo) Info(std::string_view(Format(f, a...)));
   }
   template <class... A>
   static void Warning(FormatString<A...> f, const A&... a) {
