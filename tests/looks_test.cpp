@@ -110,6 +110,26 @@ class LooksTest : public GameTest {
     }
     return in_reach;
   }
+  // Every bubble up is a finger's size, and no two overlap.
+  void ExpectBubblesApartAndTouchable(const Size& size) {
+    struct Disc {
+      glm::vec2 c;
+      float r;
+    };
+    std::vector<Disc> discs;
+    for (size_t i = 0; i < GameWindow::Instance()->_rewardRoot->childCount(); ++i) {
+      const GameObject* o = GameWindow::Instance()->_rewardRoot->child(i);
+      if (o->destroying()) continue;
+      const ScreenRect b = o->GetComponent<RectTransform>()->ScreenBounds();
+      EXPECT_GE(std::min(b.width, b.height), 44.0f * size.ratio - 0.5f) << "a finger's size";
+      discs.push_back({{b.x + b.width / 2, b.y + b.height / 2}, std::min(b.width, b.height) / 2});
+    }
+    EXPECT_GE(discs.size(), 18u) << "the plants' and racks' bubbles and hearts";
+    for (size_t i = 0; i < discs.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_GE(glm::length(discs[i].c - discs[j].c), discs[i].r + discs[j].r - 1.0f)
+            << "bubbles " << j << " and " << i << " overlap";
+  }
   void Place(int k, const std::string& zone) {
     Do("debug place Plant_" + std::to_string(k % 9) + " " + zone + "\ndebug level " + zone +
        "/Plant 5");
@@ -129,24 +149,19 @@ TEST_F(LooksTest, EveryCameraPointShowsOnlyTheRoomAndBubblesStayApartAndTouchabl
       Do(std::string("debug focus ") + point + "\nframes 1");
       EXPECT_TRUE(controller->ShowsOnlyRoom()) << point;
     }
-    Do("debug focus Start\nframes 2");
-    struct Disc {
-      glm::vec2 c;
-      float r;
-    };
-    std::vector<Disc> discs;
-    for (size_t i = 0; i < GameWindow::Instance()->_rewardRoot->childCount(); ++i) {
-      const GameObject* o = GameWindow::Instance()->_rewardRoot->child(i);
-      if (o->destroying()) continue;
-      const ScreenRect b = o->GetComponent<RectTransform>()->ScreenBounds();
-      EXPECT_GE(std::min(b.width, b.height), 44.0f * size.ratio - 0.5f) << "a finger's size";
-      discs.push_back({{b.x + b.width / 2, b.y + b.height / 2}, std::min(b.width, b.height) / 2});
+    // At home, then as far out as the wheel zooms: the bubbles crowd most there.
+    for (const bool widest : {false, true}) {
+      SCOPED_TRACE(widest ? "widest zoom" : "home");
+      Do("debug focus Start\nframes 2");
+      const float home = Camera::main()->fieldOfView();
+      if (widest) {
+        for (int i = 0; i < 40; ++i)
+          Do("wheel 540 1100 400");
+        EXPECT_GE(Camera::main()->fieldOfView(), home) << "the wheel zoomed in";
+      }
+      Do("frames 2");
+      ExpectBubblesApartAndTouchable(size);
     }
-    EXPECT_GE(discs.size(), 18u) << "the plants' and racks' bubbles and hearts";
-    for (size_t i = 0; i < discs.size(); ++i)
-      for (size_t j = 0; j < i; ++j)
-        EXPECT_GE(glm::length(discs[i].c - discs[j].c), discs[i].r + discs[j].r - 1.0f)
-            << "bubbles " << j << " and " << i << " overlap";
   }
 
   // In the room itself, whatever the screen: every grown plant on a rack stays under the shelf
