@@ -245,6 +245,42 @@ TEST_F(LooksTest, EverySpotOfferedInPlacementAndMoveIsAFingersSizeToTouch) {
   }
 }
 
+// A phone turned with a plant in hand: the spots are framed again for the screen it now has, and
+// the way back leads to that screen's home, not the one the placement began at.
+TEST_F(LooksTest, APhoneTurnedWhileAPlantIsInHandFramesItsSpotsForTheNewScreen) {
+  CameraManager* camera = CameraManager::Instance();
+  const TouchCameraController* controller =
+      Camera::main()->GetComponentInParent<TouchCameraController>();
+  Level* level = Map::Instance()->CurrentLevel.Get();
+  Plant probe;
+  probe.MyType = world_enums::PlantType::Plant_0;
+  Do("debug gold 1000000");
+  const Size& upright = kSizes[0];
+  const Size& side = kSizes[1];
+  for (bool to_side : {true, false}) {
+    const Size& from = to_side ? upright : side;
+    const Size& to = to_side ? side : upright;
+    SCOPED_TRACE(std::string(from.name) + " to " + to.name);
+    Screen::SetSize(from.width, from.height);
+    Screen::SetPixelRatio(from.ratio);
+    Do("debug focus Start\nframes 1\npress Plants/showButton\nwait 1\n"
+       "press Plants/items/0/buyButton\nwait 1");
+    ASSERT_TRUE(camera->FramingSpots());
+    Do("screen " + std::to_string(to.width) + " " + std::to_string(to.height) + " " +
+       std::to_string(static_cast<int>(to.ratio)) + "\nframes 1");
+    EXPECT_TRUE(controller->ShowsOnlyRoom());
+    const int n = static_cast<int>(level->ZonesFor(probe).size());
+    EXPECT_EQ(ExpectInReach(level->ZonesFor(probe), to.ratio), n);
+    Do("press Plants/cancelPlantButton\nwait 1");
+    EXPECT_FALSE(camera->FramingSpots());
+    const CameraManager::Pose home = camera->Home();
+    EXPECT_LT(glm::length(camera->transform().position() - home.position), 0.01f)
+        << "back at the home of the screen it has now";
+    EXPECT_NEAR(Camera::main()->fieldOfView(), home.zoom, 0.01f);
+    Do("press Plants/Hide\nwait 1");
+  }
+}
+
 // Home, on every screen and after a phone turns: the whole furnished wall — racks, stands,
 // pendants and the window up to its curtain rod — on the screen, clear of the counters and the
 // buttons, and centred in what they leave; the camera still inside the room.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "platform/camera.hpp"
@@ -358,22 +359,42 @@ void CameraManager::OnUpdate() {
                        std::abs(glm::dot(now.rotation, home_.rotation)) > 0.9999f;
   const Pose home = Home();
   WidenPinch(home.zoom);
-  if (at_home && !framing_) MoveTo(home, 0.0f);
   home_ = home;
+  if (framing_) {
+    // The spots framed again for the new screen, and the way back leads to its home.
+    if (before_home_) before_ = home;
+    MoveTo(Framed().value_or(before_), 0.0f);
+  } else if (at_home) {
+    MoveTo(home, 0.0f);
+  }
 }
 
 void CameraManager::FrameSpots(const std::vector<PlantZone*>& spots, bool back_home) {
-  leaf::Camera* cam = leaf::Camera::main();
-  if (!CanMove() || !cam || spots.empty()) return;
-  if (!framing_) before_ = back_home ? Home() : Current();
-  framing_ = true;
-  std::vector<Target> targets;
-  targets.reserve(spots.size());
-  float narrowest = INFINITY;
-  for (const PlantZone* z : spots) {
-    targets.push_back(TouchTarget(*z));
-    narrowest = std::min({narrowest, targets.back().half.x, targets.back().half.y});
+  if (!CanMove() || !leaf::Camera::main() || spots.empty()) return;
+  if (!framing_) {
+    const Pose now = Current();
+    // From home the way back is home, on whatever screen the framing ends: a phone turned while
+    // a plant is in hand would otherwise come back to the other screen's home.
+    before_home_ = back_home || (glm::length(now.position - home_.position) < 0.01f &&
+                                 std::abs(now.zoom - home_.zoom) < 0.01f &&
+                                 std::abs(glm::dot(now.rotation, home_.rotation)) > 0.9999f);
+    before_ = back_home ? Home() : now;
   }
+  framing_ = true;
+  spots_.clear();
+  spots_.reserve(spots.size());
+  for (const PlantZone* z : spots)
+    spots_.push_back(TouchTarget(*z));
+  if (std::optional<Pose> pose = Framed()) MoveTo(*pose, kZoomTime);
+}
+
+std::optional<CameraManager::Pose> CameraManager::Framed() const {
+  const leaf::Camera* cam = leaf::Camera::main();
+  if (!cam || spots_.empty()) return std::nullopt;
+  const std::vector<Target>& targets = spots_;
+  float narrowest = INFINITY;
+  for (const Target& t : targets)
+    narrowest = std::min({narrowest, t.half.x, t.half.y});
   Pose pose = before_;
   const float focal = FocalAt(*cam, pose.zoom);
   const float touch = kTouchCss * leaf::Screen::pixelRatio();
@@ -382,7 +403,8 @@ void CameraManager::FrameSpots(const std::vector<PlantZone*>& spots, bool back_h
   for (const Target& t : targets)
     far = std::max(far, (glm::inverse(pose.rotation) * (t.centre - pose.position)).z);
   // Already near enough and all in the clear: the camera stays.
-  if (focal * 2.0f * narrowest / far >= touch && Inside(Bounds(pose, focal, targets), area)) return;
+  if (focal * 2.0f * narrowest / far >= touch && Inside(Bounds(pose, focal, targets), area))
+    return std::nullopt;
   // Near enough for the narrowest target to be a finger wide at the furthest one's depth.
   const float closer = far - focal * 2.0f * narrowest / touch;
   if (closer > 0.0f) pose.position += pose.rotation * glm::vec3(0, 0, closer);
@@ -396,7 +418,7 @@ void CameraManager::FrameSpots(const std::vector<PlantZone*>& spots, bool back_h
     const glm::vec2 by{ChooseWindow(across, area.x, area.z), ChooseWindow(up, area.y, area.w)};
     Shift(pose, focal, Depth(pose, targets), by);
   }
-  MoveTo(pose, kZoomTime);
+  return pose;
 }
 
 void CameraManager::EndFramingSpots() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -79,8 +80,13 @@ class CameraManager : public leaf::Singleton<CameraManager> {
   Pose Current() const;
   void MoveTo(const Pose& pose, float seconds);
   void WidenPinch(float zoom);
+  // The pose that brings the framed spots within a finger's reach from before_; none when the
+  // camera may stay there.
+  std::optional<Pose> Framed() const;
   bool framing_ = false;
   Pose before_;
+  bool before_home_ = false;   // before_ is this screen's home
+  std::vector<Target> spots_;  // framed now
   glm::ivec2 screen_{0};
   Pose home_;  // the last home given to this screen: a camera still there follows a new screen
 };
