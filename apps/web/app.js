@@ -384,22 +384,29 @@ var Leafnook = (function () {
     return i;
   }
 
+  // The browser may take a canvas's pixels back (a phone short of memory, a tab long hidden): a
+  // layer lost or given back blank holds nothing worth copying.
+  function forgetLayer() { layerData = new Float32Array(0); }
+  function lost(context) { return !!(context.isContextLost && context.isContextLost()); }
+
   function draw(d, strings) {
     var began = performance.now();
     var from = 0;
-    if (layer && layer.width === canvas.width && layer.height === canvas.height &&
-        layerData.length > 0 && sharedPolygons(d, layerData, layerData.length) ===
-        layerData.length) {
+    if (layer && !lost(layerCtx) && layer.width === canvas.width &&
+        layer.height === canvas.height && layerData.length > 0 &&
+        sharedPolygons(d, layerData, layerData.length) === layerData.length) {
       from = layerData.length;
     } else {
       layerData = new Float32Array(0);
       var shared = sharedPolygons(d, previous, previousLength);
       var commands = 0;
       for (var c = 0; c < shared && commands < LAYER_MIN_COMMANDS; c += 2 + d[c + 1]) commands++;
-      if (commands >= LAYER_MIN_COMMANDS) {
+      if (commands >= LAYER_MIN_COMMANDS && !(layer && lost(layerCtx))) {
         if (!layer) {
           layer = document.createElement("canvas");
           layerCtx = layer.getContext("2d", {alpha: false});
+          layer.addEventListener("contextlost", forgetLayer);
+          layer.addEventListener("contextrestored", forgetLayer);
         }
         if (layer.width !== canvas.width) layer.width = canvas.width;
         if (layer.height !== canvas.height) layer.height = canvas.height;
@@ -634,6 +641,11 @@ var Leafnook = (function () {
       e.preventDefault();
     }, {passive: false});
     document.addEventListener("gesturestart", function (e) { e.preventDefault(); });
+    // Given back, the canvas is blank: a room standing still would never paint it again.
+    canvas.addEventListener("contextrestored", function () {
+      forgetLayer();
+      resize();
+    });
     window.addEventListener("resize", resize);
     window.addEventListener("orientationchange", resize);
     if (window.visualViewport) window.visualViewport.addEventListener("resize", resize);

@@ -62,3 +62,34 @@ test("a still room is not painted again until something changes", async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// A canvas the browser takes back (short of memory, or long in the background) is given back
+// blank: the page paints it again at once, though nothing in the room has changed.
+test("a canvas given back blank is painted again in a still room", async () => {
+  const {context, page} = await phone(env.browser);
+  await page.emulateMedia({reducedMotion: "reduce"});
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  const {run, until, live} = drive(page);
+  assert.equal(await run("debug tutorial-step -1"), "");
+  const rewards = live(".rewards");
+  await until(`${rewards}.length > 0 && ${rewards}.every((r) => r.kind !== "timer")`, 30000);
+  await page.waitForTimeout(500);
+  assert.equal((await over(page, 1000)).paints, 0, "the room does not stand still");
+  const picture = await page.screenshot();
+  // What a lost context leaves: a cleared canvas, then the browser's word that it is back.
+  await page.evaluate(() => {
+    const canvas = document.getElementById("game");
+    const ctx = canvas.getContext("2d");
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.fillStyle = "#000";
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    canvas.dispatchEvent(new Event("contextrestored"));
+  });
+  await page.waitForTimeout(300);
+  assert.deepEqual(await page.screenshot(), picture, "the canvas stayed blank");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
