@@ -21,19 +21,26 @@ async function over(page, ms) {
   return {ticks: b.ticks - a.ticks, paints: b.paints - a.paints, time: b.time - a.time};
 }
 
-test("a still room is not painted again until something changes", async () => {
+// A phone under reduced motion, past the guide, once the first likes timer has run out into a
+// bubble that then waits without bobbing: nothing on the screen moves.
+async function stillRoom() {
   const {context, page} = await phone(env.browser);
   await page.emulateMedia({reducedMotion: "reduce"});
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(env.url);
   await firstFrame(page);
-  const {run, touch, until, live} = drive(page);
-  assert.equal(await run("debug tutorial-step -1"), "");
-  // The first likes timer runs out into a bubble, which then waits without bobbing.
-  const rewards = live(".rewards");
-  await until(`${rewards}.length > 0 && ${rewards}.every((r) => r.kind !== "timer")`, 30000);
+  const driver = drive(page);
+  assert.equal(await driver.run("debug tutorial-step -1"), "");
+  const rewards = driver.live(".rewards");
+  await driver.until(`${rewards}.length > 0 && ${rewards}.every((r) => r.kind !== "timer")`,
+                     30000);
   await page.waitForTimeout(500);
+  return {context, page, errors, ...driver};
+}
+
+test("a still room is not painted again until something changes", async () => {
+  const {context, page, errors, touch, until, live} = await stillRoom();
 
   const still = await over(page, 1500);
   assert.ok(still.ticks >= 30, `the page ran only ${still.ticks} frames in 1.5 s`);
@@ -66,17 +73,7 @@ test("a still room is not painted again until something changes", async () => {
 // A canvas the browser takes back (short of memory, or long in the background) is given back
 // blank: the page paints it again at once, though nothing in the room has changed.
 test("a canvas given back blank is painted again in a still room", async () => {
-  const {context, page} = await phone(env.browser);
-  await page.emulateMedia({reducedMotion: "reduce"});
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(env.url);
-  await firstFrame(page);
-  const {run, until, live} = drive(page);
-  assert.equal(await run("debug tutorial-step -1"), "");
-  const rewards = live(".rewards");
-  await until(`${rewards}.length > 0 && ${rewards}.every((r) => r.kind !== "timer")`, 30000);
-  await page.waitForTimeout(500);
+  const {context, page, errors} = await stillRoom();
   assert.equal((await over(page, 1000)).paints, 0, "the room does not stand still");
   const picture = await page.screenshot();
   // What a lost context leaves: a cleared canvas, then the browser's word that it is back.
