@@ -20,9 +20,6 @@ constexpr float kPi = 3.14159265f;
 Color Rgb(float r, float g, float b, float a = 1.0f) {
   return {r, g, b, a};
 }
-[[maybe_unused]] Color Mix(Color a, Color b, float t) {
-  return a + (b - a) * t;
-}
 
 // 0 degrees points up; positive leans to the right.
 V Dir(float deg) {

@@ -284,23 +284,13 @@ JsonReader::Token JsonReader::Next() {
       return Value();
     case Want::FirstKey:
       SkipSpace();
-      if (pos_ < in_.size() && in_[pos_] == '}') {
-        ++pos_;
-        stack_.pop_back();
-        want_ = Want::AfterValue;
-        return Token::EndObject;
-      }
+      if (pos_ < in_.size() && in_[pos_] == '}') return Close();
       return Member();
     case Want::Key:
       return Member();
     case Want::FirstElement:
       SkipSpace();
-      if (pos_ < in_.size() && in_[pos_] == ']') {
-        ++pos_;
-        stack_.pop_back();
-        want_ = Want::AfterValue;
-        return Token::EndArray;
-      }
+      if (pos_ < in_.size() && in_[pos_] == ']') return Close();
       return Value();
     case Want::AfterValue:
       break;
@@ -324,13 +314,17 @@ JsonReader::Token JsonReader::Next() {
     if (object) return Member();
     return Value();
   }
-  if (c == (object ? '}' : ']')) {
-    ++pos_;
-    stack_.pop_back();
-    return object ? Token::EndObject : Token::EndArray;
-  }
+  if (c == (object ? '}' : ']')) return Close();
   return Fail(object ? "expected ',' or '}' after an object member, found " + Shown(c)
                      : "expected ',' or ']' after an array element, found " + Shown(c));
+}
+
+JsonReader::Token JsonReader::Close() {
+  ++pos_;
+  const bool object = stack_.back() == '{';
+  stack_.pop_back();
+  want_ = Want::AfterValue;
+  return object ? Token::EndObject : Token::EndArray;
 }
 
 JsonReader::Token JsonReader::Member() {

@@ -68,6 +68,7 @@ class JsonReader {
   Token Fail(std::string what) { return Fail(std::move(what), pos_); }
   Token Value();
   Token Member();
+  Token Close();  // past the '}' or ']' under pos_
   Token ReadString(Token kind);
   Token ReadNumber();
   Token ReadLiteral();
