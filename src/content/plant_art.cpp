@@ -567,18 +567,23 @@ Drawing Pot(int kind) {
 
 // ---- marks ----
 
+// A ring as one polygon: round the outer edge, then back round the inner one.
+Points Ring(V c, float outer, float inner) {
+  Points ring = Ellipse(c, outer, outer, 28);
+  Points hole = Ellipse(c, inner, inner, 28);
+  ring.push_back(ring.front());
+  hole.push_back(hole.front());
+  ring.insert(ring.end(), hole.rbegin(), hole.rend());
+  return ring;
+}
+
 // A free spot: a soft glow with a bright ring and a plus, all in the spot's colour.
 Drawing FreeSpot() {
   Pen pen;
   const V c{0, 0.28f};
   pen.Add(Ellipse(c, 0.3f, 0.3f, 24), Rgb(1, 1, 1, 0.2f));
   pen.Add(Ellipse(c, 0.24f, 0.24f, 24), Rgb(1, 1, 1, 0.26f));
-  Points ring = Ellipse(c, 0.275f, 0.275f, 28);
-  Points inner = Ellipse(c, 0.235f, 0.235f, 28);
-  ring.push_back(ring.front());
-  inner.push_back(inner.front());
-  ring.insert(ring.end(), inner.rbegin(), inner.rend());
-  pen.Add(ring, Rgb(1, 1, 1, 1));
+  pen.Add(Ring(c, 0.275f, 0.235f), Rgb(1, 1, 1, 1));
   pen.Add({c + V(-0.085f, -0.025f), c + V(0.085f, -0.025f), c + V(0.085f, 0.025f),
            c + V(-0.085f, 0.025f)},
           Rgb(1, 1, 1, 0.95f), false);
@@ -615,13 +620,8 @@ Drawing SaleSpot() {
 Drawing TakenSpot() {
   Pen pen;
   const V c{0, 0.27f};
-  Points ring = Ellipse(c, 0.27f, 0.27f, 28);
-  Points inner = Ellipse(c, 0.225f, 0.225f, 28);
-  ring.push_back(ring.front());
-  inner.push_back(inner.front());
-  ring.insert(ring.end(), inner.rbegin(), inner.rend());
   pen.Add(Ellipse(c, 0.25f, 0.25f, 24), Rgb(1, 1, 1, 0.18f));
-  pen.Add(ring, Rgb(1, 1, 1, 1));
+  pen.Add(Ring(c, 0.27f, 0.225f), Rgb(1, 1, 1, 1));
   const V d = Dir(45) * 0.235f, n = V(d.y, -d.x) * (0.028f / 0.235f);
   pen.Add({c - d - n, c - d + n, c + d + n, c + d - n}, Rgb(1, 1, 1, 1));
   return pen.d;
@@ -693,7 +693,6 @@ void RegisterDrawings() {
 }
 
 std::shared_ptr<const leaf::Drawing> GetDrawing(std::string_view name) {
-  if (!leaf::Drawings::Find(name)) RegisterDrawings();
   return leaf::Drawings::Get(name);
 }
 

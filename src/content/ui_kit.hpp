@@ -36,7 +36,7 @@ inline const leaf::Color kGrey{0.45f, 0.44f, 0.4f, 1};
 // Fills that ink is written over: a tab that is on, a progress bar.
 inline const leaf::Color kLightGreen{0.62f, 0.82f, 0.52f, 1};
 inline const leaf::Color kDim{0.1f, 0.14f, 0.1f, 0.5f};
-inline const leaf::Color kPot{0.6f, 0.34f, 0.22f, 1};  // deep enough for a white caption
+inline const leaf::Color kPot = kClay;  // deep enough for a white caption
 inline const leaf::Color kNotice{1.0f, 0.93f, 0.74f, 1};
 inline const leaf::Color kLockedTag{0.92f, 0.9f, 0.85f, 1};
 

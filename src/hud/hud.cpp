@@ -148,8 +148,7 @@ void LayOutRewards(GameObject& root) {
   const leaf::ScreenRect safe = leaf::Screen::safeArea();
   const float top = (safe.y + safe.height) / units - 175.0f;
   auto held = [pressed](const GameObject& o, const RewardBubble* bubble) {
-    return bubble &&
-           (bubble->_collected || (pressed && &pressed->gameObject() == &o && !bubble->_collected));
+    return bubble && (bubble->_collected || (pressed && &pressed->gameObject() == &o));
   };
   for (size_t i = 0; i < root.childCount(); ++i) {
     GameObject* o = root.child(i);
