@@ -92,6 +92,16 @@ TEST(SaveDocumentTest, ExactFileFormAndRoundTrip) {
   auto again = Saves::Parse(Saves::Serialize(odd));
   ASSERT_TRUE(again);
   EXPECT_EQ(again->Racks[0]->Zones[1]->Plant->Id, "a\"b\\c\x01d Фикус \xEF\xBF\xBD");
+  // Lead and continuation bytes of the right shape that still are not UTF-8: an overlong zero
+  // and a lone surrogate.
+  odd.Racks[0]->Zones[1]->Plant->Id = std::string(
+      "a\xC0\x80"
+      "b\xED\xA0\x80"
+      "c");
+  again = Saves::Parse(Saves::Serialize(odd));
+  ASSERT_TRUE(again) << Saves::Serialize(odd);
+  EXPECT_EQ(again->Racks[0]->Zones[1]->Plant->Id.value_or("").find_first_of("\xC0\xED"),
+            std::string::npos);
   EXPECT_EQ(nlohmann::ordered_json::parse(
                 Saves::Serialize(odd))["Racks"][0]["Zones"][1]["Plant"]["Level"],
             4);

@@ -84,16 +84,6 @@ int32_t Num(E e) {
   return static_cast<int32_t>(e);
 }
 
-// Length of the valid UTF-8 sequence at s[i], or 0.
-size_t Utf8Length(std::string_view s, size_t i) {
-  const unsigned char c = static_cast<unsigned char>(s[i]);
-  size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-  if (n == 0 || i + n > s.size()) return 0;
-  for (size_t k = 1; k < n; ++k)
-    if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 0;
-  return n;
-}
-
 // Null records are written as fresh ones. Named, so that choosing between a record and one of
 // these copies nothing: the save is rebuilt every second while the game runs.
 const Saves::PlantData kNoPlant;
@@ -113,28 +103,8 @@ struct Writer {
     out.append(buf, end);
   }
   void Bool(bool v) { out.append(v ? "true" : "false"); }
-  // A JSON string; bytes that are not UTF-8 become U+FFFD, so the file always parses again.
-  void Str(std::string_view s) {
-    out += '"';
-    for (size_t i = 0; i < s.size();) {
-      const char c = s[i];
-      if (c == '"' || c == '\\') {
-        out += '\\';
-        out += c;
-        ++i;
-      } else if (static_cast<unsigned char>(c) < 0x20) {
-        leaf::FormatTo(out, "\\u{:04x}", static_cast<unsigned>(static_cast<unsigned char>(c)));
-        ++i;
-      } else if (size_t n = Utf8Length(s, i)) {
-        out.append(s.substr(i, n));
-        i += n;
-      } else {
-        out += "\xEF\xBF\xBD";
-        ++i;
-      }
-    }
-    out += '"';
-  }
+  // Bytes that are not UTF-8 become U+FFFD, as the reader wants them: the file always reads again.
+  void Str(std::string_view s) { leaf::AppendJsonString(out, s); }
   void Str(const std::optional<std::string>& s) {
     if (s)
       Str(std::string_view(*s));
