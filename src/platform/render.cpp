@@ -720,14 +720,7 @@ struct UiArtPoints {
 };
 
 void DrawItem(DrawList& list, const UiItem& item) {
-  const ScreenRect b = [&] {
-    glm::vec2 lo = item.corners[0], hi = item.corners[0];
-    for (auto& p : item.corners) {
-      lo = glm::min(lo, p);
-      hi = glm::max(hi, p);
-    }
-    return ScreenRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
-  }();
+  const ScreenRect b = CornerBounds(item.corners);
   const float scale =
       b.height / std::max(1e-3f, item.graphic->GetComponent<RectTransform>()->size().y);
   Color color = item.graphic->DrawColor();
@@ -807,7 +800,7 @@ void DrawItem(DrawList& list, const UiItem& item) {
     // whole padding, a small part of the letter height. A label's own width is of its size.
     const Material* m = text->ActiveMaterial();
     const float outline_scale = m && m->floats.count("_OutlineWidth") ? kSdfOutlineScale : 1.0f;
-    const std::string family = text->FontFamily();
+    const std::string_view family = text->FontFamily();
     const float step = px * TextMeasure::kLineHeight;
     const float first = centre.y - step * (static_cast<float>(fit.lines.size()) - 1) * 0.5f;
     for (size_t i = 0; i < fit.lines.size(); ++i)
@@ -1047,12 +1040,13 @@ const DrawList* Renderer::BuildIfChanged() {
   if (f.have_painted && f.record == f.painted) {
     if (!f.checking) return nullptr;
     MakeList(f, list);
-    if (list.Hash() == f.painted_hash) return nullptr;
+    const uint64_t hash = list.Hash();
+    if (hash == f.painted_hash) return nullptr;
     ++f.misses;
     Log::Error(
         "A frame that read what the last one read drew something else: the renderer's "
         "record misses an input");
-    f.painted_hash = list.Hash();
+    f.painted_hash = hash;
     return &list;
   }
   MakeList(f, list);

@@ -366,16 +366,19 @@ void TextLabel::SetFont(std::shared_ptr<FontAsset> asset) {
   fontMaterial = nullptr;
 }
 
-std::string TextLabel::FontFamily() const {
-  return font ? font->family : "sans-serif";
+std::string_view TextLabel::FontFamily() const {
+  return font ? std::string_view(font->family) : std::string_view("sans-serif");
 }
 
 const FittedText& TextLabel::Fitted(float scale, float width, float height) const {
-  FitKey key{text, FontFamily(), fontSize, minFontSize, scale, width, height, wrap};
-  if (!(key == fit_key_)) {
+  // Compared in place: a label drawn every frame copies its text only when it changes.
+  const std::string_view family = FontFamily();
+  const FitKey& k = fit_key_;
+  if (k.text != text || k.family != family || k.size != fontSize || k.min != minFontSize ||
+      k.scale != scale || k.width != width || k.height != height || k.wrap != wrap) {
+    fit_key_ = {text, std::string(family), fontSize, minFontSize, scale, width, height, wrap};
     const float min = minFontSize > 0 ? minFontSize : fontSize;
-    fitted_ = FitText(text, key.family, fontSize * scale, min * scale, width, height, wrap);
-    fit_key_ = std::move(key);
+    fitted_ = FitText(text, fit_key_.family, fontSize * scale, min * scale, width, height, wrap);
   }
   return fitted_;
 }

@@ -139,7 +139,7 @@ class TextLabel : public Graphic {
   const Material* ActiveMaterial() const;
   float EffectiveOutlineWidth() const;
   Color EffectiveOutlineColor() const;
-  std::string FontFamily() const;
+  std::string_view FontFamily() const;
   // The text as drawn in a box of width x height screen pixels, at scale screen pixels per unit.
   // Kept until one of them changes: labels are drawn every frame and mostly stay the same.
   const FittedText& Fitted(float scale, float width, float height) const;
@@ -149,7 +149,6 @@ class TextLabel : public Graphic {
     std::string text, family;
     float size = -1, min = -1, scale = -1, width = -1, height = -1;
     bool wrap = true;
-    bool operator==(const FitKey&) const = default;
   };
   mutable FitKey fit_key_;
   mutable FittedText fitted_;
