@@ -240,8 +240,13 @@ EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float
   leaf::Screen::SetSize(w, h);
   // Safe areas are measured from the bottom left, as anchors are.
   leaf::Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
-  // Setting the canvas's size cleared it: paint at once, whatever the last frame drew.
-  if (RunningApp()) Paint(leaf::Renderer::Build());
+  // Setting the canvas's size cleared it: paint at once, whatever the last frame drew. Painted
+  // through the record, so the next frame knows this picture is on the canvas; with the same
+  // record (a canvas given back at its size) the last list is painted again.
+  if (RunningApp()) {
+    const leaf::DrawList* list = leaf::Renderer::BuildIfChanged();
+    Paint(list ? *list : leaf::Renderer::current());
+  }
 }
 
 // What the page knows of the display: device pixels per CSS pixel, and whether the player asked
