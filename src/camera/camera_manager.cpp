@@ -18,6 +18,17 @@
 using Velmo::Saves::Saves;
 
 namespace {
+
+// A camera keeps the width of its widest shape on a wider screen and loses height: the zoom
+// that shows a view as tall as it is there (the zoom itself on any narrower screen).
+float AsTallAsOnTheWidest(float zoom) {
+  const leaf::Camera* cam = leaf::Camera::main();
+  const float aspect = static_cast<float>(leaf::Screen::width()) /
+                       static_cast<float>(std::max(1, leaf::Screen::height()));
+  if (!cam || cam->widestAspect <= 0.0f || aspect <= cam->widestAspect) return zoom;
+  const float t = std::tan(glm::radians(zoom) * 0.5f);
+  return glm::degrees(2.0f * std::atan(t * aspect / cam->widestAspect));
+}
 constexpr float kPlantFocusZoom = 9.0f;
 constexpr float kZoomTime = 0.5f;
 
@@ -176,14 +187,8 @@ void CameraManager::Focus(Configuration::CameraPointType focusPoint) {
   // On a screen lying on its side the view keeps the width of an upright one and loses height:
   // a rack's top shelf and its price went under the counters. The point is shown as tall as on
   // the widest screen that keeps the width, though never wider than home.
-  const float w = static_cast<float>(leaf::Screen::width());
-  const float h = static_cast<float>(leaf::Screen::height());
-  if (const leaf::Camera* cam = leaf::Camera::main();
-      cam && cam->widestAspect > 0.0f && w / h > cam->widestAspect) {
-    const float t = std::tan(glm::radians(zoom) * 0.5f);
-    const float tall = glm::degrees(2.0f * std::atan(t * (w / h) / cam->widestAspect));
-    zoom = std::max(zoom, std::min(tall, Home().zoom));
-  }
+  const float tall = AsTallAsOnTheWidest(zoom);
+  if (tall != zoom) zoom = std::max(zoom, std::min(tall, Home().zoom));
   Focus(preset.Point, zoom, 0.5f);
 }
 
@@ -230,9 +235,7 @@ void CameraManager::FocusOnPlant(glm::vec3 point) {
   const float h = static_cast<float>(leaf::Screen::height());
   if (w > h * 1.2f) {
     const float t = std::tan(glm::radians(kPlantFocusZoom) * 0.5f);
-    if (leaf::Camera* cam = leaf::Camera::main();
-        cam && cam->widestAspect > 0.0f && w / h > cam->widestAspect)
-      zoom = glm::degrees(2.0f * std::atan(t * (w / h) / cam->widestAspect));
+    zoom = AsTallAsOnTheWidest(kPlantFocusZoom);
     const float units = leaf::Canvas::ScreenScale();
     const float sheet = (std::min(1040.0f, w / units * 0.5f) + 24.0f) * units;  // as the kit's
     const float counters = 200.0f * units;
@@ -274,15 +277,23 @@ CameraManager::Pose CameraManager::Current() const {
   return p;
 }
 
-CameraManager::Pose CameraManager::Home() const {
-  const Configuration::CameraPointPreset preset =
-      Configuration::Data().GetCameraPoint(Configuration::CameraPointType::Start);
+bool CameraManager::Pose::Near(const Pose& o) const {
+  return glm::length(position - o.position) < 0.01f && std::abs(zoom - o.zoom) < 0.01f &&
+         std::abs(glm::dot(rotation, o.rotation)) > 0.9999f;
+}
+
+CameraManager::Pose CameraManager::Authored() const {
   Pose authored;
-  authored.zoom = preset.Zoom;
+  authored.zoom = Configuration::Data().GetCameraPoint(Configuration::CameraPointType::Start).Zoom;
   if (const leaf::GameObject* s = _startPoint.Get()) {
     authored.position = s->transform().position();
     authored.rotation = s->transform().rotation();
   }
+  return authored;
+}
+
+CameraManager::Pose CameraManager::Home() const {
+  const Pose authored = Authored();
   const leaf::Camera* cam = leaf::Camera::main();
   if (!cam) return authored;
   const glm::vec4 area = ClearArea(false);
@@ -346,17 +357,13 @@ void CameraManager::GoHome(float seconds) {
 void CameraManager::OnUpdate() {
   const glm::ivec2 screen{leaf::Screen::width(), leaf::Screen::height()};
   if (screen == screen_) return;
-  if (screen_ == glm::ivec2(0))  // the first frame: the rig stands where the room put it
-    if (const leaf::GameObject* s = _startPoint.Get())
-      home_ = {s->transform().position(), s->transform().rotation(),
-               Configuration::Data().GetCameraPoint(Configuration::CameraPointType::Start).Zoom};
+  // The first frame: the rig stands where the room put it.
+  if (screen_ == glm::ivec2(0) && _startPoint.Get()) home_ = Authored();
   screen_ = screen;
   // A camera resting at home when the screen changes (the page's first size, a phone turned)
   // rests at the new screen's home.
   const Pose now = Current();
-  const bool at_home = glm::length(now.position - home_.position) < 0.01f &&
-                       std::abs(now.zoom - home_.zoom) < 0.01f &&
-                       std::abs(glm::dot(now.rotation, home_.rotation)) > 0.9999f;
+  const bool at_home = now.Near(home_);
   const Pose home = Home();
   WidenPinch(home.zoom);
   home_ = home;
@@ -375,9 +382,7 @@ void CameraManager::FrameSpots(const std::vector<PlantZone*>& spots, bool back_h
     const Pose now = Current();
     // From home the way back is home, on whatever screen the framing ends: a phone turned while
     // a plant is in hand would otherwise come back to the other screen's home.
-    before_home_ = back_home || (glm::length(now.position - home_.position) < 0.01f &&
-                                 std::abs(now.zoom - home_.zoom) < 0.01f &&
-                                 std::abs(glm::dot(now.rotation, home_.rotation)) > 0.9999f);
+    before_home_ = back_home || now.Near(home_);
     before_ = back_home ? Home() : now;
   }
   framing_ = true;

@@ -40,6 +40,8 @@ class CameraManager : public leaf::Singleton<CameraManager> {
     glm::vec3 position{0.0f};
     glm::quat rotation{1, 0, 0, 0};
     float zoom = 27.0f;
+    // The same resting place, within what a tween leaves.
+    bool Near(const Pose& o) const;
   };
   // Where the camera rests on this screen: the authored start wherever it shows the whole
   // furnished wall between the counters and the buttons; elsewhere (a phone on its side, a
@@ -78,6 +80,8 @@ class CameraManager : public leaf::Singleton<CameraManager> {
 
  private:
   Pose Current() const;
+  // The start point's own pose and zoom, as the room was made.
+  Pose Authored() const;
   void MoveTo(const Pose& pose, float seconds);
   void WidenPinch(float zoom);
   // The pose that brings the framed spots within a finger's reach from before_; none when the
