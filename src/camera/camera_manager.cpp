@@ -10,6 +10,7 @@
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
 #include "state/saves.hpp"
+#include "tools/screen_layout.hpp"
 #include "tools/ui_tools.hpp"
 #include "world/furniture.hpp"
 #include "world/layers.hpp"
@@ -233,12 +234,12 @@ void CameraManager::FocusOnPlant(glm::vec3 point) {
   // what is left, its pot low, so that neither covers it.
   const float w = static_cast<float>(leaf::Screen::width());
   const float h = static_cast<float>(leaf::Screen::height());
-  if (w > h * 1.2f) {
+  if (layout::Landscape(w, h)) {
     const float t = std::tan(glm::radians(kPlantFocusZoom) * 0.5f);
     zoom = AsTallAsOnTheWidest(kPlantFocusZoom);
     const float units = leaf::Canvas::ScreenScale();
-    const float sheet = (std::min(1040.0f, w / units * 0.5f) + 24.0f) * units;  // as the kit's
-    const float counters = 200.0f * units;
+    const float sheet = (layout::SheetWidth(w / units, true) + layout::kSheetMargin) * units;
+    const float counters = layout::kTopReserve * units;
     const float per_pixel = f->focusDistance * 2.0f * t / h;
     const float down = counters * 0.5f + h * 0.2f;
     point += rotation * glm::vec3(sheet * 0.5f * per_pixel, down * per_pixel, 0.0f);
@@ -262,8 +263,8 @@ glm::vec4 CameraManager::ClearArea(bool prompts) {
   const float units = leaf::Canvas::ScreenScale();
   // As the HUD lays itself out: counters 175 units down from the safe top; the buttons' row
   // (or column, on a screen on its side) and the prompts of placing and moving.
-  const float top = h - (safe.y + safe.height) + 200.0f * units;
-  if (w > h * 1.2f) {
+  const float top = h - (safe.y + safe.height) + layout::kTopReserve * units;
+  if (layout::Landscape(w, h)) {
     const float right = w - (safe.x + safe.width) + (prompts ? 620.0f : 340.0f) * units;
     return {safe.x, top, w - right, h - safe.y};
   }

@@ -75,7 +75,7 @@ void ShareRow::OnLateUpdate() {
 }
 
 bool Landscape(glm::vec2 size) {
-  return size.x > size.y * 1.2f;
+  return layout::Landscape(size.x, size.y);
 }
 
 leaf::GameObject* Rect(leaf::GameObject* parent, const char* name, glm::vec2 anchor, glm::vec2 at,
@@ -197,8 +197,8 @@ leaf::GameObject* Sheet(leaf::GameObject* parent, float height) {
     const float h = std::min(height, p.y - kTopReserve - 24);
     const bool side = Landscape(p);
     r.anchorMin = r.anchorMax = r.pivot = side ? glm::vec2{1, 0} : glm::vec2{0.5f, 0};
-    r.anchoredPosition.x = side ? -24.0f : 0.0f;
-    r.sizeDelta = {std::min(1040.0f, side ? p.x * 0.5f : p.x - 40), h};
+    r.anchoredPosition.x = side ? -layout::kSheetMargin : 0.0f;
+    r.sizeDelta = {layout::SheetWidth(p.x, side), h};
   };
   return s;
 }

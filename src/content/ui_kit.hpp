@@ -8,6 +8,7 @@
 #include "platform/function.hpp"
 #include "platform/game_object.hpp"
 #include "platform/ui.hpp"
+#include "tools/screen_layout.hpp"
 
 namespace content::ui {
 
@@ -91,7 +92,7 @@ class ShareRow : public leaf::Component {
 };
 
 // Room kept at the top of the screen for the counters: sheets stop below it.
-inline constexpr float kTopReserve = 200.0f;
+inline constexpr float kTopReserve = layout::kTopReserve;
 // The screen is wide enough for a sheet beside the room rather than over it.
 bool Landscape(glm::vec2 size);
 
