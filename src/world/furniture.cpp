@@ -88,10 +88,11 @@ void PlantZone::Colour(Status status, bool show) {
   s->tint = Configuration::Data().GetZoneColor(status);
   // Told apart by shape as well as colour: a ring to put a plant in, a coin for sale, a barred
   // circle where the plant in hand cannot go.
-  const char* mark = status == Status::Locked      ? "Spots/Sale"
-                     : status == Status::Available ? "Spots/Free"
-                                                   : "Spots/Taken";
-  if (s->drawing.get() != leaf::Drawings::Find(mark)) s->drawing = leaf::Drawings::Get(mark);
+  if (mark_of_ == status && s->drawing) return;
+  mark_of_ = status;
+  s->drawing = leaf::Drawings::Get(status == Status::Locked      ? "Spots/Sale"
+                                   : status == Status::Available ? "Spots/Free"
+                                                                 : "Spots/Taken");
 }
 
 void PlantZone::ShowSelection(bool active) {

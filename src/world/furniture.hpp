@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/game_object.hpp"
@@ -78,6 +79,9 @@ class PlantZone : public leaf::Component {
  private:
   void Colour(Status status, bool show);
   bool created_ = false;
+  // The status whose mark the selection wears: a spot for sale is coloured every fixed step, and
+  // its mark is looked up by name only when it changes.
+  std::optional<Status> mark_of_;
 };
 
 class Shelf : public leaf::Component {
