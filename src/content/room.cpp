@@ -111,24 +111,27 @@ void PriceTag(GameObject* parent, glm::vec3 at, world_enums::BuildingType type) 
   label->text = Velmo::UI::Tools::UITools::ToMoneyFormat(PriceOf(type));
 }
 
-// A piece not built yet, as the building shop offers it: a pale dashed shape with its price.
-GameObject* Ghost(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 size,
-                  world_enums::BuildingType type, glm::vec3 tag_at) {
-  GameObject* g = Child(parent, name, at);
-  Shape* s = Solid(g, Shape::Kind::Box, size, {1.0f, 0.97f, 0.86f, 0.22f});
-  s->stroke = 5;
+// A pale dashed box: how a piece not built yet is shown.
+Shape* DashedBox(GameObject* g, glm::vec3 size, float alpha, float stroke) {
+  Shape* s = Solid(g, Shape::Kind::Box, size, {1.0f, 0.97f, 0.86f, alpha});
+  s->stroke = stroke;
   s->strokeColor = {0.96f, 0.72f, 0.3f, 1};
   s->dashed = true;
+  return s;
+}
+
+// A piece not built yet, as the building shop offers it: a pale dashed shape with its price.
+GameObject* Ghost(GameObject* parent, const std::string& name, glm::vec3 at, glm::vec3 size,
+                  world_enums::BuildingType type, glm::vec3 tag_at, float alpha = 0.22f) {
+  GameObject* g = Child(parent, name, at);
+  DashedBox(g, size, alpha, 5);
   PriceTag(g, tag_at, type);
   g->SetActive(false);
   return g;
 }
 
 void GhostPart(GameObject* ghost, glm::vec3 at, glm::vec3 size) {
-  Shape* s = Solid(Child(ghost, "Part", at), Shape::Kind::Box, size, {1.0f, 0.97f, 0.86f, 0.3f});
-  s->stroke = 4;
-  s->strokeColor = {0.96f, 0.72f, 0.3f, 1};
-  s->dashed = true;
+  DashedBox(Child(ghost, "Part", at), size, 0.3f, 4);
 }
 
 PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool open, float width) {
@@ -181,8 +184,7 @@ void BuildRack(GameObject* racks, int index, float x, bool open) {
   rack->_availableObject = body;
   // Its ghost: posts, shelves and cap, dashed.
   GameObject* ghost = Ghost(r, "Locked", {0, 1.52f, 0}, {2.1f, 3.04f, 0.62f},
-                            world_enums::BuildingType::Rack, {0, 0.1f, -0.4f});
-  ghost->GetComponent<Shape>()->color.a = 0.08f;
+                            world_enums::BuildingType::Rack, {0, 0.1f, -0.4f}, 0.08f);
   for (float px : {-1.0f, 1.0f})
     GhostPart(ghost, {px, 0, -0.26f}, {0.09f, 3.04f, 0.09f});
   for (float py : {-1.02f, -0.02f, 0.98f, 1.54f})
