@@ -98,13 +98,9 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
   // Build mode: a hint over the room and a way back to the list.
   GameObject* cancel_area = SafeArea(o);
   leaf::Button* cancel =
-      MakeButton(cancel_area, "cancelButton", Words{"Building", "building_cancel"}, kBottom,
-                 {0, 180}, {460, kMinTarget}, kRed);
+      PromptedCancel(cancel_area, "cancelButton", Words{"Building", "building_cancel"},
+                     Words{"Building", "building_hint"});
   cancel->onClick.Add(w, &BuildingWindow::CancelBuild);
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {900, 150});
-  Panel(hint, {1, 1, 1, 0.94f}, 55, false);
-  LocalizedText(hint, "Text", "Building", "building_hint", kSmallText, kInk, kCentre, {0, 0},
-                {850, 130}, TextLabel::Align::Center);
   cancel->gameObject().SetActive(false);
   w->_cancelButton = &cancel->gameObject();
 

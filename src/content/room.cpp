@@ -444,8 +444,8 @@ void OpenDebugPanel() {
 namespace {
 // Every close, cancel and "not now" control of the windows is a way back for Escape.
 void MarkWaysBack(GameObject& o) {
-  static constexpr std::string_view kNames[] = {
-      "Hide", "Back", "Cancel", "CancelMove", "cancelButton", "cancelPlantButton", "popupNo"};
+  // (The prompted ways back of placing, moving and building are marked where they are made.)
+  static constexpr std::string_view kNames[] = {"Hide", "Back", "Cancel", "popupNo"};
   if (o.GetComponent<leaf::Button>() && !o.GetComponent<leaf::CancelControl>())
     for (std::string_view n : kNames)
       if (o.name() == n) o.AddComponent<leaf::CancelControl>();
@@ -453,37 +453,6 @@ void MarkWaysBack(GameObject& o) {
     MarkWaysBack(*o.child(i));
 }
 
-// The prompts of placing, moving and building stand over the middle of the room on an upright
-// phone; on one lying on its side that is where the spots to tap are, so the way back and its
-// prompt stand at the right, the prompt narrower and taller.
-void PromptsAside(GameObject& o) {
-  if (o.GetComponent<leaf::Button>() &&
-      (o.name() == "cancelPlantButton" || o.name() == "cancelButton" || o.name() == "CancelMove"))
-    if (GameObject* hint = o.Find("Hint")) {
-      auto* hint_rect = hint->GetComponent<leaf::RectTransform>();
-      GameObject* text = hint->Find("Text");
-      auto* text_rect = text ? text->GetComponent<leaf::RectTransform>() : nullptr;
-      const glm::vec2 button = o.GetComponent<leaf::RectTransform>()->sizeDelta;
-      const glm::vec2 wide = hint_rect->sizeDelta;
-      const glm::vec2 wide_text = text_rect ? text_rect->sizeDelta : glm::vec2(0.0f);
-      const glm::vec2 wide_at = hint_rect->anchoredPosition;
-      o.AddComponent<ui::Adapt>()->rule = [=, h = leaf::Ref<leaf::RectTransform>(hint_rect),
-                                           t = leaf::Ref<leaf::RectTransform>(text_rect)](
-                                              leaf::RectTransform& rect, glm::vec2 parent) {
-        const bool side = ui::Landscape(parent);
-        rect.Place(side ? glm::vec2{1, 0} : ui::kBottom,
-                   side ? glm::vec2{-button.x * 0.5f - 40, 180} : glm::vec2{0, 180}, button);
-        if (leaf::RectTransform* hr = h.Get()) {
-          hr->sizeDelta = side ? glm::vec2{560, 230} : wide;
-          hr->anchoredPosition = side ? glm::vec2{-50, 190} : wide_at;
-        }
-        if (leaf::RectTransform* tr = t.Get())
-          tr->sizeDelta = side ? glm::vec2{510, 210} : wide_text;
-      };
-    }
-  for (size_t i = 0; i < o.childCount(); ++i)
-    PromptsAside(*o.child(i));
-}
 }  // namespace
 
 void BuildHud() {
@@ -598,7 +567,6 @@ void BuildHud() {
     gold->gameObject().parent()->AddComponent<HoldToOpenDebug>();
   BuildDebugPanel(*game);
   MarkWaysBack(*game);
-  PromptsAside(*game);
   game->SetActive(true);
 }
 

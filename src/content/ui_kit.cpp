@@ -127,6 +127,36 @@ leaf::TextLabel* Say(leaf::TextLabel* label, Words words) {
   return label;
 }
 
+leaf::Button* PromptedCancel(leaf::GameObject* parent, const char* name, Words cancel, Words prompt,
+                             leaf::TextLabel** prompt_label) {
+  leaf::Button* button =
+      MakeButton(parent, name, cancel, kBottom, {0, 180}, {460, kMinTarget}, kRed);
+  button->gameObject().AddComponent<leaf::CancelControl>();
+  // Room for two lines of the prompt, in either language.
+  leaf::GameObject* hint = Rect(&button->gameObject(), "Hint", kTop, {0, 150}, {900, 150});
+  Panel(hint, {1, 1, 1, 0.94f}, 55, false);
+  leaf::TextLabel* label =
+      Text(hint, "Text", prompt, kSmallText, kInk, kCentre, {0, 0}, {850, 130});
+  if (prompt_label) *prompt_label = label;
+  const glm::vec2 button_size = button->GetComponent<leaf::RectTransform>()->sizeDelta;
+  button->gameObject().AddComponent<Adapt>()->rule =
+      [button_size, h = leaf::Ref<leaf::RectTransform>(hint->GetComponent<leaf::RectTransform>()),
+       t = leaf::Ref<leaf::RectTransform>(label->GetComponent<leaf::RectTransform>())](
+          leaf::RectTransform& rect, glm::vec2 parent) {
+        const bool side = Landscape(parent);
+        rect.Place(side ? glm::vec2{1, 0} : kBottom,
+                   side ? glm::vec2{-button_size.x * 0.5f - 40, 180} : glm::vec2{0, 180},
+                   button_size);
+        if (leaf::RectTransform* hr = h.Get()) {
+          hr->sizeDelta = side ? glm::vec2{560, 230} : glm::vec2{900, 150};
+          hr->anchoredPosition = side ? glm::vec2{-50, 190} : glm::vec2{0, 150};
+        }
+        if (leaf::RectTransform* tr = t.Get())
+          tr->sizeDelta = side ? glm::vec2{510, 210} : glm::vec2{850, 130};
+      };
+  return button;
+}
+
 leaf::Button* TapOutside(leaf::GameObject* dimmed) {
   leaf::GameObject* o = Fill(dimmed, "Outside");
   // First among the window's children, so the sheet drawn after it takes its own taps.

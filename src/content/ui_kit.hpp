@@ -124,6 +124,13 @@ leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, Words capti
 leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::string& caption,
                          glm::vec2 anchor, glm::vec2 at, glm::vec2 size, leaf::Color color,
                          leaf::TextLabel** caption_out = nullptr);
+
+// The way back while placing, moving or building, with the prompt of what to tap above it
+// (the label returned through `prompt_label`): over the room's middle on an upright phone; at
+// the right on one lying on its side, where the spots are otherwise, the prompt narrower and
+// taller. Escape presses it.
+leaf::Button* PromptedCancel(leaf::GameObject* parent, const char* name, Words cancel, Words prompt,
+                             leaf::TextLabel** prompt_label = nullptr);
 // A round button that shows an icon.
 leaf::Button* IconButton(leaf::GameObject* parent, const char* name, const char* icon,
                          glm::vec2 anchor, glm::vec2 at, float size, leaf::Color color,

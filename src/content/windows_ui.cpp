@@ -145,13 +145,9 @@ PlantsWindow* BuildPlantsWindow(GameObject* windows, GameObject* show_button) {
 
   GameObject* cancel_area = SafeArea(o);
   leaf::Button* cancel =
-      MakeButton(cancel_area, "cancelPlantButton", Words{"Windows", "place_cancel"}, kBottom,
-                 {0, 180}, {460, kMinTarget}, kRed);
+      PromptedCancel(cancel_area, "cancelPlantButton", Words{"Windows", "place_cancel"},
+                     Words{"Windows", "place_hint"});
   cancel->onClick.Add(w, &PlantsWindow::CancelPlant);
-  // Room for two lines of the prompt, in either language.
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {900, 150});
-  Panel(hint, {1, 1, 1, 0.94f}, 55, false);
-  Text(hint, "Text", Words{"Windows", "place_hint"}, kSmallText, kInk, kCentre, {0, 0}, {850, 130});
   cancel->gameObject().SetActive(false);
   w->_cancelPlantButton = &cancel->gameObject();
   return w;
@@ -251,13 +247,12 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
 
   // Move mode stands over the room while the view is closed: what to tap, and a way back.
   GameObject* moving = Fill(windows, "PlantMove");
-  leaf::Button* cancel = MakeButton(SafeArea(moving), "CancelMove", Words{"Windows", "move_cancel"},
-                                    kBottom, {0, 180}, {460, kMinTarget}, kRed);
+  TextLabel* move_hint = nullptr;
+  leaf::Button* cancel =
+      PromptedCancel(SafeArea(moving), "CancelMove", Words{"Windows", "move_cancel"},
+                     Words{"Windows", "move_hint"}, &move_hint);
+  w->_moveHintLabel = move_hint;
   cancel->onClick.Add(w, &PlantViewWindow::CancelMove);
-  GameObject* hint = Rect(&cancel->gameObject(), "Hint", kTop, {0, 150}, {900, 150});
-  Panel(hint, {1, 1, 1, 0.94f}, 55, false);
-  w->_moveHintLabel = Text(hint, "Text", Words{"Windows", "move_hint"}, kSmallText, kInk, kCentre,
-                           {0, 0}, {850, 130});
   moving->SetActive(false);
   w->_movePanel = moving;
   w->_cancelMoveButton = &cancel->gameObject();
