@@ -11,7 +11,7 @@ want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libgtest-de
 for what in "$@"; do
   case "$what" in
     native) ;;
-    web) want+=(emscripten node-acorn zopfli) ;;
+    web) want+=(emscripten binaryen node-acorn zopfli) ;;
     browser) want+=(chromium) ;;
     fuzz) want+=(clang libclang-rt-dev) ;;
     python3) want+=(python3) ;;

@@ -3,6 +3,7 @@
 "use strict";
 
 var Module = {
+  instantiateWasm: function (imports, done) { return Leafnook.instantiate(imports, done); },
   onRuntimeInitialized: function () { Leafnook.start(); },
   print: function (text) { console.log(text); },
   printErr: function (text) { console.error(text); },
@@ -64,6 +65,113 @@ var Leafnook = (function () {
   // frame call without the canvas drawing it calls back into, and that drawing alone.
   var frameTimes = window.leafnookFrameTimes = {frames: 0, wasmMs: 0, canvasMs: 0};
   var drawMs = 0;  // spent in draw() during the current frame call
+
+  // The game's code comes in two parts (apps/web/tools/split.mjs): leafnook.wasm, what a new
+  // player's start and first frames run, and the rest, which a new player's page fetches as soon
+  // as the first frame is drawn. A call into the rest before it has arrived fetches it there and
+  // then, since the call must return at once. A returning player's page (a game stored in this
+  // browser) fetches both before it starts: its room soon needs the rest.
+  var restFile = "assets/leafnook.deferred.wasm";
+  var primary = null;  // the first part's exports, which the rest links to
+  var rest = "whole";  // "whole" (one part), "later", "fetching" or "loaded"
+  var restHow = "";    // "after the first frame", "before the start" or "on demand"
+
+  function linkRest(module, how) {
+    if (rest === "loaded") return;
+    // The rest puts its functions into the first part's table, where the placeholders were.
+    new WebAssembly.Instance(module, {primary: primary});
+    rest = "loaded";
+    restHow = how;
+  }
+
+  function fetchRest() {
+    return fetch(restFile, {credentials: "same-origin"}).then(function (r) {
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return r.arrayBuffer();
+    }).then(function (bytes) { return WebAssembly.compile(bytes); });
+  }
+
+  function fetchRestAfterFirstFrame() {
+    if (rest !== "later") return;
+    rest = "fetching";
+    fetchRest().then(function (module) { linkRest(module, "after the first frame"); },
+                     function (e) {
+                       if (rest === "fetching") rest = "later";
+                       console.warn("Leafnook: the rest of the game is fetched when first " +
+                                    "needed, as it could not be fetched now: " + e);
+                     });
+  }
+
+  function loadRestNow() {
+    if (rest === "loaded") return;
+    var xhr = new XMLHttpRequest();
+    try {
+      xhr.open("GET", restFile, false);
+      // Bytes, one per character: a waiting request cannot ask for an ArrayBuffer.
+      xhr.overrideMimeType("text/plain; charset=x-user-defined");
+      xhr.send();
+    } catch (e) {
+      throw new Error("Leafnook: the rest of the game could not be loaded: " + e);
+    }
+    if (xhr.status !== 200)
+      throw new Error("Leafnook: the rest of the game could not be loaded (HTTP " + xhr.status + ")");
+    var text = xhr.responseText, bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
+    linkRest(new WebAssembly.Module(bytes), "on demand");
+  }
+
+  function hasStoredGame() {
+    try {
+      // The web store's names (apps/web/web_store.cpp).
+      for (var i = 0; i < localStorage.length; i++)
+        if (localStorage.key(i).indexOf("leafnook:") === 0) return true;
+    } catch (e) {}
+    return false;
+  }
+
+  // Emscripten's start-up hands over the imports; the first part also imports a placeholder for
+  // each function of the rest, named by its place in the table.
+  function instantiate(imports, done) {
+    var table = null;
+    imports.placeholder = new Proxy({}, {
+      get: function (target, index) {
+        return function () {
+          loadRestNow();
+          return table.get(Number(index)).apply(null, arguments);
+        };
+      },
+    });
+    var file = "leafnook.wasm";
+    var fromBytes = function () {
+      return fetch(file, {credentials: "same-origin"})
+          .then(function (r) { return r.arrayBuffer(); })
+          .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    };
+    // Served without the wasm type, streaming refuses the file: it is read whole instead.
+    var first = WebAssembly.instantiateStreaming
+        ? WebAssembly.instantiateStreaming(fetch(file, {credentials: "same-origin"}), imports)
+              .catch(fromBytes)
+        : fromBytes();
+    var before = hasStoredGame() ? fetchRest() : null;
+    first.then(function (result) {
+      primary = result.instance.exports;
+      for (var name in primary)
+        if (primary[name] instanceof WebAssembly.Table) table = primary[name];
+      var split = WebAssembly.Module.imports(result.module).some(function (i) {
+        return i.module === "placeholder";
+      });
+      rest = split ? "later" : "whole";
+      if (!split || !before) return done(result.instance, result.module);
+      rest = "fetching";
+      before.then(function (module) { linkRest(module, "before the start"); }, function (e) {
+        rest = "later";
+        console.warn("Leafnook: the rest of the game is fetched when first needed: " + e);
+      }).then(function () { done(result.instance, result.module); });
+    }, function (e) {
+      console.error("Leafnook: the game could not be loaded: " + e);
+    });
+    return {};
+  }
 
   // Colour texts by their 8-bit channels, made once: a frame asks for the same few hundred.
   var colourTexts = new Map();
@@ -432,6 +540,8 @@ var Leafnook = (function () {
       window.leafnookFirstFrameAt = performance.now();
       var loading = document.getElementById("loading");
       if (loading) loading.remove();
+      // Once this frame is on screen.
+      setTimeout(fetchRestAfterFirstFrame, 0);
     }
   }
 
@@ -687,6 +797,7 @@ var Leafnook = (function () {
   }
 
   return {
+    instantiate: instantiate,
     start: start,
     draw: draw,
     measure: measure,
@@ -746,5 +857,7 @@ var Leafnook = (function () {
       return Module.ccall("leaf_run", "string", ["string"], [line]);
     },
     frames: function () { return frames; },
+    // How the rest of the game's code came, for the tests: {rest, how} as above.
+    code: function () { return {rest: rest, how: restHow}; },
   };
 })();

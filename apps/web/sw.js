@@ -2,7 +2,7 @@
 // new build shows at once) and from the cache when it cannot.
 const CACHE = "leafnook-v1";
 const FILES = ["./", "index.html", "app.js", "leafnook.js", "leafnook.wasm",
-               "manifest.webmanifest", "icon.svg"];
+               "assets/leafnook.deferred.wasm", "manifest.webmanifest", "icon.svg"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((c) => c.addAll(FILES)).then(() => self.skipWaiting()));

@@ -38,6 +38,17 @@ test("the player's page starts, takes a touch and carries no driver", async () =
     return now.some((v, i) => Math.abs(v - b[i]) > 30);
   }, before, {timeout: 10000});
   assert.deepEqual(errors, []);
+
+  // A new player's first frame waited for the first part of the code only; the rest was asked
+  // for once that frame was drawn.
+  await page.waitForFunction(() => Leafnook.code().rest === "loaded");
+  assert.deepEqual(await page.evaluate(() => Leafnook.code()),
+                   {rest: "loaded", how: "after the first frame"});
+  const fetched = await page.evaluate(() => performance.getEntriesByType("resource").map(
+      (e) => ({name: new URL(e.name).pathname, before: e.startTime < window.leafnookFirstFrameAt})));
+  assert.deepEqual(fetched.filter((f) => f.name.startsWith("/assets/")),
+                   [{name: "/assets/leafnook.deferred.wasm", before: false}]);
+  assert.ok(fetched.some((f) => f.name === "/leafnook.wasm" && f.before));
   await context.close();
 });
 
@@ -68,6 +79,9 @@ test("the player's page comes compressed from ./play's server and then plays off
     await context.setOffline(true);
     await page.reload();
     await firstFrame(page);
+    // The rest of the code came from the offline copy too: a game is stored now.
+    assert.deepEqual(await page.evaluate(() => Leafnook.code()),
+                     {rest: "loaded", how: "before the start"});
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -1,0 +1,55 @@
+// The game's code comes in two parts: what a new player's start runs, and the rest, fetched once
+// the first frame is drawn. Whenever the rest arrives, the game plays the same.
+import assert from "node:assert/strict";
+import {test} from "node:test";
+
+import {drive, firstFrame, phone, useBrowser} from "./harness.mjs";
+
+const env = useBrowser();
+const REST = "**/assets/leafnook.deferred.wasm";
+
+async function open() {
+  const {context, page} = await phone(env.browser);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  page.on("console", (m) => { if (m.type() === "error") errors.push(m.text()); });
+  return {context, page, errors};
+}
+
+test("a call into the rest of the code before it has arrived loads it there and then", async () => {
+  const {context, page, errors} = await open();
+  // The fetch after the first frame never answers; only the page's waiting request gets through.
+  await page.route(REST, (route) => {
+    if (route.request().resourceType() !== "fetch") route.continue();
+  });
+  await page.goto(env.url);
+  await firstFrame(page);
+  assert.equal((await page.evaluate(() => Leafnook.code())).rest, "fetching");
+  const {run, until, live} = drive(page);
+  // The driver, the shop and placing all live in the rest.
+  assert.equal(await run("debug tutorial-step 99"), "");
+  assert.equal(await run("press Plants/showButton"), "");
+  await until(`${live(".windows.Plants")} === true`);
+  assert.equal(await run("press Plants/items/0/buyButton"), "");
+  assert.equal(await run("tap-world Level/Racks/0/Zones/0"), "");
+  await until(`${live(".plants.length")} === 1`);
+  assert.deepEqual(await page.evaluate(() => Leafnook.code()), {rest: "loaded", how: "on demand"});
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a returning player's page fetches both parts before it starts", async () => {
+  const {context, page, errors} = await open();
+  await page.goto(env.url);
+  await firstFrame(page);
+  const {run} = drive(page);
+  assert.equal(await run("debug gold 777"), "");
+  assert.equal(await run("lifecycle pause"), "");  // saves
+  await page.reload();
+  await firstFrame(page);
+  assert.deepEqual(await page.evaluate(() => Leafnook.code()),
+                   {rest: "loaded", how: "before the start"});
+  assert.equal(JSON.parse(await run("state")).Saves.Gold, 777);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
