@@ -45,6 +45,15 @@ console.log(`${"first load".padEnd(24)} ${String(sum.raw).padStart(11)} ` +
             `${String(sum.builtBr).padStart(9)}   (${(sum.gz / 1024).toFixed(1)} KB gzip, sent as ` +
             `${(sum.builtGz / 1024).toFixed(1)} KB .gz or ${(sum.builtBr / 1024).toFixed(1)} KB .br; ` +
             `goal under ${GOAL_KB} KB)`);
+// Fetched once the first frame is drawn (by a returning player's page, before it starts).
+for (const f of readdirSync(join(playerSite, "assets")).sort()) {
+  const path = join(playerSite, "assets", f);
+  if (/\.(gz|br)$/.test(f)) continue;
+  const data = readFileSync(path);
+  console.log(`${("after: " + f).padEnd(24)} ${String(data.length).padStart(11)} ` +
+              `${String(gzipSync(data, {level: 9}).length).padStart(12)}` +
+              `${String(size(path + ".gz")).padStart(9)} ${String(size(path + ".br")).padStart(9)}`);
+}
 
 const player = await serve(playerSite);
 const {server, url} = await serve();
