@@ -50,9 +50,10 @@ for (const f of readdirSync(join(playerSite, "assets")).sort()) {
   const path = join(playerSite, "assets", f);
   if (/\.(gz|br)$/.test(f)) continue;
   const data = readFileSync(path);
+  const gz = gzipSync(data, {level: 9}).length;
   console.log(`${("after: " + f).padEnd(24)} ${String(data.length).padStart(11)} ` +
-              `${String(gzipSync(data, {level: 9}).length).padStart(12)}` +
-              `${String(size(path + ".gz")).padStart(9)} ${String(size(path + ".br")).padStart(9)}`);
+              `${String(gz).padStart(12)}${String(size(path + ".gz")).padStart(9)} ` +
+              `${String(size(path + ".br")).padStart(9)}`);
 }
 
 const player = await serve(playerSite);

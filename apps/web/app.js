@@ -114,7 +114,8 @@ var Leafnook = (function () {
       throw new Error("Leafnook: the rest of the game could not be loaded: " + e);
     }
     if (xhr.status !== 200)
-      throw new Error("Leafnook: the rest of the game could not be loaded (HTTP " + xhr.status + ")");
+      throw new Error("Leafnook: the rest of the game could not be loaded (HTTP " + xhr.status +
+                      ")");
     var text = xhr.responseText, bytes = new Uint8Array(text.length);
     for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
     linkRest(new WebAssembly.Module(bytes), "on demand");
@@ -497,6 +498,194 @@ var Leafnook = (function () {
   function forgetLayer() { layerData = new Float32Array(0); }
   function lost(context) { return !!(context.isContextLost && context.isContextLost()); }
 
+  // What changed on the canvas since the last paint. Each command is known by its content and
+  // its extent; the commands of this frame and the last are matched in order, and only where an
+  // unmatched one lies (this frame's or the last's) is painted again, over what the canvas kept:
+  // a bobbing bubble repaints its own square, not the room. A pixel outside every such place is
+  // painted by the same commands in the same order as before, so it is left as it is. Extents
+  // are counted in tiles; a frame that changes most of the canvas is painted whole.
+  var TILE = 64, MOST = 0.6;
+  var kept = false;  // the canvas holds the last painted frame
+  var keptWidth = 0, keptHeight = 0;
+  var lastCommands = null;  // the last painted frame's (see commandsOf)
+  var lastFrom = 0;         // where its commands after the still layer began
+  var unsettled = false;    // the canvas shows a frame painted in part
+  var tiles = new Uint8Array(0), columns = 0, rows = 0;  // the changed tiles, row by row
+  // For the tests: each frame painted in part is then painted whole over itself and compared.
+  var checkRegions = false;
+  var regionStats = {whole: 0, partial: 0, unchanged: 0, settled: 0, mismatched: 0};
+
+  function stringHash(h, text) {
+    for (var k = 0; k < text.length; k++) h = Math.imul(h ^ text.charCodeAt(k), 16777619);
+    return h;
+  }
+
+  // Where each command of d starts and ends, what identifies it (a hash of its numbers and
+  // texts) and the box it may paint, in canvas pixels.
+  function commandsOf(d, strings, from) {
+    var u = new Uint32Array(d.buffer, d.byteOffset, d.length);
+    var n = 0;
+    for (var i = 0; i + 1 < d.length; i += 2 + d[i + 1]) n++;
+    var c = {d: d, strings: strings, n: n, at: new Int32Array(n), hash: new Int32Array(n),
+             box: new Float32Array(n * 4)};
+    var j = 0;
+    for (var i = 0; i + 1 < d.length; j++) {
+      var op = d[i], a = i + 2, end = a + d[i + 1];
+      var h = 2166136261 | 0;
+      for (var k = i; k < end; k++) h = Math.imul(h ^ u[k], 16777619);
+      var x0 = 0, y0 = 0, x1 = 0, y1 = 0, m = 2;
+      switch (op) {
+        case Op.POLYGON: {
+          x0 = y0 = Infinity; x1 = y1 = -Infinity;
+          for (var p = 0, at = a + 10; p < d[a]; p++, at += 2) {
+            x0 = Math.min(x0, d[at]); x1 = Math.max(x1, d[at]);
+            y0 = Math.min(y0, d[at + 1]); y1 = Math.max(y1, d[at + 1]);
+          }
+          m += Math.abs(d[a + 5]);  // round joins reach out half the width; mitres are not used
+          break;
+        }
+        case Op.RING:
+          m += Math.abs(d[a + 3]);
+        // fall through: a ring's circle, as a disc's
+        case Op.DISC:
+          x0 = d[a] - d[a + 2]; x1 = d[a] + d[a + 2];
+          y0 = d[a + 1] - d[a + 2]; y1 = d[a + 1] + d[a + 2];
+          break;
+        case Op.ROUND_RECT:
+          m += d[a + 9];
+          x0 = d[a]; y0 = d[a + 1]; x1 = d[a] + d[a + 2]; y1 = d[a + 1] + d[a + 3];
+          break;
+        case Op.ICON:
+          h = stringHash(h, strings[d[a]] || "");
+          x0 = d[a + 1] - d[a + 3]; x1 = d[a + 1] + d[a + 3];
+          y0 = d[a + 2] - d[a + 3]; y1 = d[a + 2] + d[a + 3];
+          break;
+        case Op.TEXT: {
+          var text = strings[d[a]] || "", family = strings[d[a + 1]] || "";
+          h = stringHash(stringHash(h, text), family);
+          var size = d[a + 4], w = measure(text, family, size);
+          if (d[a + 15] > 0) w = Math.min(w, d[a + 15]);
+          // Glyphs may reach past their advance (italics, wide fonts): half a size each way.
+          w += size;
+          x0 = d[a + 5] === TextAlign.LEFT ? d[a + 2] - size / 2
+             : d[a + 5] === TextAlign.RIGHT ? d[a + 2] - w + size / 2 : d[a + 2] - w / 2;
+          x1 = x0 + w;
+          y0 = d[a + 3] - size; y1 = d[a + 3] + size;
+          m += d[a + 10];
+          break;
+        }
+        case Op.CLIP_PUSH:
+          x0 = d[a]; y0 = d[a + 1]; x1 = d[a] + d[a + 2]; y1 = d[a + 1] + d[a + 3];
+          break;
+        default:  // a clip's end paints nothing of its own
+          x0 = x1 = y0 = y1 = NaN;
+      }
+      c.at[j] = i;
+      c.hash[j] = h;
+      // A polygon filled in one path with the one before it (as paint() joins them) shows their
+      // shared edge otherwise than each filled alone: which it is belongs to both.
+      if (op === Op.POLYGON && j > 0 && i !== from && d[c.at[j - 1]] === Op.POLYGON &&
+          joins(d, c.at[j - 1] + 2, a)) {
+        c.hash[j] = Math.imul(c.hash[j] ^ 0x9e3779b9, 16777619);
+        c.hash[j - 1] = Math.imul(c.hash[j - 1] ^ 0x85ebca6b, 16777619);
+      }
+      c.box[j * 4] = Math.min(x0, x1) - m; c.box[j * 4 + 1] = Math.min(y0, y1) - m;
+      c.box[j * 4 + 2] = Math.max(x0, x1) + m; c.box[j * 4 + 3] = Math.max(y0, y1) + m;
+      i = end;
+    }
+    return c;
+  }
+
+  // Command j of c and command k of o say the same (texts compared as texts: each frame numbers
+  // its strings anew).
+  function sameCommand(c, j, o, k) {
+    var i = c.at[j], e = o.at[k], d = c.d, f = o.d, n = 2 + d[i + 1];
+    if (d[i] !== f[e] || d[i + 1] !== f[e + 1]) return false;
+    var op = d[i];
+    for (var q = 0; q < n; q++) {
+      var isString = (op === Op.ICON && q === 2) || (op === Op.TEXT && (q === 2 || q === 3));
+      if (isString ? c.strings[d[i + q]] !== o.strings[f[e + q]] : d[i + q] !== f[e + q])
+        return false;
+    }
+    return true;
+  }
+
+  function markTiles(box, j) {
+    var x0 = box[j * 4], y0 = box[j * 4 + 1], x1 = box[j * 4 + 2], y1 = box[j * 4 + 3];
+    if (!(x1 > x0 && y1 > y0)) return 0;
+    var c0 = Math.max(0, Math.floor(x0 / TILE)), c1 = Math.min(columns - 1, Math.floor(x1 / TILE));
+    var r0 = Math.max(0, Math.floor(y0 / TILE)), r1 = Math.min(rows - 1, Math.floor(y1 / TILE));
+    var marked = 0;
+    for (var r = r0; r <= r1; r++)
+      for (var col = c0; col <= c1; col++)
+        if (!tiles[r * columns + col]) { tiles[r * columns + col] = 1; marked++; }
+    return marked;
+  }
+
+  // Whether command j's box (of c) meets a changed tile.
+  function touchesChange(c, j) {
+    var box = c.box;
+    var x0 = box[j * 4], y0 = box[j * 4 + 1], x1 = box[j * 4 + 2], y1 = box[j * 4 + 3];
+    if (!(x1 > x0 && y1 > y0)) return false;
+    var c0 = Math.max(0, Math.floor(x0 / TILE)), c1 = Math.min(columns - 1, Math.floor(x1 / TILE));
+    var r0 = Math.max(0, Math.floor(y0 / TILE)), r1 = Math.min(rows - 1, Math.floor(y1 / TILE));
+    for (var r = r0; r <= r1; r++)
+      for (var col = c0; col <= c1; col++)
+        if (tiles[r * columns + col]) return true;
+    return false;
+  }
+
+  // The rectangles this frame must paint again over the last one, or null for the whole canvas.
+  function changedRegion(now) {
+    var last = lastCommands;
+    if (!kept || !last || keptWidth !== canvas.width || keptHeight !== canvas.height) return null;
+    columns = Math.ceil(canvas.width / TILE);
+    rows = Math.ceil(canvas.height / TILE);
+    if (tiles.length !== columns * rows) tiles = new Uint8Array(columns * rows);
+    else tiles.fill(0);
+    // The last frame's commands by hash, each list in order; matches only go forward, so what
+    // is matched keeps its order.
+    var byHash = new Map();
+    for (var k = 0; k < last.n; k++) {
+      var list = byHash.get(last.hash[k]);
+      if (list) list.push(k); else byHash.set(last.hash[k], [k]);
+    }
+    var matched = new Uint8Array(last.n), after = -1, marked = 0;
+    for (var j = 0; j < now.n; j++) {
+      var found = -1, candidates = byHash.get(now.hash[j]);
+      if (candidates) {
+        while (candidates.length && candidates[0] <= after) candidates.shift();
+        for (var q = 0; q < candidates.length && q < 4; q++)
+          if (sameCommand(now, j, last, candidates[q])) { found = candidates[q]; break; }
+      }
+      if (found >= 0) {
+        matched[found] = 1;
+        after = found;
+      } else {
+        marked += markTiles(now.box, j);
+      }
+    }
+    for (var k2 = 0; k2 < last.n; k2++)
+      if (!matched[k2]) marked += markTiles(last.box, k2);
+    if (marked > MOST * columns * rows) return null;
+    // Runs of changed tiles in each row, each run grown down while the next row has it too.
+    var rects = [], open = new Map();
+    for (var r = 0; r < rows; r++) {
+      var next = new Map();
+      for (var col = 0; col < columns;) {
+        if (!tiles[r * columns + col]) { col++; continue; }
+        var start = col;
+        while (col < columns && tiles[r * columns + col]) col++;
+        var key = start * 65536 + col, rect = open.get(key);
+        if (rect) rect[3] = (r + 1) * TILE;
+        else rects.push(rect = [start * TILE, r * TILE, col * TILE, (r + 1) * TILE]);
+        next.set(key, rect);
+      }
+      open = next;
+    }
+    return rects;
+  }
+
   function draw(d, strings) {
     var began = performance.now();
     var from = 0;
@@ -526,14 +715,40 @@ var Leafnook = (function () {
         from = shared;
       }
     }
+    var now = commandsOf(d, strings, from);
+    var region = lost(ctx) ? null : changedRegion(now);
     if (previous.length < d.length) previous = new Float32Array(d.length * 2);
     previous.set(d);
     previousLength = d.length;
-    if (from > 0) {
-      ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ctx.drawImage(layer, 0, 0);
+    // d is the core's memory, which the next frame overwrites: the copy is what is kept.
+    now.d = previous.subarray(0, d.length);
+    lastCommands = now;
+    lastFrom = from;
+    if (region && region.length === 0) {
+      regionStats.unchanged++;
+    } else {
+      if (region) {
+        ctx.save();
+        ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ctx.beginPath();
+        for (var r = 0; r < region.length; r++)
+          ctx.rect(region[r][0], region[r][1], region[r][2] - region[r][0],
+                   region[r][3] - region[r][1]);
+        ctx.clip();
+      }
+      paintFrom(d, strings, from, region ? now : null);
+      if (region) {
+        ctx.restore();
+        regionStats.partial++;
+        unsettled = !checkRegions || !compareWithWhole(d, strings, from);
+      } else {
+        regionStats.whole++;
+        unsettled = false;
+      }
+      kept = true;
+      keptWidth = canvas.width;
+      keptHeight = canvas.height;
     }
-    paint(d, strings, from, d.length, from === 0);
     drawMs += performance.now() - began;
     frames++;
     if (frames === 1) {
@@ -545,17 +760,84 @@ var Leafnook = (function () {
     }
   }
 
+  // The frame on ctx: the still layer's copy, then the commands after it (all of them without
+  // one, over the wall colour). Given `only` (this frame's commands), what lies wholly outside
+  // the changed tiles is skipped.
+  function paintFrom(d, strings, from, only) {
+    if (from > 0) {
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.drawImage(layer, 0, 0);
+    }
+    paint(d, strings, from, d.length, from === 0, only);
+  }
+
+  // The canvas as painted in part, against the same frame painted whole on it (another canvas
+  // may resolve fonts differently), which it then shows. The rasteriser smooths some edge pixels
+  // a few levels otherwise inside a clip; what was left unpainted by mistake differs by more.
+  function compareWithWhole(d, strings, from) {
+    var shown = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    paintFrom(d, strings, from, null);
+    var whole = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+    for (var k = 0; k < whole.length; k++)
+      if (Math.abs(whole[k] - shown[k]) > 48) { regionStats.mismatched++; break; }
+    return true;
+  }
+
+  // Once frames stop coming, the last one is painted whole, so a screen at rest is always the
+  // same picture, whichever parts of it were last painted again.
+  function settle() {
+    if (!unsettled || !kept || lost(ctx)) return;
+    // A layer lost since then cannot be copied: the picture stays as painted.
+    if (lastFrom > 0 && (layerData.length !== lastFrom || lost(layerCtx))) return;
+    unsettled = false;
+    var began = performance.now();
+    paintFrom(lastCommands.d, lastCommands.strings, lastFrom, null);
+    regionStats.settled++;
+    drawMs += performance.now() - began;
+  }
+
+  // Whether the polygon whose fields start at b is filled in one path with the one at a, just
+  // before it: opaque, unstroked, of one colour and one seam.
+  function joins(d, a, b) {
+    return d[a + 5] === 0 && d[a + 4] >= 1 && d[b + 5] === 0 && d[b + 9] === d[a + 9] &&
+           d[b + 1] === d[a + 1] && d[b + 2] === d[a + 2] && d[b + 3] === d[a + 3] &&
+           d[b + 4] === d[a + 4];
+  }
+
   // Paints the commands of d from index i up to n on ctx, over the room's wall colour when asked.
-  function paint(d, strings, i, n, ground) {
+  function paint(d, strings, i, n, ground, only) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
+    // Every paint starts from the same state, whatever the last one left: a part painted again
+    // must come out as it did whole (a hairline's mitred corner reaches past its polygon).
+    ctx.lineJoin = "round";
+    ctx.lineCap = "round";
+    ctx.setLineDash([]);
     if (ground) {
       ctx.fillStyle = "#e8dcc6";  // the room's wall, should anything ever show past it
       ctx.fillRect(0, 0, canvas.width, canvas.height);
     }
     // The fill last given to the context; anything else that sets one forgets it.
     var lastFill = null;
+    var j = 0;  // the command's number in `only`
     while (i + 1 < n) {
       var op = d[i], count = d[i + 1], a = i + 2;
+      if (only) while (j < only.n && only.at[j] < i) j++;
+      if (only && op !== Op.CLIP_PUSH && op !== Op.CLIP_POP) {
+        // A run of polygons filled as one is kept or skipped whole.
+        var runEnd = j, touched = touchesChange(only, j);
+        if (op === Op.POLYGON)
+          while (runEnd + 1 < only.n && only.at[runEnd + 1] < n &&
+                 d[only.at[runEnd + 1]] === Op.POLYGON &&
+                 joins(d, only.at[runEnd] + 2, only.at[runEnd + 1] + 2)) {
+            runEnd++;
+            touched = touched || touchesChange(only, runEnd);
+          }
+        if (!touched) {
+          j = runEnd + 1;
+          i = j < only.n ? only.at[j] : n;
+          continue;
+        }
+      }
       if (op !== Op.POLYGON) lastFill = null;
       switch (op) {
         case Op.POLYGON: {
@@ -568,9 +850,7 @@ var Leafnook = (function () {
               var next = a + count;
               if (next + 1 >= n || d[next] !== Op.POLYGON) break;
               var b = next + 2;
-              if (d[b + 5] !== 0 || d[b + 9] !== d[a + 9] || d[b + 1] !== d[a + 1] ||
-                  d[b + 2] !== d[a + 2] || d[b + 3] !== d[a + 3] || d[b + 4] !== d[a + 4])
-                break;
+              if (!joins(d, a, b)) break;
               polygonPath(d, b);
               i = next;
               count = d[next + 1];
@@ -680,6 +960,7 @@ var Leafnook = (function () {
     dpr = window.devicePixelRatio || 1;
     var w = Math.max(1, Math.round(window.innerWidth * dpr));
     var h = Math.max(1, Math.round(window.innerHeight * dpr));
+    if (canvas.width !== w || canvas.height !== h) kept = false;  // a resized canvas is blank
     if (canvas.width !== w) canvas.width = w;
     if (canvas.height !== h) canvas.height = h;
     if (!started) return;
@@ -754,6 +1035,7 @@ var Leafnook = (function () {
     // Given back, the canvas is blank: a room standing still would never paint it again.
     canvas.addEventListener("contextrestored", function () {
       forgetLayer();
+      kept = false;
       resize();
     });
     window.addEventListener("resize", resize);
@@ -778,7 +1060,9 @@ var Leafnook = (function () {
       last = t;
       drawMs = 0;
       var begin = performance.now();
+      var painted = frames;
       Module._leaf_frame(dt);
+      if (frames === painted) settle();
       var spent = performance.now() - begin;
       frameTimes.frames++;
       frameTimes.wasmMs += spent - drawMs;
@@ -857,6 +1141,11 @@ var Leafnook = (function () {
       return Module.ccall("leaf_run", "string", ["string"], [line]);
     },
     frames: function () { return frames; },
+    // For the tests: each frame painted in part is compared with the same frame painted whole;
+    // regions() counts frames painted whole, in part, not at all and whole again at rest, and
+    // the mismatches.
+    checkRegions: function (on) { checkRegions = !!on; },
+    regions: function () { return Object.assign({}, regionStats); },
     // How the rest of the game's code came, for the tests: {rest, how} as above.
     code: function () { return {rest: rest, how: restHow}; },
   };

@@ -90,3 +90,46 @@ test("a canvas given back blank is painted again in a still room", async () => {
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// A frame that changes part of the screen (a bubble bobbing, a plant swaying, a button pressed)
+// paints only the tiles where something changed, over what the canvas kept. Each such frame is
+// checked here against the same frame painted whole.
+test("a frame that changes part of the screen paints only there, as the whole frame would look",
+     async () => {
+  const {context, page} = await phone(env.browser);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  await page.evaluate(() => Leafnook.checkRegions(true));
+  const {run, touch, until, live} = drive(page);
+  const ok = async (line) => assert.equal(await run(line), "", line);
+  await ok("debug tutorial-step -1");
+  // The room furnished piece by piece, each plant arriving among the swaying others.
+  for (const piece of ["Level/Racks/1", "Level/Racks/0/Shelves/1", "Level/Stands/0"])
+    await ok(`debug build ${piece}`);
+  const zones = ["Level/Racks/0/Zones/0", "Level/Racks/0/Zones/2", "Level/Racks/1/Zones/0",
+                 "Level/Racks/0/Zones/4", "Level/Stands/0/Zone"];
+  for (const [k, zone] of zones.entries()) {
+    await ok(`debug place Plant_${k * 2} ${zone}`);
+    await page.waitForTimeout(150);
+  }
+  // Bubbles rise and bob; one is collected; a window opens over the room and closes.
+  await until(`${live(".rewards")}.filter((r) => r.kind === "gold").length >= 3`, 30000);
+  await page.waitForTimeout(500);
+  const bubble = JSON.parse(await run("state")).rewards.findIndex((r) => r.kind === "gold");
+  await touch(`Game/rewards/${bubble}`);
+  await page.waitForTimeout(400);
+  await touch("Plants/showButton");
+  await until(live(".windows.Plants"));
+  await page.waitForTimeout(400);
+  await touch("Plants/Hide");
+  await until(`!${live(".windows.Plants")}`);
+  await page.waitForTimeout(600);
+
+  const seen = await page.evaluate(() => Leafnook.regions());
+  assert.equal(seen.mismatched, 0, `frames painted in part differed: ${JSON.stringify(seen)}`);
+  assert.ok(seen.partial > seen.whole && seen.partial >= 30, JSON.stringify(seen));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
