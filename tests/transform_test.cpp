@@ -1,3 +1,9 @@
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "platform/log.hpp"
@@ -110,6 +116,45 @@ TEST_F(TransformTest, ComponentsAreFoundInHierarchyOrder) {
   EXPECT_EQ(a_child->GetComponentInParent<Marker>()->tag, "a_child");
   EXPECT_EQ(root->Find("hidden/deep"), below_hidden);
   EXPECT_EQ(root->Find("hidden/nope"), nullptr);
+}
+
+// Many kinds side by side, more than the kind answers' first table holds: every object is asked
+// for every kind, twice (the second time from what the first remembered), and for the kinds
+// they share, one a base class and one an interface beside Component.
+struct Counted : Component {
+  int n = -1;
+};
+struct Even {
+  virtual ~Even() = default;
+};
+template <int N>
+struct Kind : Counted, std::conditional_t<N % 2 == 0, Even, std::monostate> {
+  Kind() { n = N; }
+};
+
+template <int N>
+void ExpectKind(const GameObject& o, int own) {
+  EXPECT_EQ(o.GetComponent<Kind<N>>() != nullptr, own == N) << o.name() << " as " << N;
+}
+
+template <int... N>
+void ExpectEachKindFoundOnlyOnItsObject(std::integer_sequence<int, N...>) {
+  std::vector<GameObject*> objects = {GameObject::Create(std::to_string(N))...};
+  (objects[N]->AddComponent<Kind<N>>(), ...);
+  for (int round = 0; round < 2; ++round)
+    for (GameObject* o : objects) {
+      const int own = std::stoi(o->name());
+      (ExpectKind<N>(*o, own), ...);
+      ASSERT_NE(o->GetComponent<Counted>(), nullptr);
+      EXPECT_EQ(o->GetComponent<Counted>()->n, own);
+      EXPECT_EQ(o->GetComponent<Even>() != nullptr, own % 2 == 0) << o->name();
+      EXPECT_EQ(static_cast<void*>(o->GetComponent<Counted>()),
+                static_cast<void*>(o->components()[0].get()));
+    }
+}
+
+TEST_F(TransformTest, EveryKindIsToldApartAmongMany) {
+  ExpectEachKindFoundOnlyOnItsObject(std::make_integer_sequence<int, 24>());
 }
 
 }  // namespace

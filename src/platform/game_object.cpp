@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <typeinfo>
-#include <unordered_map>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -14,21 +14,50 @@
 
 namespace leaf {
 
+// One flat table with open addressing: a lookup is a multiply and a compare or two. A node-based
+// map divided by a prime and followed a pointer on every ask, and the draw asks several kinds of
+// every component of the room each frame.
 bool detail::IsKind(KindTest test, Component* c) {
-  struct Key {
-    KindTest test;
+  struct Entry {
     const std::type_info* type;
-    bool operator==(const Key&) const = default;
+    KindTest test;
+    bool yes;
   };
-  struct Hash {
-    size_t operator()(const Key& k) const {
-      return std::hash<const void*>()(k.type) * 31 + reinterpret_cast<uintptr_t>(k.test);
+  static std::vector<Entry> table;
+  static size_t used = 0;
+  const std::type_info* type = &typeid(*c);
+  auto home = [](const std::type_info* type, KindTest test, size_t mask) {
+    const uint64_t k = reinterpret_cast<uintptr_t>(type) ^
+                       (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(test)) << 20);
+    return static_cast<size_t>((k * 0x9E3779B97F4A7C15u) >> 32) & mask;
+  };
+  size_t mask = table.size() - 1;
+  if (!table.empty())
+    for (size_t i = home(type, test, mask);; i = (i + 1) & mask) {
+      const Entry& e = table[i];
+      if (e.type == type && e.test == test) return e.yes;
+      if (!e.type) break;
     }
-  };
-  static std::unordered_map<Key, bool, Hash> known;
-  auto [it, fresh] = known.try_emplace(Key{test, &typeid(*c)}, false);
-  if (fresh) it->second = test(c);
-  return it->second;
+  // At most half full, so a search meets a free slot soon.
+  if (2 * (used + 1) > table.size()) {
+    std::vector<Entry> old(std::max<size_t>(256, 2 * table.size()), Entry{});
+    old.swap(table);
+    mask = table.size() - 1;
+    for (const Entry& e : old)
+      if (e.type) {
+        size_t i = home(e.type, e.test, mask);
+        while (table[i].type)
+          i = (i + 1) & mask;
+        table[i] = e;
+      }
+  }
+  const bool yes = test(c);
+  size_t i = home(type, test, mask);
+  while (table[i].type)
+    i = (i + 1) & mask;
+  table[i] = {type, test, yes};
+  ++used;
+  return yes;
 }
 
 // --- Transform ---------------------------------------------------------------------------------
