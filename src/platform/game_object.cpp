@@ -17,11 +17,11 @@ namespace leaf {
 // One flat table with open addressing: a lookup is a multiply and a compare or two. A node-based
 // map divided by a prime and followed a pointer on every ask, and the draw asks several kinds of
 // every component of the room each frame.
-bool detail::IsKind(KindTest test, Component* c) {
+int detail::KindOf(KindTest test, Component* c) {
   struct Entry {
     const std::type_info* type;
     KindTest test;
-    bool yes;
+    int answer;
   };
   static std::vector<Entry> table;
   static size_t used = 0;
@@ -35,7 +35,7 @@ bool detail::IsKind(KindTest test, Component* c) {
   if (!table.empty())
     for (size_t i = home(type, test, mask);; i = (i + 1) & mask) {
       const Entry& e = table[i];
-      if (e.type == type && e.test == test) return e.yes;
+      if (e.type == type && e.test == test) return e.answer;
       if (!e.type) break;
     }
   // At most half full, so a search meets a free slot soon.
@@ -51,13 +51,13 @@ bool detail::IsKind(KindTest test, Component* c) {
         table[i] = e;
       }
   }
-  const bool yes = test(c);
+  const int answer = test(c);
   size_t i = home(type, test, mask);
   while (table[i].type)
     i = (i + 1) & mask;
-  table[i] = {type, test, yes};
+  table[i] = {type, test, answer};
   ++used;
-  return yes;
+  return answer;
 }
 
 // --- Transform ---------------------------------------------------------------------------------

@@ -166,20 +166,21 @@ class Component : public Object {
 // A node of the scene hierarchy. Created and destroyed through the scene: children are owned by
 // their parent, root objects by the scene.
 namespace detail {
-// Whether a component is a T, asked of a test made for T. A dynamic_cast is the whole cost of most
-// GetComponent calls (each failed one compares type names), and whether a dynamic type is a T never
-// changes: IsKind finds it once per test and dynamic type, process-wide (the game runs on one
-// thread), in one table for every T, and only a yes is cast.
-using KindTest = bool (*)(Component*);
-bool IsKind(KindTest test, Component* c);
+// What a test made for a kind answers of a component: nonzero for a T (or, of a test that sorts
+// into several kinds, which of them as bits). A dynamic_cast is the whole cost of most GetComponent
+// calls (each failed one compares type names), and the answer for a dynamic type never changes:
+// KindOf finds it once per test and dynamic type, process-wide (the game runs on one thread), in
+// one table for every test, and only a yes is cast.
+using KindTest = int (*)(Component*);
+int KindOf(KindTest test, Component* c);
 template <class T>
-bool IsA(Component* c) {
+int IsA(Component* c) {
   return dynamic_cast<T*>(c) != nullptr;
 }
 // The component as a T, or nullptr.
 template <class T>
 T* As(Component* c) {
-  if (!IsKind(&IsA<T>, c)) return nullptr;
+  if (!KindOf(&IsA<T>, c)) return nullptr;
   if constexpr (std::is_base_of_v<Component, T>)
     return static_cast<T*>(c);
   else
@@ -242,6 +243,14 @@ class GameObject final : public Object {
   void GetComponents(std::vector<T*>& out) const {
     for (auto& c : components_)
       if (auto* t = detail::As<T>(c.get()); t && !c->Has(Component::kDestroying)) out.push_back(t);
+  }
+  // Each live component a sorting test gives a nonzero answer, with the answer, in order: one pass
+  // where asking for each of several kinds would go over every component once a kind.
+  template <class F>
+  void EachOfKinds(detail::KindTest test, F&& fn) const {
+    for (auto& c : components_)
+      if (int kinds = detail::KindOf(test, c.get()); kinds && !c->Has(Component::kDestroying))
+        fn(kinds, *c);
   }
   // Depth first in hierarchy order, this object first.
   template <class T>

@@ -589,6 +589,23 @@ void ArtFaces(WorldScratch& scratch, const View& view, const ArtKey& item) {
   }
 }
 
+// Which of the kinds the drawing reads a component is, as bits, so that each component is asked
+// once: asking for each kind in turn went over every component of the room six times a frame.
+enum DrawnKind : int {
+  kLook = 1 << 0,
+  kOutline = 1 << 1,
+  kMesh = 1 << 2,
+  kShape = 1 << 3,
+  kEffect = 1 << 4,
+  kArt = 1 << 5,
+};
+int DrawnKinds(Component* c) {
+  return (dynamic_cast<Look*>(c) ? kLook : 0) | (dynamic_cast<Outline*>(c) ? kOutline : 0) |
+         (dynamic_cast<SkinnedMesh*>(c) ? kMesh : 0) | (dynamic_cast<Shape*>(c) ? kShape : 0) |
+         (dynamic_cast<ParticleEffect*>(c) ? kEffect : 0) |
+         (dynamic_cast<VectorArt*>(c) ? kArt : 0);
+}
+
 // The enabled shapes and playing effects of the active objects, in hierarchy order. Each object's
 // place in the world is worked out once, from its parent's, on the way down (asked of a shape's
 // transform, it would walk the whole chain above again for every shape).
@@ -596,10 +613,25 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
              const Outline* outline, const SkinnedMesh* mesh, WorldScratch::Looks looks,
              const View& view, WorldScratch& scratch) {
   if (!o.activeInHierarchy()) return;
+  // The first look, outline and mesh of the object, and all its shapes, effects and drawings.
+  const Look* look = nullptr;
+  const Outline* own_outline = nullptr;
+  const SkinnedMesh* own_mesh = nullptr;
+  scratch.found_shapes.clear();
+  scratch.found_effects.clear();
+  scratch.found_arts.clear();
+  o.EachOfKinds(&DrawnKinds, [&](int kinds, Component& c) {
+    if ((kinds & kLook) && !look) look = static_cast<const Look*>(&c);
+    if ((kinds & kOutline) && !own_outline) own_outline = static_cast<const Outline*>(&c);
+    if ((kinds & kMesh) && !own_mesh) own_mesh = static_cast<const SkinnedMesh*>(&c);
+    if (kinds & kShape) scratch.found_shapes.push_back(static_cast<Shape*>(&c));
+    if (kinds & kEffect) scratch.found_effects.push_back(static_cast<ParticleEffect*>(&c));
+    if (kinds & kArt) scratch.found_arts.push_back(static_cast<VectorArt*>(&c));
+  });
   const Transform& t = o.transform();
   glm::mat4 world = parent_world * t.localMatrix();
   const glm::quat rotation = parent_rotation * t.localRotation();
-  if (const Look* look = o.GetComponent<Look>(); look && look->enabled()) {
+  if (look && look->enabled()) {
     if (look->lean != 0.0f) {
       looks.lean = look->lean;
       looks.lean_base_y = view.Project(glm::vec3(world[3])).y;
@@ -613,20 +645,14 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
     }
   }
   // The nearest outline and mesh, this object's own first.
-  if (const Outline* own = o.GetComponent<Outline>(); own && own->enabled()) outline = own;
-  if (const SkinnedMesh* own = o.GetComponent<SkinnedMesh>()) mesh = own;
-  scratch.found_shapes.clear();
-  o.GetComponents(scratch.found_shapes);
+  if (own_outline && own_outline->enabled()) outline = own_outline;
+  if (own_mesh) mesh = own_mesh;
   for (const Shape* shape : scratch.found_shapes)
     if (shape->enabled())
       scratch.shapes.push_back({shape, world, rotation, outline, mesh, looks.alpha, looks.glow,
                                 looks.lean, looks.lean_base_y, ShapeKey{}, false});
-  scratch.found_effects.clear();
-  o.GetComponents(scratch.found_effects);
   for (ParticleEffect* effect : scratch.found_effects)
     if (effect->enabled() && effect->isPlaying()) scratch.particles.push_back(effect);
-  scratch.found_arts.clear();
-  o.GetComponents(scratch.found_arts);
   for (const VectorArt* art : scratch.found_arts)
     if (art->enabled() && art->drawing)
       scratch.arts.push_back(
