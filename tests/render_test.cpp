@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +164,47 @@ TEST_F(RenderTest, InterfaceDrawsOverTheRoomAndClipsScrolledContent) {
   EXPECT_EQ(Renderer::Build().Hash(), h);
   label->GetComponent<TextLabel>()->text = "Hullo";
   EXPECT_NE(Renderer::Build().Hash(), h);
+}
+
+// The interface drawn over the room is that of the canvases the hit test sees, in the same order:
+// world canvases first, then by sorting order, equals in hierarchy order; the first canvas on each
+// path down is a root, enabled or not, one being destroyed is passed over.
+TEST_F(RenderTest, TheDrawnCanvasesAreThoseTheHitTestSees) {
+  auto canvas = [](const char* name, GameObject* parent, int order, const char* text) {
+    GameObject* o = GameObject::Create(name, parent);
+    o->AddComponent<RectTransform>();
+    Canvas* c = o->AddComponent<Canvas>();
+    c->sortingOrder = order;
+    GameObject* label = GameObject::Create("Label", o);
+    label->AddComponent<RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {400, 80});
+    label->AddComponent<TextLabel>()->text = text;
+    return c;
+  };
+  Box("box", {0, 0, 0}, {1, 0, 0, 1});
+  canvas("A", nullptr, 2, "a");
+  canvas("W", nullptr, 5, "w")->renderMode = Canvas::RenderMode::WorldSpace;
+  Canvas* off = canvas("Off", nullptr, 0, "off");
+  off->SetEnabled(false);
+  canvas("UnderOff", &off->gameObject(), 9, "under off");
+  GameObject* holder = GameObject::Create("Holder");
+  Canvas* b = canvas("B", holder, 0, "b");
+  canvas("Inner", &b->gameObject(), -3, "inner");
+  Canvas* gone = canvas("Gone", nullptr, 7, "gone");
+  canvas("UnderGone", &gone->gameObject(), 0, "under gone");
+  GameObject::Destroy(gone);
+  canvas("Hidden", nullptr, 1, "hidden")->gameObject().SetActive(false);
+
+  std::vector<std::string> seen;
+  for (const UiItem& item : UiSystem::Collect())
+    if (auto* t = dynamic_cast<const TextLabel*>(item.graphic)) seen.push_back(t->text);
+  EXPECT_EQ(seen, (std::vector<std::string>{"w", "b", "inner", "under gone", "a"}));
+  const DrawList& list = Renderer::Build();
+  const std::vector<std::string> labels = {"a",     "w",          "off",  "under off", "b",
+                                           "inner", "under gone", "gone", "hidden"};
+  std::vector<std::string> drawn;  // the labels among the list's strings (fonts, icons)
+  for (const std::string& text : list.strings())
+    if (std::find(labels.begin(), labels.end(), text) != labels.end()) drawn.push_back(text);
+  EXPECT_EQ(drawn, seen);
 }
 
 // A label's text in its box: as large as fits on one line, else wrapped at spaces, never below

@@ -265,6 +265,7 @@ struct WorldScratch {
   std::vector<ParticleEffect*> particles;
   std::vector<Shape*> found_shapes;  // one object's, reused
   std::vector<ParticleEffect*> found_effects;
+  std::vector<Canvas*> canvases;  // the root canvases, in drawing order
   std::vector<glm::vec3> corners;
   std::vector<glm::vec2> points;
   std::vector<Face> faces;
@@ -598,25 +599,30 @@ enum DrawnKind : int {
   kShape = 1 << 3,
   kEffect = 1 << 4,
   kArt = 1 << 5,
+  kCanvas = 1 << 6,
 };
 int DrawnKinds(Component* c) {
   return (dynamic_cast<Look*>(c) ? kLook : 0) | (dynamic_cast<Outline*>(c) ? kOutline : 0) |
          (dynamic_cast<SkinnedMesh*>(c) ? kMesh : 0) | (dynamic_cast<Shape*>(c) ? kShape : 0) |
          (dynamic_cast<ParticleEffect*>(c) ? kEffect : 0) |
-         (dynamic_cast<VectorArt*>(c) ? kArt : 0);
+         (dynamic_cast<VectorArt*>(c) ? kArt : 0) | (dynamic_cast<Canvas*>(c) ? kCanvas : 0);
 }
 
 // The enabled shapes and playing effects of the active objects, in hierarchy order. Each object's
 // place in the world is worked out once, from its parent's, on the way down (asked of a shape's
-// transform, it would walk the whole chain above again for every shape).
+// transform, it would walk the whole chain above again for every shape). The same walk finds the
+// root canvases as Canvas::All does (the first canvas on each path down), which would otherwise
+// walk the whole room again.
 void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat& parent_rotation,
              const Outline* outline, const SkinnedMesh* mesh, WorldScratch::Looks looks,
-             const View& view, WorldScratch& scratch) {
+             bool canvas_above, const View& view, WorldScratch& scratch) {
   if (!o.activeInHierarchy()) return;
-  // The first look, outline and mesh of the object, and all its shapes, effects and drawings.
+  // The first look, outline, mesh and canvas of the object, and all its shapes, effects and
+  // drawings.
   const Look* look = nullptr;
   const Outline* own_outline = nullptr;
   const SkinnedMesh* own_mesh = nullptr;
+  Canvas* canvas = nullptr;
   scratch.found_shapes.clear();
   scratch.found_effects.clear();
   scratch.found_arts.clear();
@@ -624,6 +630,7 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
     if ((kinds & kLook) && !look) look = static_cast<const Look*>(&c);
     if ((kinds & kOutline) && !own_outline) own_outline = static_cast<const Outline*>(&c);
     if ((kinds & kMesh) && !own_mesh) own_mesh = static_cast<const SkinnedMesh*>(&c);
+    if ((kinds & kCanvas) && !canvas) canvas = static_cast<Canvas*>(&c);
     if (kinds & kShape) scratch.found_shapes.push_back(static_cast<Shape*>(&c));
     if (kinds & kEffect) scratch.found_effects.push_back(static_cast<ParticleEffect*>(&c));
     if (kinds & kArt) scratch.found_arts.push_back(static_cast<VectorArt*>(&c));
@@ -657,8 +664,12 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
     if (art->enabled() && art->drawing)
       scratch.arts.push_back(
           {art, world, outline, mesh, looks.alpha, looks.glow, looks.lean, looks.lean_base_y});
+  if (canvas && !canvas_above) {
+    if (canvas->enabled()) scratch.canvases.push_back(canvas);
+    canvas_above = true;
+  }
   for (size_t i = 0; i < o.childCount(); ++i)
-    Collect(*o.child(i), world, rotation, outline, mesh, looks, view, scratch);
+    Collect(*o.child(i), world, rotation, outline, mesh, looks, canvas_above, view, scratch);
 }
 
 // What the world's drawing reads this frame, into the scratch; false without a main camera.
@@ -668,13 +679,15 @@ bool GatherWorld(WorldScratch& scratch, View& view) {
   scratch.art_keys.clear();
   scratch.art_grow.clear();
   scratch.particles.clear();
+  scratch.canvases.clear();
   Camera* cam = Camera::main();
   if (!cam || !Scene::HasCurrent()) return false;
   view = View(*cam);
   scratch.screen_scale = Canvas::ScreenScale();
   for (auto& root : Scene::Current().roots())
-    Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, {}, view,
-            scratch);
+    Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, {}, false,
+            view, scratch);
+  Canvas::Order(scratch.canvases);
   for (WorldScratch::Item& item : scratch.shapes)
     item.drawn = ShapeInputs(item, scratch.screen_scale, item.key);
   for (const WorldScratch::Art& art : scratch.arts)
@@ -1019,8 +1032,13 @@ struct FrameState {
 };
 
 void Gather(FrameState& f) {
-  f.world = GatherWorld(Context<WorldScratch>(), f.view);
-  UiSystem::Collect(f.items);
+  WorldScratch& scratch = Context<WorldScratch>();
+  f.world = GatherWorld(scratch, f.view);
+  // The world's walk found the canvases, unless there was no world to walk.
+  if (f.world)
+    UiSystem::Collect(f.items, scratch.canvases);
+  else
+    UiSystem::Collect(f.items);
   f.focus = GatherFocusRing();
 }
 

@@ -303,6 +303,10 @@ void Canvas::All(std::vector<Canvas*>& out) {
   if (!Scene::HasCurrent()) return;
   for (auto& root : Scene::Current().roots())
     RootCanvases(*root, out);
+  Order(out);
+}
+
+void Canvas::Order(std::vector<Canvas*>& out) {
   // World canvases stand in the room, under every screen canvas whatever their order: a window
   // over the room covers them for taps as it does on screen. A handful of canvases: an insertion
   // sort keeps their order among equals without a buffer.
@@ -482,14 +486,19 @@ std::vector<UiItem> UiSystem::Collect() {
 }
 
 void UiSystem::Collect(std::vector<UiItem>& items) {
-  items.clear();
   // The walk's own lists are kept from call to call: the drawing collects every frame.
+  std::vector<Canvas*>& canvases = Context<Walk>().canvases;
+  Canvas::All(canvases);
+  Collect(items, canvases);
+}
+
+void UiSystem::Collect(std::vector<UiItem>& items, const std::vector<Canvas*>& canvases) {
+  items.clear();
   Walk& w = Context<Walk>();
   w.out = &items;
   const Selectable* pressed = Pressed();
   w.pressed = pressed ? &pressed->gameObject() : nullptr;
-  Canvas::All(w.canvases);
-  for (Canvas* c : w.canvases) {
+  for (Canvas* c : canvases) {
     w.canvas = c;
     w.steps.clear();
     WalkObject(w, c->gameObject(), Above{}, std::nullopt, 1.0f, true);

@@ -81,9 +81,13 @@ class Canvas : public Component {
   static glm::vec2 ScreenToReference(glm::vec2 screen);
 
   glm::vec2 CanvasToScreen(glm::vec2 canvas_point) const;
-  // Every enabled canvas on an active object, in drawing order.
+  // Every enabled canvas on an active object, in drawing order. The root canvases are the first
+  // canvas (enabled or not) on each path down through active objects; what is below one is its own.
   static std::vector<Canvas*> All();
   static void All(std::vector<Canvas*>& into);  // reuses into's room
+  // The enabled root canvases, in hierarchy order, put in drawing order: All, for a caller that
+  // found them on a walk of its own.
+  static void Order(std::vector<Canvas*>& canvases);
 };
 
 // Something drawn on a canvas. A raycast target takes pointer hits and so blocks what is under it.
@@ -290,6 +294,8 @@ class UiSystem {
 
   static std::vector<UiItem> Collect();
   static void Collect(std::vector<UiItem>& into);  // reuses into's room
+  // The same, of canvases as Canvas::All gives them.
+  static void Collect(std::vector<UiItem>& into, const std::vector<Canvas*>& canvases);
   static Graphic* RaycastTop(glm::vec2 screen);
   static bool IsPointerOverUI();
   static bool IsOverUI(glm::vec2 screen);
