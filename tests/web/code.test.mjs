@@ -53,3 +53,36 @@ test("a returning player's page fetches both parts before it starts", async () =
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+test("a new player's first seconds need only the first part, in each language and on each screen",
+     async () => {
+  // The rest never comes: whatever the start or the game's clock (its save's check every second)
+  // would call there fails loudly instead of loading it.
+  const screens = [
+    {locale: "en-US"},
+    {locale: "ru-RU"},
+    {locale: "en-US", viewport: {width: 844, height: 390}},
+    {locale: "ru-RU", viewport: {width: 1280, height: 800}, desktop: true},
+  ];
+  const seen = await Promise.all(screens.map(async ({locale, viewport, desktop}) => {
+    const context = await env.browser.newContext({
+      viewport: viewport || {width: 390, height: 844}, deviceScaleFactor: desktop ? 1 : 3,
+      isMobile: !desktop, hasTouch: !desktop, locale, serviceWorkers: "block"});
+    const page = await context.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    await page.route(REST, (route) => route.fulfill({status: 404, body: "not here"}));
+    await page.goto(env.url);
+    await firstFrame(page);
+    const loops = await page.evaluate(() => window.leafnookFrameTimes.frames);
+    await page.waitForTimeout(2500);
+    const after = await page.evaluate(() => ({code: Leafnook.code().rest,
+                                              loops: window.leafnookFrameTimes.frames}));
+    const problems = [...errors];  // leaving the page calls into the rest too
+    await context.close();
+    return {locale, viewport, errors: problems, rest: after.code,
+            playing: after.loops > loops + 30};
+  }));
+  for (const s of seen)
+    assert.deepEqual(s, {...s, errors: [], rest: "later", playing: true}, JSON.stringify(s));
+});

@@ -9,7 +9,7 @@
 // --whole keeps the unsplit module (scripts/wasm-size reads it with the symbol map);
 // --deferred-list writes which functions went to the deferred part, by their places among the
 // module's own functions (imports not counted), one a line.
-import {execFileSync} from "node:child_process";
+import {execFileSync, spawn} from "node:child_process";
 import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
@@ -22,21 +22,30 @@ const option = (name) => {
   return at < 0 ? "" : args[at + 1];
 };
 
-// Enough frames for the opening guide's first moves and the first bubbles, which a player on a
-// slow link sees before the deferred part has arrived.
-const kFrames = 90;
-// A phone held upright: 390 x 844 CSS pixels at three device pixels each.
-const kWidth = 1170, kHeight = 2532, kRatio = 3;
+// The new players whose starts are profiled: each language the game speaks, and the screens
+// that lay the room out differently (a phone upright and turned, a desktop window). What any of
+// them runs before the rest could have arrived stays in the first part; what one of them misses
+// is loaded there and then, which stops the game while it downloads.
+const kSessions = [
+  {locale: "en-US", width: 1170, height: 2532, ratio: 3},
+  {locale: "ru-RU", width: 1170, height: 2532, ratio: 3},
+  {locale: "en-US", width: 2532, height: 1170, ratio: 3},
+  {locale: "en-US", width: 1280, height: 800, ratio: 1},
+];
+// Frames a second apart from each other in real time, as in a page: the game's clock-driven work
+// (the save's check every second) runs as it does for a player waiting for the rest on a slow
+// link.
+const kSeconds = 3, kFps = 60;
 
 // A new player's start of the game, as app.js starts it in a page; returns the profile.
-async function session(glue, instrumented) {
+async function session(glue, instrumented, {locale, width, height, ratio}) {
   const stored = new Map();
   const define = (name, value) =>
     Object.defineProperty(globalThis, name, {value, configurable: true, writable: true});
   define("window", globalThis);
   define("self", globalThis);
   define("document", {currentScript: {src: "http://localhost/leafnook.js"}, title: ""});
-  define("navigator", {languages: ["en-US"], language: "en-US"});
+  define("navigator", {languages: [locale], language: locale});
   define("localStorage", {
     get length() { return stored.size; },
     key: (i) => [...stored.keys()][i] ?? null,
@@ -69,10 +78,13 @@ async function session(glue, instrumented) {
   vm.runInThisContext(glue, {filename: "leafnook.js"});
   await started;
   Module.ccall("leaf_start", null, ["number", "number", "string", "number"],
-               [kWidth, kHeight, "en-US", 0]);
-  Module._leaf_display(kRatio, 0);
-  Module._leaf_resize(kWidth, kHeight, 0, 0, 0, 0);
-  for (let i = 0; i < kFrames; i++) Module._leaf_frame(1 / 60);
+               [width, height, locale, 0]);
+  Module._leaf_display(ratio, 0);
+  Module._leaf_resize(width, height, 0, 0, 0, 0);
+  for (let i = 0; i < kSeconds * kFps; i++) {
+    Module._leaf_frame(1 / kFps);
+    await new Promise((next) => setTimeout(next, 1000 / kFps));
+  }
   if (problems.length) throw new Error("the game reported problems:\n  " + problems.join("\n  "));
   const memory = Object.values(instance.exports).find((v) => v instanceof WebAssembly.Memory);
   const room = 1 << 20;
@@ -82,8 +94,9 @@ async function session(glue, instrumented) {
 }
 
 if (args[0] === "--session") {
-  const [, glue, instrumented, out] = args;
-  writeFileSync(out, await session(readFileSync(glue, "utf8"), readFileSync(instrumented)));
+  const [, glue, instrumented, out, which] = args;
+  writeFileSync(out, await session(readFileSync(glue, "utf8"), readFileSync(instrumented),
+                                   kSessions[Number(which)]));
   process.exit(0);
 }
 
@@ -100,11 +113,20 @@ const work = mkdtempSync(join(tmpdir(), "leafnook-split-"));
 try {
   const instrumented = join(work, "instrumented.wasm");
   execFileSync(wasmSplit, ["--instrument", wasm, "-o", instrumented, ...features]);
-  // In a process of its own, which the glue's globals cannot outlive.
-  const profile = join(work, "new-player.prof");
-  execFileSync(process.execPath,
-               [fileURLToPath(import.meta.url), "--session", glue, instrumented, profile],
-               {stdio: ["ignore", "inherit", "inherit"]});
+  // Each in a process of its own, which the glue's globals cannot outlive; side by side, as
+  // most of each is waiting out its seconds.
+  const profiles = kSessions.map((_, i) => join(work, `new-player-${i}.prof`));
+  await Promise.all(profiles.map((out, i) => new Promise((done, fail) => {
+    const child = spawn(process.execPath,
+                        [fileURLToPath(import.meta.url), "--session", glue, instrumented, out,
+                         String(i)],
+                        {stdio: ["ignore", "inherit", "inherit"]});
+    child.on("error", fail);
+    child.on("exit", (code) => code === 0 ? done() : fail(new Error(
+        `the profile run of ${JSON.stringify(kSessions[i])} failed (exit ${code})`)));
+  })));
+  const profile = join(work, "new-players.prof");
+  execFileSync(wasmSplit, ["--merge-profiles", ...profiles, "-o", profile]);
   const primary = join(work, "primary.wasm"), deferred = join(work, "deferred.wasm");
   const told = execFileSync(wasmSplit, [wasm, "--profile", profile, "-o1", primary, "-o2",
                                            deferred, "--verbose", ...features]).toString();
