@@ -73,40 +73,60 @@ var Leafnook = (function () {
   // browser) fetches both before it starts: its room soon needs the rest.
   var restFile = "assets/leafnook.deferred.wasm";
   var primary = null;  // the first part's exports, which the rest links to
+  var build = "";      // the build both parts name (tools/split.mjs)
   var rest = "whole";  // "whole" (one part), "later", "fetching" or "loaded"
   var restHow = "";    // "after the first frame", "before the start" or "on demand"
 
+  function buildOf(module) {
+    var named = WebAssembly.Module.customSections(module, "leafnook.build");
+    return named.length ? String.fromCharCode.apply(null, new Uint8Array(named[0])) : "";
+  }
+
+  // Another build's rest would run its code on this build's memory, every address of its data
+  // off by what changed between them, and save what it made of the game: it is never linked.
+  function sameBuild(module) {
+    var its = buildOf(module);
+    if (its !== build)
+      throw new Error("Leafnook: the rest of the game that came is from another build (" +
+                      (its || "none") + ", not " + build + "); reload the page when online");
+    return module;
+  }
+
+  // Named by the build, so that no cache on the way hands over another build's rest.
+  function restUrl() { return restFile + "?build=" + build; }
+
   function linkRest(module, how) {
     if (rest === "loaded") return;
+    sameBuild(module);
     // The rest puts its functions into the first part's table, where the placeholders were.
     new WebAssembly.Instance(module, {primary: primary});
     rest = "loaded";
     restHow = how;
   }
 
-  function fetchRest() {
-    return fetch(restFile, {credentials: "same-origin"}).then(function (r) {
+  function fetchRest(url) {
+    return fetch(url || restUrl(), {credentials: "same-origin"}).then(function (r) {
       if (!r.ok) throw new Error("HTTP " + r.status);
       return r.arrayBuffer();
-    }).then(function (bytes) { return WebAssembly.compile(bytes); });
+    }).then(function (bytes) { return WebAssembly.compile(bytes); }).then(sameBuild);
   }
 
   function fetchRestAfterFirstFrame() {
     if (rest !== "later") return;
     rest = "fetching";
-    fetchRest().then(function (module) { linkRest(module, "after the first frame"); },
-                     function (e) {
-                       if (rest === "fetching") rest = "later";
-                       console.warn("Leafnook: the rest of the game is fetched when first " +
-                                    "needed, as it could not be fetched now: " + e);
-                     });
+    fetchRest().then(function (module) { linkRest(module, "after the first frame"); })
+        .catch(function (e) {
+          if (rest === "fetching") rest = "later";
+          console.warn("Leafnook: the rest of the game is fetched when first needed, as it " +
+                       "could not be fetched now: " + e);
+        });
   }
 
   function loadRestNow() {
     if (rest === "loaded") return;
     var xhr = new XMLHttpRequest();
     try {
-      xhr.open("GET", restFile, false);
+      xhr.open("GET", restUrl(), false);
       // Bytes, one per character: a waiting request cannot ask for an ArrayBuffer.
       xhr.overrideMimeType("text/plain; charset=x-user-defined");
       xhr.send();
@@ -153,9 +173,11 @@ var Leafnook = (function () {
         ? WebAssembly.instantiateStreaming(fetch(file, {credentials: "same-origin"}), imports)
               .catch(fromBytes)
         : fromBytes();
-    var before = hasStoredGame() ? fetchRest() : null;
+    // Asked for beside the first part, before this build is known: its name is checked after.
+    var before = hasStoredGame() ? fetchRest(restFile) : null;
     first.then(function (result) {
       primary = result.instance.exports;
+      build = buildOf(result.module);
       for (var name in primary)
         if (primary[name] instanceof WebAssembly.Table) table = primary[name];
       var split = WebAssembly.Module.imports(result.module).some(function (i) {
@@ -164,7 +186,7 @@ var Leafnook = (function () {
       rest = split ? "later" : "whole";
       if (!split || !before) return done(result.instance, result.module);
       rest = "fetching";
-      before.then(function (module) { linkRest(module, "before the start"); }, function (e) {
+      before.then(function (module) { linkRest(module, "before the start"); }).catch(function (e) {
         rest = "later";
         console.warn("Leafnook: the rest of the game is fetched when first needed: " + e);
       }).then(function () { done(result.instance, result.module); });

@@ -22,8 +22,11 @@ self.addEventListener("fetch", (event) => {
     fetch(request)
       .then((response) => {
         if (response.ok) {
-          const copy = response.clone();
-          caches.open(CACHE).then((c) => c.put(request, copy));
+          // One copy of each file, whatever the query (the rest is asked for by its build): the
+          // cache is read ignoring it.
+          const copy = response.clone(), key = new URL(request.url);
+          key.search = "";
+          caches.open(CACHE).then((c) => c.put(key.href, copy));
         }
         return response;
       })

@@ -1,12 +1,15 @@
 // The game's code comes in two parts: what a new player's start runs, and the rest, fetched once
 // the first frame is drawn. Whenever the rest arrives, the game plays the same.
 import assert from "node:assert/strict";
+import {readFileSync} from "node:fs";
+import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, phone, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, phone, site, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
-const REST = "**/assets/leafnook.deferred.wasm";
+// Asked for by its build: assets/leafnook.deferred.wasm?build=...
+const REST = /\/assets\/leafnook\.deferred\.wasm(\?|$)/;
 
 async function open() {
   const {context, page} = await phone(env.browser);
@@ -85,4 +88,28 @@ test("a new player's first seconds need only the first part, in each language an
   }));
   for (const s of seen)
     assert.deepEqual(s, {...s, errors: [], rest: "later", playing: true}, JSON.stringify(s));
+});
+
+test("a rest from another build is never linked, and says so", async () => {
+  const {context, page, errors} = await open();
+  // The build's name ends each part (tools/split.mjs); another build's rest has another.
+  const bytes = readFileSync(join(site, "assets", "leafnook.deferred.wasm"));
+  const other = Buffer.concat([bytes.subarray(0, bytes.length - 16), Buffer.from("0".repeat(16))]);
+  const asked = [], warnings = [];
+  page.on("console", (m) => { if (m.type() === "warning") warnings.push(m.text()); });
+  await page.route(REST, (route) => {
+    asked.push(new URL(route.request().url()).searchParams.get("build"));
+    route.fulfill({status: 200, contentType: "application/wasm", body: other});
+  });
+  await page.goto(env.url);
+  await firstFrame(page);
+  await page.waitForFunction(() => Leafnook.code().rest === "later");
+  // Asked for by this build's name, so that no cache hands over another's.
+  assert.equal(asked[0], bytes.subarray(bytes.length - 16).toString());
+  await assert.rejects(page.evaluate(() => Leafnook.run("debug gold 5")), /from another build/);
+  assert.equal((await page.evaluate(() => Leafnook.code())).rest, "later");
+  // The fetch after the first frame was refused too, and told why.
+  assert.ok(warnings.some((w) => /from another build/.test(w)), warnings.join("\n"));
+  assert.deepEqual(errors, []);
+  await context.close();
 });

@@ -10,6 +10,7 @@
 // --deferred-list writes which functions went to the deferred part, by their places among the
 // module's own functions (imports not counted), one a line.
 import {execFileSync, spawn} from "node:child_process";
+import {createHash} from "node:crypto";
 import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
@@ -93,6 +94,21 @@ async function session(glue, instrumented, {locale, width, height, ratio}) {
   return Buffer.from(new Uint8Array(memory.buffer, at, length));
 }
 
+// A module with a custom section "leafnook.build" holding `build` at its end.
+function withBuild(module, build) {
+  const leb = (n) => {
+    const out = [];
+    do {
+      out.push((n & 0x7f) | (n > 0x7f ? 0x80 : 0));
+      n >>>= 7;
+    } while (n);
+    return out;
+  };
+  const name = Buffer.from("leafnook.build"), text = Buffer.from(build);
+  const body = Buffer.concat([Buffer.from(leb(name.length)), name, text]);
+  return Buffer.concat([module, Buffer.from([0, ...leb(body.length)]), body]);
+}
+
 if (args[0] === "--session") {
   const [, glue, instrumented, out, which] = args;
   writeFileSync(out, await session(readFileSync(glue, "utf8"), readFileSync(instrumented),
@@ -136,9 +152,15 @@ try {
     const numbers = line.replace("Splitting out functions:", "").split(",").map((s) => s.trim());
     writeFileSync(option("--deferred-list"), numbers.filter(Boolean).join("\n") + "\n");
   }
+  // Both parts name the build they come from: a first part linked with another build's rest
+  // would run that build's code on its own memory, with every address of its data shifted by
+  // whatever changed, and would save what it made of the player's game. app.js refuses such a
+  // rest, and asks for the rest by this name so that no cache can hand over an older one.
+  const build = createHash("sha256").update(readFileSync(wasm)).digest("hex").slice(0, 16);
   mkdirSync(join(site, "assets"), {recursive: true});
-  copyFileSync(primary, wasm);
-  copyFileSync(deferred, join(site, "assets", "leafnook.deferred.wasm"));
+  writeFileSync(wasm, withBuild(readFileSync(primary), build));
+  writeFileSync(join(site, "assets", "leafnook.deferred.wasm"),
+                withBuild(readFileSync(deferred), build));
 } finally {
   rmSync(work, {recursive: true, force: true});
 }
