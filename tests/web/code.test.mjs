@@ -81,13 +81,18 @@ test("a new player's first seconds need only the first part, in each language an
     await page.waitForTimeout(2500);
     const after = await page.evaluate(() => ({code: Leafnook.code().rest,
                                               loops: window.leafnookFrameTimes.frames}));
-    const problems = [...errors];  // leaving the page calls into the rest too
+    // Looking away and leaving save the game, which a page being left cannot fetch for.
+    await page.evaluate(() => {
+      for (const type of ["blur", "focus", "pagehide"]) window.dispatchEvent(new Event(type));
+    });
+    const saved = await page.evaluate(() => localStorage.getItem("leafnook:saves") !== null);
     await context.close();
-    return {locale, viewport, errors: problems, rest: after.code,
-            playing: after.loops > loops + 30};
+    return {locale, viewport, errors, rest: after.code, playing: after.loops > loops + 30,
+            saved};
   }));
   for (const s of seen)
-    assert.deepEqual(s, {...s, errors: [], rest: "later", playing: true}, JSON.stringify(s));
+    assert.deepEqual(s, {...s, errors: [], rest: "later", playing: true, saved: true},
+                     JSON.stringify(s));
 });
 
 test("a rest from another build is never linked, and says so", async () => {

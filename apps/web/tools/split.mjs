@@ -37,6 +37,8 @@ const kSessions = [
 // (the save's check every second) runs as it does for a player waiting for the rest on a slow
 // link.
 const kSeconds = 3, kFps = 60;
+// app.js's Lifecycle.
+const kLifecycle = {hidden: 0, visible: 1, blur: 2, focus: 3, pageHide: 4};
 
 // A new player's start of the game, as app.js starts it in a page; returns the profile.
 async function session(glue, instrumented, {locale, width, height, ratio}) {
@@ -86,6 +88,12 @@ async function session(glue, instrumented, {locale, width, height, ratio}) {
     Module._leaf_frame(1 / kFps);
     await new Promise((next) => setTimeout(next, 1000 / kFps));
   }
+  // Then the player looks away and back, and leaves before the rest has come: what saves the
+  // game on the way out cannot wait for it, as a page being left may not fetch at all.
+  const {hidden, visible, blur, focus, pageHide} = kLifecycle;
+  for (const what of [blur, hidden, visible, focus]) Module._leaf_lifecycle(what);
+  for (let i = 0; i < 10; i++) Module._leaf_frame(1 / kFps);
+  Module._leaf_lifecycle(pageHide);
   if (problems.length) throw new Error("the game reported problems:\n  " + problems.join("\n  "));
   const memory = Object.values(instance.exports).find((v) => v instanceof WebAssembly.Memory);
   const room = 1 << 20;
