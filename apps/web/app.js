@@ -84,6 +84,8 @@ var Leafnook = (function () {
 
   // Another build's rest would run its code on this build's memory, every address of its data
   // off by what changed between them, and save what it made of the game: it is never linked.
+  // Checked on linking, once the first part has named this build (a returning player's rest may
+  // come before it).
   function sameBuild(module) {
     var its = buildOf(module);
     if (its !== build)
@@ -108,7 +110,7 @@ var Leafnook = (function () {
     return fetch(url || restUrl(), {credentials: "same-origin"}).then(function (r) {
       if (!r.ok) throw new Error("HTTP " + r.status);
       return r.arrayBuffer();
-    }).then(function (bytes) { return WebAssembly.compile(bytes); }).then(sameBuild);
+    }).then(function (bytes) { return WebAssembly.compile(bytes); });
   }
 
   function fetchRestAfterFirstFrame() {

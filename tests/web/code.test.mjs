@@ -48,6 +48,8 @@ test("a returning player's page fetches both parts before it starts", async () =
   const {run} = drive(page);
   assert.equal(await run("debug gold 777"), "");
   assert.equal(await run("lifecycle pause"), "");  // saves
+  // The rest, the smaller part, comes before the first part that names the build.
+  await page.route(/\/leafnook\.wasm$/, (route) => setTimeout(() => route.continue(), 500));
   await page.reload();
   await firstFrame(page);
   assert.deepEqual(await page.evaluate(() => Leafnook.code()),
