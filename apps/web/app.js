@@ -101,7 +101,7 @@ var Leafnook = (function () {
     if (rest === "loaded") return;
     sameBuild(module);
     // The rest puts its functions into the first part's table, where the placeholders were.
-    new WebAssembly.Instance(module, {primary: primary});
+    new WebAssembly.Instance(module, {a: primary});
     rest = "loaded";
     restHow = how;
   }
@@ -156,7 +156,7 @@ var Leafnook = (function () {
   // each function of the rest, named by its place in the table.
   function instantiate(imports, done) {
     var table = null;
-    imports.placeholder = new Proxy({}, {
+    imports.p = new Proxy({}, {
       get: function (target, index) {
         return function () {
           loadRestNow();
@@ -183,7 +183,7 @@ var Leafnook = (function () {
       for (var name in primary)
         if (primary[name] instanceof WebAssembly.Table) table = primary[name];
       var split = WebAssembly.Module.imports(result.module).some(function (i) {
-        return i.module === "placeholder";
+        return i.module === "p";
       });
       rest = split ? "later" : "whole";
       if (!split || !before) return done(result.instance, result.module);

@@ -152,8 +152,12 @@ try {
   const profile = join(work, "new-players.prof");
   execFileSync(wasmSplit, ["--merge-profiles", ...profiles, "-o", profile]);
   const primary = join(work, "primary.wasm"), deferred = join(work, "deferred.wasm");
+  // One-letter namespaces for the placeholders the first part imports and for what the rest
+  // imports from it (app.js names them too): each of about a thousand imports names its own.
   const told = execFileSync(wasmSplit, [wasm, "--profile", profile, "-o1", primary, "-o2",
-                                           deferred, "--verbose", ...features]).toString();
+                                           deferred, "--placeholder-namespace", "p",
+                                           "--import-namespace", "a", "--verbose",
+                                           ...features]).toString();
   if (option("--whole")) copyFileSync(wasm, option("--whole"));
   if (option("--deferred-list")) {
     const line = told.split("\n").find((l) => l.startsWith("Splitting out functions:")) || "";
