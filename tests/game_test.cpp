@@ -223,6 +223,25 @@ TEST_F(GameTest, ProgressIsSavedWithinTwoSecondsOfAChangeWithoutALifecycleEvent)
   EXPECT_EQ(s["Saves"]["Gold"], 300);
 }
 
+// What the web page does while a new player's code is still coming: the game saves nothing on
+// its own, neither at its checks nor at a pause; released, its next check saves.
+TEST_F(GameTest, AHeldGameSavesNothingOnItsOwnUntilReleased) {
+  struct Release {
+    ~Release() { Velmo::Saves::GameStatusHelper::Hold(false); }
+  } release;
+  Velmo::Saves::GameStatusHelper::Hold(true);
+  Do("wait 3\ndebug gold 300\nwait 3\nlifecycle pause\nlifecycle resume");
+  Restart();  // a crashed tab: whatever was stored is what comes back
+  Do("frames 2");
+  EXPECT_EQ(State()["Saves"]["Gold"], 50) << "a held game saved";
+  Do("debug gold 300\nwait 1");
+  Velmo::Saves::GameStatusHelper::Hold(false);
+  Do("wait 2");
+  Restart();
+  Do("frames 2");
+  EXPECT_EQ(State()["Saves"]["Gold"], 300) << "the first check after the release did not save";
+}
+
 // Save 1 holds one plant and 100 gold, save 2 two plants and 200 gold; then one of the two files
 // is damaged from outside. What comes back is always save 1 whole: never save 2's room with
 // save 1's gold, or the reverse, which would hand out or take away purchases.

@@ -104,6 +104,7 @@ var Leafnook = (function () {
     new WebAssembly.Instance(module, {a: primary});
     rest = "loaded";
     restHow = how;
+    if (started) Module._leaf_rest_coming(0);
   }
 
   function fetchRest(url) {
@@ -1024,6 +1025,9 @@ var Leafnook = (function () {
     resize();
     var lang = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
     var sample = new URLSearchParams(location.search).get("scene") === "sample" ? 1 : 0;
+    // Until the rest has come, a new player has done nothing that needs saving, and saving would
+    // need it (a page being left may fetch nothing): the game waits to save on its own.
+    if (rest === "later" || rest === "fetching") Module._leaf_rest_coming(1);
     Module.ccall("leaf_start", null, ["number", "number", "string", "number"],
                  [canvas.width, canvas.height, lang, sample]);
     display();

@@ -24,6 +24,7 @@
 #include "platform/text_layout.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
+#include "state/saves.hpp"
 #include "tutorial/tutorial_hand.hpp"
 #include "web_store.hpp"
 
@@ -277,6 +278,12 @@ EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
       running->Quit();
       break;
   }
+}
+
+// 1: the rest of the page's code is still coming (a new player's first moments), 0: it has come.
+// The game saves nothing on its own meanwhile; see GameStatusHelper::Hold.
+EMSCRIPTEN_KEEPALIVE void leaf_rest_coming(int coming) {
+  Velmo::Saves::GameStatusHelper::Hold(coming != 0);
 }
 
 #ifdef LEAFNOOK_DRIVER

@@ -362,7 +362,19 @@ bool Saves::SavingFails() {
   return S().failing;
 }
 
+namespace {
+bool& Held() {
+  static bool held = false;
+  return held;
+}
+}  // namespace
+
+void GameStatusHelper::Hold(bool held) {
+  Held() = held;
+}
+
 void GameStatusHelper::OnUpdate() {
+  if (Held()) return;
   State& s = S();
   const double now = leaf::Time::realtimeAsDouble();
   if (now < s.next_check) return;
@@ -820,16 +832,16 @@ void GameStatusHelper::Create() {
 }
 
 void GameStatusHelper::OnAppQuit() {
-  Saves::Save();
+  if (!Held()) Saves::Save();
 }
 void GameStatusHelper::OnAppPause(bool paused) {
-  if (paused) Saves::Save();
+  if (paused && !Held()) Saves::Save();
 }
 void GameStatusHelper::OnAppFocus(bool focused) {
-  if (!focused) Saves::Save();
+  if (!focused && !Held()) Saves::Save();
 }
 void GameStatusHelper::OnDestroy() {
-  Saves::Save();
+  if (!Held()) Saves::Save();
 }
 
 }  // namespace Velmo::Saves

@@ -115,6 +115,10 @@ class GameStatusHelper : public leaf::Component {
   static constexpr const char* OBJECT_NAME = "[Velmo/Saves.Helper]";
   static bool& Created();
   static void Create();
+  // While held, the helper saves nothing on its own: its checks and the lifecycle saves wait.
+  // The web page holds it while a new player's code is still coming (then nothing the player
+  // did can need saving, and saving would need that code); released, its next check saves.
+  static void Hold(bool held);
 
  protected:
   void OnUpdate() override;

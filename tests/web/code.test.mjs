@@ -37,6 +37,8 @@ test("a call into the rest of the code before it has arrived loads it there and 
   assert.equal(await run("tap-world Level/Racks/0/Zones/0"), "");
   await until(`${live(".plants.length")} === 1`);
   assert.deepEqual(await page.evaluate(() => Leafnook.code()), {rest: "loaded", how: "on demand"});
+  // The game held its own saves while the rest was coming; now it saves what was done.
+  await until(`localStorage.getItem("leafnook:saves") !== null`, 5000);
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -83,7 +85,8 @@ test("a new player's first seconds need only the first part, in each language an
     await page.waitForTimeout(2500);
     const after = await page.evaluate(() => ({code: Leafnook.code().rest,
                                               loops: window.leafnookFrameTimes.frames}));
-    // Looking away and leaving save the game, which a page being left cannot fetch for.
+    // Looking away and leaving need nothing of the rest either: a new player has done nothing
+    // there is to save, and the game waits to save until the rest has come.
     await page.evaluate(() => {
       for (const type of ["blur", "focus", "pagehide"]) window.dispatchEvent(new Event(type));
     });
@@ -93,7 +96,7 @@ test("a new player's first seconds need only the first part, in each language an
             saved};
   }));
   for (const s of seen)
-    assert.deepEqual(s, {...s, errors: [], rest: "later", playing: true, saved: true},
+    assert.deepEqual(s, {...s, errors: [], rest: "later", playing: true, saved: false},
                      JSON.stringify(s));
 });
 

@@ -80,6 +80,7 @@ async function session(glue, instrumented, {locale, width, height, ratio}) {
   });
   vm.runInThisContext(glue, {filename: "leafnook.js"});
   await started;
+  Module._leaf_rest_coming(1);  // as app.js does while the rest is coming
   Module.ccall("leaf_start", null, ["number", "number", "string", "number"],
                [width, height, locale, 0]);
   Module._leaf_display(ratio, 0);
@@ -88,8 +89,8 @@ async function session(glue, instrumented, {locale, width, height, ratio}) {
     Module._leaf_frame(1 / kFps);
     await new Promise((next) => setTimeout(next, 1000 / kFps));
   }
-  // Then the player looks away and back, and leaves before the rest has come: what saves the
-  // game on the way out cannot wait for it, as a page being left may not fetch at all.
+  // Then the player looks away and back, and leaves before the rest has come: whatever that runs
+  // cannot wait for the rest, as a page being left may not fetch at all.
   const {hidden, visible, blur, focus, pageHide} = kLifecycle;
   for (const what of [blur, hidden, visible, focus]) Module._leaf_lifecycle(what);
   for (let i = 0; i < 10; i++) Module._leaf_frame(1 / kFps);
