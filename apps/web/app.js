@@ -797,14 +797,23 @@ var Leafnook = (function () {
   }
 
   // The canvas as painted in part, against the same frame painted whole on it (another canvas
-  // may resolve fonts differently), which it then shows. The rasteriser smooths some edge pixels
-  // a few levels otherwise inside a clip; what was left unpainted by mistake differs by more.
+  // may resolve fonts differently), which it then shows. Inside a clip the rasteriser smooths a
+  // few edge pixels a little otherwise; something left unpainted by mistake, however faint (a
+  // shadow), differs in many, or by much.
   function compareWithWhole(d, strings, from) {
     var shown = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
     paintFrom(d, strings, from, null);
     var whole = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
-    for (var k = 0; k < whole.length; k++)
-      if (Math.abs(whole[k] - shown[k]) > 48) { regionStats.mismatched++; break; }
+    // Seen between the two: channels apart by more than 8 levels in at most 26 a frame, by more
+    // than 2 in at most 340, by 34 at the most.
+    var near = 0, apart = 0;
+    for (var k = 0; k < whole.length; k++) {
+      var by = Math.abs(whole[k] - shown[k]);
+      if (by > 48 || (by > 8 && ++apart > 64) || (by > 2 && ++near > 2000)) {
+        regionStats.mismatched++;
+        break;
+      }
+    }
     return true;
   }
 
