@@ -635,27 +635,33 @@ var Leafnook = (function () {
     return true;
   }
 
-  function markTiles(box, j) {
+  // The tiles box j covers, as first and last column and row in span; false for an empty box.
+  var span = new Int32Array(4);
+  function tilesUnder(box, j) {
     var x0 = box[j * 4], y0 = box[j * 4 + 1], x1 = box[j * 4 + 2], y1 = box[j * 4 + 3];
-    if (!(x1 > x0 && y1 > y0)) return 0;
-    var c0 = Math.max(0, Math.floor(x0 / TILE)), c1 = Math.min(columns - 1, Math.floor(x1 / TILE));
-    var r0 = Math.max(0, Math.floor(y0 / TILE)), r1 = Math.min(rows - 1, Math.floor(y1 / TILE));
+    if (!(x1 > x0 && y1 > y0)) return false;
+    span[0] = Math.max(0, Math.floor(x0 / TILE));
+    span[1] = Math.min(columns - 1, Math.floor(x1 / TILE));
+    span[2] = Math.max(0, Math.floor(y0 / TILE));
+    span[3] = Math.min(rows - 1, Math.floor(y1 / TILE));
+    return true;
+  }
+
+  // Marks the tiles under box j as changed; how many were not yet.
+  function markTiles(box, j) {
+    if (!tilesUnder(box, j)) return 0;
     var marked = 0;
-    for (var r = r0; r <= r1; r++)
-      for (var col = c0; col <= c1; col++)
+    for (var r = span[2]; r <= span[3]; r++)
+      for (var col = span[0]; col <= span[1]; col++)
         if (!tiles[r * columns + col]) { tiles[r * columns + col] = 1; marked++; }
     return marked;
   }
 
   // Whether command j's box (of c) meets a changed tile.
   function touchesChange(c, j) {
-    var box = c.box;
-    var x0 = box[j * 4], y0 = box[j * 4 + 1], x1 = box[j * 4 + 2], y1 = box[j * 4 + 3];
-    if (!(x1 > x0 && y1 > y0)) return false;
-    var c0 = Math.max(0, Math.floor(x0 / TILE)), c1 = Math.min(columns - 1, Math.floor(x1 / TILE));
-    var r0 = Math.max(0, Math.floor(y0 / TILE)), r1 = Math.min(rows - 1, Math.floor(y1 / TILE));
-    for (var r = r0; r <= r1; r++)
-      for (var col = c0; col <= c1; col++)
+    if (!tilesUnder(c.box, j)) return false;
+    for (var r = span[2]; r <= span[3]; r++)
+      for (var col = span[0]; col <= span[1]; col++)
         if (tiles[r * columns + col]) return true;
     return false;
   }
