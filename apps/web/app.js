@@ -759,20 +759,11 @@ var Leafnook = (function () {
       regionStats.unchanged++;
     } else {
       if (region) {
-        ctx.save();
-        ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ctx.beginPath();
-        for (var r = 0; r < region.length; r++)
-          ctx.rect(region[r][0], region[r][1], region[r][2] - region[r][0],
-                   region[r][3] - region[r][1]);
-        ctx.clip();
-      }
-      paintFrom(d, strings, from, region ? now : null);
-      if (region) {
-        ctx.restore();
+        paintIn(region, d, strings, from, now);
         regionStats.partial++;
-        unsettled = !checkRegions || !compareWithWhole(d, strings, from);
+        unsettled = !checkRegions || !compareWithWhole(region, d, strings, from);
       } else {
+        paintFrom(d, strings, from, null);
         regionStats.whole++;
         unsettled = false;
       }
@@ -802,22 +793,43 @@ var Leafnook = (function () {
     paint(d, strings, from, d.length, from === 0, only);
   }
 
+  // Paints the frame again under the clip of `region`, as draw() does; given `only`, skipping
+  // what lies wholly outside the changed tiles.
+  function paintIn(region, d, strings, from, only) {
+    ctx.save();
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.beginPath();
+    for (var r = 0; r < region.length; r++)
+      ctx.rect(region[r][0], region[r][1], region[r][2] - region[r][0],
+               region[r][3] - region[r][1]);
+    ctx.clip();
+    paintFrom(d, strings, from, only);
+    ctx.restore();
+  }
+
   // The canvas as painted in part, against the same frame painted whole on it (another canvas
-  // may resolve fonts differently), which it then shows. Inside a clip the rasteriser smooths a
-  // few edge pixels a little otherwise; something left unpainted by mistake, however faint (a
-  // shadow), differs in many, or by much.
-  function compareWithWhole(d, strings, from) {
-    var shown = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
+  // may resolve fonts differently), which it then shows, so that the next frame is painted in
+  // part over a whole one. Outside the changed tiles the two must be the same pixels: a pixel
+  // there that differs was left unpainted (a trail, a stale piece). Inside, the rasteriser
+  // smooths edges near a clip's border otherwise than without one, so there the part is held
+  // to the same frame painted under the same clip without skipping anything: a pixel that
+  // differs belongs to something skipped by mistake.
+  function compareWithWhole(region, d, strings, from) {
+    var w = canvas.width, h = canvas.height;
+    var shown = ctx.getImageData(0, 0, w, h).data;
+    paintIn(region, d, strings, from, null);
+    var unskipped = ctx.getImageData(0, 0, w, h).data;
     paintFrom(d, strings, from, null);
-    var whole = ctx.getImageData(0, 0, canvas.width, canvas.height).data;
-    // Seen between the two: channels apart by more than 8 levels in at most 26 a frame, by more
-    // than 2 in at most 340, by 34 at the most.
-    var near = 0, apart = 0;
-    for (var k = 0; k < whole.length; k++) {
-      var by = Math.abs(whole[k] - shown[k]);
-      if (by > 48 || (by > 8 && ++apart > 64) || (by > 2 && ++near > 2000)) {
-        regionStats.mismatched++;
-        break;
+    var whole = ctx.getImageData(0, 0, w, h).data;
+    for (var y = 0, k = 0; y < h; y++) {
+      var row = Math.floor(y / TILE) * columns;
+      for (var x = 0; x < w; x++, k += 4) {
+        var against = tiles[row + Math.floor(x / TILE)] ? unskipped : whole;
+        if (against[k] !== shown[k] || against[k + 1] !== shown[k + 1] ||
+            against[k + 2] !== shown[k + 2]) {
+          regionStats.mismatched++;
+          return true;
+        }
       }
     }
     return true;
