@@ -552,7 +552,10 @@ var Leafnook = (function () {
     var n = 0;
     for (var i = 0; i + 1 < d.length; i += 2 + d[i + 1]) n++;
     var c = {d: d, strings: strings, n: n, at: new Int32Array(n), hash: new Int32Array(n),
-             box: new Float32Array(n * 4)};
+             box: new Float32Array(n * 4), clip: new Int32Array(n)};
+    // A command drawn under other clips paints other pixels, outside its clip's box too: it is
+    // known by its clips as well (clip[j]: the push it is drawn under, or -1).
+    var clips = [], clipHashes = [];
     var j = 0;
     for (var i = 0; i + 1 < d.length; j++) {
       var op = d[i], a = i + 2, end = a + d[i + 1];
@@ -606,7 +609,16 @@ var Leafnook = (function () {
           x0 = x1 = y0 = y1 = NaN;
       }
       c.at[j] = i;
+      c.clip[j] = clips.length ? clips[clips.length - 1] : -1;
+      if (clips.length) h = Math.imul(h ^ clipHashes[clipHashes.length - 1], 16777619);
       c.hash[j] = h;
+      if (op === Op.CLIP_PUSH) {
+        clips.push(j);
+        clipHashes.push(h);
+      } else if (op === Op.CLIP_POP) {
+        clips.pop();
+        clipHashes.pop();
+      }
       // A polygon filled in one path with the one before it (as paint() joins them) shows their
       // shared edge otherwise than each filled alone: which it is belongs to both.
       if (op === Op.POLYGON && j > 0 && i !== from && d[c.at[j - 1]] === Op.POLYGON &&
@@ -621,9 +633,17 @@ var Leafnook = (function () {
     return c;
   }
 
+  // Command j of c and command k of o say the same, under the same clips.
+  function sameCommand(c, j, o, k) {
+    if (!sameContent(c, j, o, k)) return false;
+    for (var p = c.clip[j], q = o.clip[k]; p >= 0 || q >= 0; p = c.clip[p], q = o.clip[q])
+      if (p < 0 || q < 0 || !sameContent(c, p, o, q)) return false;
+    return true;
+  }
+
   // Command j of c and command k of o say the same (texts compared as texts: each frame numbers
   // its strings anew).
-  function sameCommand(c, j, o, k) {
+  function sameContent(c, j, o, k) {
     var i = c.at[j], e = o.at[k], d = c.d, f = o.d, n = 2 + d[i + 1];
     if (d[i] !== f[e] || d[i + 1] !== f[e + 1]) return false;
     var op = d[i];

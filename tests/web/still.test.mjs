@@ -133,3 +133,49 @@ test("a frame that changes part of the screen paints only there, as the whole fr
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// A command that is the same as last frame's but drawn under other clips paints other pixels,
+// outside the clips' boxes too. Each case draws a red block clipped to a corner, or not, frame
+// after frame, and reads the canvas well outside the corner, where the block shows or not.
+test("a command that comes out of a clip or goes under one is painted again where it shows",
+     async () => {
+  const {context, page} = await phone(env.browser);
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  const seen = await page.evaluate(() => {
+    const rect = (x, y, w, h, rgba) => [4, 14, x, y, w, h, 0, ...rgba, 0, 0, 0, 0, 0];
+    const wall = rect(0, 0, 1170, 2532, [0.9, 0.9, 0.9, 1]);
+    const block = rect(0, 0, 600, 600, [0.8, 0.1, 0.1, 1]);
+    const push = [7, 4, 0, 0, 100, 100], pop = [8, 0];
+    const frames = {
+      clipped: [...wall, ...push, ...block, ...pop],
+      out: [...wall, ...block, ...push, ...pop],
+      afterItsEnd: [...wall, ...push, ...pop, ...block],
+      endAfterIt: [...wall, ...push, ...pop, ...push, ...block, ...pop],
+    };
+    const steps = ["clipped", "out", "clipped", "afterItsEnd", "endAfterIt", "out"];
+    const canvas = document.getElementById("game");
+    const at = () => canvas.getContext("2d").getImageData(400, 400, 1, 1).data[1] < 100;
+    const paint = (name) => Leafnook.draw(new Float32Array(frames[name]), []);
+    Leafnook.checkRegions(false);
+    const shows = [];
+    const partial = Leafnook.regions().partial;
+    for (const name of steps) {
+      paint(name);
+      shows.push([name, at()]);
+    }
+    Leafnook.checkRegions(true);
+    const before = Leafnook.regions().mismatched;
+    for (const name of steps) paint(name);
+    return {shows, partial: Leafnook.regions().partial - partial,
+            mismatched: Leafnook.regions().mismatched - before};
+  });
+  assert.deepEqual(seen.shows, [["clipped", false], ["out", true], ["clipped", false],
+                                ["afterItsEnd", true], ["endAfterIt", false], ["out", true]]);
+  assert.ok(seen.partial >= 10, JSON.stringify(seen));
+  assert.equal(seen.mismatched, 0, JSON.stringify(seen));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
