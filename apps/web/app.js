@@ -391,10 +391,6 @@ var Leafnook = (function () {
       ctx.beginPath(); ctx.moveTo(x, y - s * 0.25); ctx.lineTo(x, y); ctx.lineTo(x + s * 0.2, y);
       ctx.stroke();
     },
-    hand: function (x, y, s) {
-      roundRect(x - s * 0.2, y - s * 0.05, s * 0.45, s * 0.45, s * 0.12); ctx.fill();
-      roundRect(x - s * 0.2, y - s * 0.45, s * 0.13, s * 0.5, s * 0.06); ctx.fill();
-    },
     star: function (x, y, s) {
       ctx.beginPath();
       for (var i = 0; i < 10; i++) {
