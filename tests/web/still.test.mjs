@@ -21,15 +21,21 @@ async function over(page, ms) {
   return {ticks: b.ticks - a.ticks, paints: b.paints - a.paints, time: b.time - a.time};
 }
 
-// A phone under reduced motion, past the guide, once the first likes timer has run out into a
-// bubble that then waits without bobbing: nothing on the screen moves.
-async function stillRoom() {
+// A phone with the page drawn, its errors collected.
+async function drawn({reducedMotion = false} = {}) {
   const {context, page} = await phone(env.browser);
-  await page.emulateMedia({reducedMotion: "reduce"});
+  if (reducedMotion) await page.emulateMedia({reducedMotion: "reduce"});
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(env.url);
   await firstFrame(page);
+  return {context, page, errors};
+}
+
+// A phone under reduced motion, past the guide, once the first likes timer has run out into a
+// bubble that then waits without bobbing: nothing on the screen moves.
+async function stillRoom() {
+  const {context, page, errors} = await drawn({reducedMotion: true});
   const driver = drive(page);
   assert.equal(await driver.run("debug tutorial-step -1"), "");
   const rewards = driver.live(".rewards");
@@ -96,11 +102,7 @@ test("a canvas given back blank is painted again in a still room", async () => {
 // checked here against the same frame painted whole.
 test("a frame that changes part of the screen paints only there, as the whole frame would look",
      async () => {
-  const {context, page} = await phone(env.browser);
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(env.url);
-  await firstFrame(page);
+  const {context, page, errors} = await drawn();
   await page.evaluate(() => Leafnook.checkRegions(true));
   const {run, touch, until, live} = drive(page);
   const ok = async (line) => assert.equal(await run(line), "", line);
@@ -139,11 +141,7 @@ test("a frame that changes part of the screen paints only there, as the whole fr
 // after frame, and reads the canvas well outside the corner, where the block shows or not.
 test("a command that comes out of a clip or goes under one is painted again where it shows",
      async () => {
-  const {context, page} = await phone(env.browser);
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(env.url);
-  await firstFrame(page);
+  const {context, page, errors} = await drawn();
   const seen = await page.evaluate(() => {
     const rect = (x, y, w, h, rgba) => [4, 14, x, y, w, h, 0, ...rgba, 0, 0, 0, 0, 0];
     const wall = rect(0, 0, 1170, 2532, [0.9, 0.9, 0.9, 1]);
