@@ -495,7 +495,7 @@ var Leafnook = (function () {
   // changes every polygon, and then nothing is kept until it stops.
   var layer = null, layerCtx = null;
   var layerData = new Float32Array(0);  // the commands the layer holds, as the list had them
-  var previous = new Float32Array(0), previousLength = 0;  // the last frame's list
+  var previous = new Float32Array(0);  // a copy of the last painted frame's list (see draw)
   // Fewer leading polygons than this are painted directly: a copy of the whole canvas costs
   // about what a few dozen small fills do.
   var LAYER_MIN_COMMANDS = 24;
@@ -526,8 +526,7 @@ var Leafnook = (function () {
   // painted by the same commands in the same order as before, so it is left as it is. Extents
   // are counted in tiles; a frame that changes most of the canvas is painted whole.
   var TILE = 64, MOST = 0.6;
-  var kept = false;  // the canvas holds the last painted frame
-  var keptWidth = 0, keptHeight = 0;
+  var kept = false;  // the canvas holds the last painted frame (a resize clears it)
   var lastCommands = null;  // the last painted frame's (see commandsOf)
   var lastFrom = 0;         // where its commands after the still layer began
   var unsettled = false;    // the canvas shows a frame painted in part
@@ -685,7 +684,7 @@ var Leafnook = (function () {
   // The rectangles this frame must paint again over the last one, or null for the whole canvas.
   function changedRegion(now) {
     var last = lastCommands;
-    if (!kept || !last || keptWidth !== canvas.width || keptHeight !== canvas.height) return null;
+    if (!kept || !last) return null;
     columns = Math.ceil(canvas.width / TILE);
     rows = Math.ceil(canvas.height / TILE);
     if (tiles.length !== columns * rows) tiles = new Uint8Array(columns * rows);
@@ -742,7 +741,7 @@ var Leafnook = (function () {
       from = layerData.length;
     } else {
       layerData = new Float32Array(0);
-      var shared = sharedPolygons(d, previous, previousLength);
+      var shared = lastCommands ? sharedPolygons(d, lastCommands.d, lastCommands.d.length) : 0;
       var commands = 0;
       for (var c = 0; c < shared && commands < LAYER_MIN_COMMANDS; c += 2 + d[c + 1]) commands++;
       if (commands >= LAYER_MIN_COMMANDS && !(layer && lost(layerCtx))) {
@@ -766,7 +765,6 @@ var Leafnook = (function () {
     var region = lost(ctx) ? null : changedRegion(now);
     if (previous.length < d.length) previous = new Float32Array(d.length * 2);
     previous.set(d);
-    previousLength = d.length;
     // d is the core's memory, which the next frame overwrites: the copy is what is kept.
     now.d = previous.subarray(0, d.length);
     lastCommands = now;
@@ -784,8 +782,6 @@ var Leafnook = (function () {
         unsettled = false;
       }
       kept = true;
-      keptWidth = canvas.width;
-      keptHeight = canvas.height;
     }
     drawMs += performance.now() - began;
     frames++;
