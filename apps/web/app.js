@@ -775,7 +775,9 @@ var Leafnook = (function () {
       if (region) {
         paintIn(region, d, strings, from, now);
         regionStats.partial++;
-        unsettled = !checkRegions || !compareWithWhole(region, d, strings, from);
+        // The check ends by painting the frame whole.
+        unsettled = !checkRegions;
+        if (checkRegions) compareWithWhole(region, d, strings, from);
       } else {
         paintFrom(d, strings, from, null);
         regionStats.whole++;
@@ -840,11 +842,10 @@ var Leafnook = (function () {
         if (against[k] !== shown[k] || against[k + 1] !== shown[k + 1] ||
             against[k + 2] !== shown[k + 2]) {
           regionStats.mismatched++;
-          return true;
+          return;
         }
       }
     }
-    return true;
   }
 
   // Once frames stop coming, the last one is painted whole, so a screen at rest is always the
