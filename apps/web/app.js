@@ -528,6 +528,11 @@ var Leafnook = (function () {
   var TILE = 64, MOST = 0.6;
   var kept = false;  // the canvas holds the last painted frame (a resize clears it)
   var lastCommands = null;  // the last painted frame's (see commandsOf)
+  // Two sets of commands, this frame's and the last one's, kept and grown as lists grow.
+  var commandSets = [commandSet(), commandSet()];
+  // The last frame's commands by hash: heads[hash & mask] starts a chain through `chain`, in
+  // order; and which of them this frame matched.
+  var heads = new Int32Array(0), chain = new Int32Array(0), matched = new Uint8Array(0);
   var lastFrom = 0;         // where its commands after the still layer began
   var unsettled = false;    // the canvas shows a frame painted in part
   var tiles = new Uint8Array(0), columns = 0, rows = 0;  // the changed tiles, row by row
@@ -540,14 +545,28 @@ var Leafnook = (function () {
     return h;
   }
 
+  function commandSet() {
+    return {d: null, strings: null, n: 0, at: new Int32Array(0), hash: new Int32Array(0),
+            box: new Float32Array(0), clip: new Int32Array(0)};
+  }
+
   // Where each command of d starts and ends, what identifies it (a hash of its numbers and
-  // texts) and the box it may paint, in canvas pixels.
+  // texts) and the box it may paint, in canvas pixels; into the set the last frame does not hold.
   function commandsOf(d, strings, from) {
     var u = new Uint32Array(d.buffer, d.byteOffset, d.length);
     var n = 0;
     for (var i = 0; i + 1 < d.length; i += 2 + d[i + 1]) n++;
-    var c = {d: d, strings: strings, n: n, at: new Int32Array(n), hash: new Int32Array(n),
-             box: new Float32Array(n * 4), clip: new Int32Array(n)};
+    var c = commandSets[0] === lastCommands ? commandSets[1] : commandSets[0];
+    if (c.at.length < n) {
+      var room = n * 2;
+      c.at = new Int32Array(room);
+      c.hash = new Int32Array(room);
+      c.box = new Float32Array(room * 4);
+      c.clip = new Int32Array(room);
+    }
+    c.d = d;
+    c.strings = strings;
+    c.n = n;
     // A command drawn under other clips paints other pixels, outside its clip's box too: it is
     // known by its clips as well (clip[j]: the push it is drawn under, or -1).
     var clips = [], clipHashes = [];
@@ -689,20 +708,29 @@ var Leafnook = (function () {
     rows = Math.ceil(canvas.height / TILE);
     if (tiles.length !== columns * rows) tiles = new Uint8Array(columns * rows);
     else tiles.fill(0);
-    // The last frame's commands by hash, each list in order; matches only go forward, so what
+    // The last frame's commands by hash, each chain in order; matches only go forward, so what
     // is matched keeps its order.
-    var byHash = new Map();
-    for (var k = 0; k < last.n; k++) {
-      var list = byHash.get(last.hash[k]);
-      if (list) list.push(k); else byHash.set(last.hash[k], [k]);
+    var size = 1;
+    while (size < last.n * 2) size *= 2;
+    if (heads.length !== size) heads = new Int32Array(size);
+    heads.fill(-1);
+    if (chain.length < last.n) {
+      chain = new Int32Array(last.n * 2);
+      matched = new Uint8Array(last.n * 2);
     }
-    var matched = new Uint8Array(last.n), after = -1, marked = 0;
+    matched.fill(0, 0, last.n);
+    var mask = size - 1;
+    for (var k = last.n - 1; k >= 0; k--) {
+      chain[k] = heads[last.hash[k] & mask];
+      heads[last.hash[k] & mask] = k;
+    }
+    var after = -1, marked = 0;
     for (var j = 0; j < now.n; j++) {
-      var found = -1, candidates = byHash.get(now.hash[j]);
-      if (candidates) {
-        while (candidates.length && candidates[0] <= after) candidates.shift();
-        for (var q = 0; q < candidates.length && q < 4; q++)
-          if (sameCommand(now, j, last, candidates[q])) { found = candidates[q]; break; }
+      var found = -1, tried = 0;
+      for (var q = heads[now.hash[j] & mask]; q >= 0 && tried < 4; q = chain[q]) {
+        if (q <= after || last.hash[q] !== now.hash[j]) continue;
+        tried++;
+        if (sameCommand(now, j, last, q)) { found = q; break; }
       }
       if (found >= 0) {
         matched[found] = 1;
