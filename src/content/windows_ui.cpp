@@ -335,8 +335,10 @@ void BuildTutorial(TutorialWindow& t, GameObject* plants_button, GameObject* bui
   }
   t._plantsHandPoint = plants_button;
   t._buildingHandPoint = building_button;
-  // The built-in hand of the first stage, under the shop button.
-  GameObject* hand = Rect(plants_button, "TutorialHand", {1, 0.5f}, {-10, 0}, {150, 150}, {0, 1});
+  // The built-in hand of the first stage: its fingertip on the shop button's rim, above the
+  // middle, so that the hand hanging from it stays clear of the label under the button (a long
+  // caption, as in Russian, reaches well past the button's sides).
+  GameObject* hand = Rect(plants_button, "TutorialHand", {1, 0.5f}, {-25, 60}, {150, 150}, {0, 1});
   Panel(hand, {1, 1, 1, 1}, 0, false)->sprite = "icon:hand";
   hand->SetActive(false);
   t._tutorialHand = hand;
