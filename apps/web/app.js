@@ -105,6 +105,7 @@ var Leafnook = (function () {
     rest = "loaded";
     restHow = how;
     if (started) Module._leaf_rest_coming(0);
+    releaseInput();
   }
 
   function fetchRest(url) {
@@ -122,7 +123,42 @@ var Leafnook = (function () {
           if (rest === "fetching") rest = "later";
           console.warn("Leafnook: the rest of the game is fetched when first needed, as it " +
                        "could not be fetched now: " + e);
-        });
+        }).then(releaseInput);
+  }
+
+  // The player's input that comes while the rest is on its way waits for it, in order, rather
+  // than loading it there and then with the page stopped (on a slow link, for seconds): the
+  // room goes on moving and the touch takes effect once the rest is in. A drag's moves wait as
+  // its latest one. Input waits no longer than HOLD_MS; then the rest is loaded as any call
+  // into it loads it.
+  var HOLD_MS = 4000;
+  var heldInput = [], holdTimer = 0;
+
+  function holdingInput() { return rest === "fetching" || (rest === "later" && frames === 0); }
+
+  // Passes the input on now, or once the rest has come; `pointer` names a move's pointer.
+  function input(call, pointer) {
+    if (!heldInput.length && !holdingInput()) return call();
+    var last = heldInput[heldInput.length - 1];
+    if (pointer !== undefined && last && last.pointer === pointer) last.call = call;
+    else heldInput.push({call: call, pointer: pointer});
+    if (!holdTimer) {
+      holdTimer = setTimeout(function () {
+        holdTimer = 0;
+        try { loadRestNow(); } catch (e) { console.error(String(e)); }
+        releaseInput();
+      }, HOLD_MS);
+    }
+  }
+
+  function releaseInput() {
+    if (holdTimer) clearTimeout(holdTimer);
+    holdTimer = 0;
+    var calls = heldInput;
+    heldInput = [];
+    for (var k = 0; k < calls.length; k++) {
+      try { calls[k].call(); } catch (e) { console.error(String(e)); }
+    }
   }
 
   function loadRestNow() {
@@ -1077,8 +1113,9 @@ var Leafnook = (function () {
         unlockAudio();
       }
       var r = canvas.getBoundingClientRect();
-      Module._leaf_pointer(e.pointerId, phase, (e.clientX - r.left) * dpr,
-                           (e.clientY - r.top) * dpr);
+      var x = (e.clientX - r.left) * dpr, y = (e.clientY - r.top) * dpr, id = e.pointerId;
+      input(function () { Module._leaf_pointer(id, phase, x, y); },
+            phase === 1 ? id : undefined);
       e.preventDefault();
     };
   }
@@ -1118,13 +1155,15 @@ var Leafnook = (function () {
       var key = Key[e.key];
       if (key === undefined || e.altKey || e.ctrlKey || e.metaKey) return;
       if (document.getElementById("ads").style.display === "flex") return;
-      Module._leaf_key(key, e.shiftKey ? 1 : 0);
+      var shift = e.shiftKey ? 1 : 0;
+      input(function () { Module._leaf_key(key, shift); });
       e.preventDefault();
     });
     canvas.addEventListener("wheel", function (e) {
       var r = canvas.getBoundingClientRect();
       var dy = e.deltaY * (e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? r.height : 1);
-      Module._leaf_wheel((e.clientX - r.left) * dpr, (e.clientY - r.top) * dpr, dy * dpr);
+      var x = (e.clientX - r.left) * dpr, y = (e.clientY - r.top) * dpr, by = dy * dpr;
+      input(function () { Module._leaf_wheel(x, y, by); });
       e.preventDefault();
     }, {passive: false});
     document.addEventListener("gesturestart", function (e) { e.preventDefault(); });

@@ -43,6 +43,63 @@ test("a call into the rest of the code before it has arrived loads it there and 
   await context.close();
 });
 
+// A real touch of the guide's shop button (anchored at the bottom, 260 reference pixels left of
+// the middle, 250 up), found without the driver, which lives in the rest.
+async function tapShop(page) {
+  const shop = await page.evaluate(() => {
+    const c = document.getElementById("game");
+    const scale = Math.min(c.width / 1080, c.height / 1920);
+    const r = c.getBoundingClientRect();
+    return {x: r.left + (c.width / 2 - 260 * scale) * c.clientWidth / c.width,
+            y: r.top + (c.height - 250 * scale) * c.clientHeight / c.height};
+  });
+  await page.touchscreen.tap(shop.x, shop.y);
+}
+
+test("a touch made while the rest of the code is coming waits for it, the page still moving",
+     async () => {
+  const {context, page, errors} = await open();
+  let arrive;
+  const arrived = new Promise((done) => (arrive = done));
+  await page.route(REST, async (route) => {
+    if (route.request().resourceType() === "fetch") await arrived;
+    route.continue();
+  });
+  await page.goto(env.url);
+  await firstFrame(page);
+  await tapShop(page);
+  const ran = await page.evaluate(() => window.leafnookFrameTimes.frames);
+  await page.waitForTimeout(600);
+  // The game's frames went on; the touch did not have the rest loaded there and then.
+  assert.ok(await page.evaluate(() => window.leafnookFrameTimes.frames) > ran + 5);
+  assert.equal((await page.evaluate(() => Leafnook.code())).rest, "fetching");
+  arrive();
+  const {until, live} = drive(page);
+  await page.waitForFunction(() => Leafnook.code().rest === "loaded");
+  assert.deepEqual(await page.evaluate(() => Leafnook.code()),
+                   {rest: "loaded", how: "after the first frame"});
+  // The touch that waited opened the shop.
+  await until(`${live(".windows.Plants")} === true`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
+test("a touch waits a few seconds at most for a rest that does not come, then loads it", async () => {
+  const {context, page, errors} = await open();
+  await page.route(REST, (route) => {
+    if (route.request().resourceType() !== "fetch") route.continue();
+  });
+  await page.goto(env.url);
+  await firstFrame(page);
+  await tapShop(page);
+  const {until, live} = drive(page);
+  await page.waitForFunction(() => Leafnook.code().rest === "loaded", null, {timeout: 15000});
+  assert.deepEqual(await page.evaluate(() => Leafnook.code()), {rest: "loaded", how: "on demand"});
+  await until(`${live(".windows.Plants")} === true`);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a returning player's page fetches both parts before it starts", async () => {
   const {context, page, errors} = await open();
   await page.goto(env.url);
