@@ -560,8 +560,10 @@ var Leafnook = (function () {
   // unmatched one lies (this frame's or the last's) is painted again, over what the canvas kept:
   // a bobbing bubble repaints its own square, not the room. A pixel outside every such place is
   // painted by the same commands in the same order as before, so it is left as it is. Extents
-  // are counted in tiles; a frame that changes most of the canvas is painted whole.
-  var TILE = 64, MOST = 0.6;
+  // are counted in tiles; a frame that changes most of the canvas is painted whole. Tiles of 32
+  // pixels repaint less around a small change than 64 did, for more rectangles in the clip: the
+  // planted room showed about a sixth more frames at a 4x slowdown (16 was no better again).
+  var TILE = 32, MOST = 0.6;
   var kept = false;  // the canvas holds the last painted frame (a resize clears it)
   var lastCommands = null;  // the last painted frame's (see commandsOf)
   // Two sets of commands, this frame's and the last one's, kept and grown as lists grow.
