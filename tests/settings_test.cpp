@@ -58,6 +58,29 @@ TEST_F(SettingsTest, TwoPressesRestoreEachSwitchAndItsIcon) {
   EXPECT_TRUE(s["Saves"]["Sounds"]);
 }
 
+TEST_F(SettingsTest, TheCardOpensClearOfTheGuidesBannerAndBackUnderTheGearWithout) {
+  auto bounds = [](const GameObject& o) { return o.GetComponent<RectTransform>()->ScreenBounds(); };
+  auto overlap = [](ScreenRect a, ScreenRect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+  };
+  Do("press Settings/Switch\nframes 1");
+  const ScreenRect alone = bounds(*S()._content);
+  Do("press Settings/Switch\ndebug tutorial-step 0\nwait 1");
+  ASSERT_FALSE(State()["tutorial"]["text"].is_null()) << "the guide's banner shows";
+  const GameObject& banner = S()._keepClearOf->gameObject();
+  Do("press Settings/Switch\nframes 1");
+  const ScreenRect under = bounds(*S()._content);
+  EXPECT_FALSE(overlap(under, bounds(banner)));
+  EXPECT_GT(under.y, alone.y);
+  // The switches move with it, and a press finds them there.
+  Do("press Settings/SwitchSound");
+  EXPECT_TRUE(State()["audio"]["muted"]);
+  // Without the banner it opens where it always did.
+  Do("press Settings/Switch\ndebug tutorial-step -1\nwait 1\npress Settings/Switch\nframes 1");
+  EXPECT_EQ(bounds(*S()._content).y, alone.y);
+}
+
 TEST_F(SettingsTest, TheEndWindowsVibrateOnlyWithVibrationOn) {
   Do("debug window Fail\nwait 1.1");
   EXPECT_EQ(State()["haptics"]["played"], json::array({"failure"}));

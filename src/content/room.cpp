@@ -15,6 +15,7 @@
 #include "content/tasks_ui.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
+#include "localization/localized_text.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
 #include "platform/physics.hpp"
@@ -565,6 +566,8 @@ void BuildHud() {
   tasks->onClick.Add(static_cast<WindowCore*>(registry->_windows.Tasks.Get()), &WindowCore::Show);
   if (leaf::TextLabel* gold = gems->_goldLabel.Get())
     gold->gameObject().parent()->AddComponent<HoldToOpenDebug>();
+  if (PromtHolder* banner = game->GetComponentInChildren<PromtHolder>(true))
+    settings->_keepClearOf = banner->GetComponent<leaf::Image>();
   BuildDebugPanel(*game);
   MarkWaysBack(*game);
   game->SetActive(true);

@@ -18,6 +18,27 @@ void Settings::OnStart() {
   ApplyVibro();
 }
 
+void Settings::OnLateUpdate() {
+  leaf::GameObject* card = _content.Get();
+  auto* rect = card ? card->GetComponent<leaf::RectTransform>() : nullptr;
+  if (!rect || !card->activeSelf()) return;
+  if (!read_) {
+    opens_at_ = rect->anchoredPosition.y;
+    read_ = true;
+  }
+  rect->anchoredPosition.y = opens_at_;
+  const leaf::Image* cover = _keepClearOf.Get();
+  const auto* over = cover ? cover->GetComponent<leaf::RectTransform>() : nullptr;
+  if (!over || !cover->isActiveAndEnabled()) return;
+  const leaf::ScreenRect mine = rect->ScreenBounds(), theirs = over->ScreenBounds();
+  const bool overlap = mine.x < theirs.x + theirs.width && theirs.x < mine.x + mine.width &&
+                       mine.y < theirs.y + theirs.height && theirs.y < mine.y + mine.height;
+  if (!overlap) return;
+  // A little below the panel's bottom edge, in canvas units (screen y grows downwards).
+  const float down = (theirs.y + theirs.height - mine.y) / leaf::Canvas::ScreenScale() + 20.0f;
+  rect->anchoredPosition.y = opens_at_ - down;
+}
+
 void Settings::Switch() {
   if (leaf::GameObject* c = _content.Get()) c->SetActive(!c->activeSelf());
 }

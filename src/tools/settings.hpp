@@ -16,6 +16,9 @@ class Settings : public leaf::Component {
   std::vector<std::string> _vibroIcons;  // 0: off, 1: on
   std::vector<std::string> _soundIcons;
   leaf::Ref<leaf::GameObject> _content;
+  // A panel drawn above the HUD where the card opens (the guide's banner): while it shows, the
+  // open card moves down below it, so that the switches are seen.
+  leaf::Ref<leaf::Image> _keepClearOf;
 
   void Switch();
   void SwitchSound();
@@ -23,10 +26,14 @@ class Settings : public leaf::Component {
 
  protected:
   void OnStart() override;
+  void OnLateUpdate() override;
 
  private:
   void ApplySound();
   void ApplyVibro();
+
+  float opens_at_ = 0.0f;  // the card's own height under the gear, read once
+  bool read_ = false;
 };
 
 namespace Velmo::Sounds {
