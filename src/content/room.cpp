@@ -503,18 +503,21 @@ void BuildHud() {
                 {920, 70}, leaf::TextLabel::Align::Center);
   notice->SetActive(false);
   safe->AddComponent<SaveNotice>()->_content = notice;
+  // The three captions stand 260 apart: each fits in 224, so that long ones (Russian) shrink a
+  // little and still read as three words.
+  constexpr glm::vec2 kCaption{224, 60};
   leaf::Button* shop = ui::IconButton(safe, "PlantsButton", "leaf", {0.5f, 0}, {-260, 250}, 200,
                                       ui::kGreen, {1, 1, 1, 1});
   ui::Text(&shop->gameObject(), "Text", ui::Words{"Hud", "shop_button"}, ui::kText, ui::kInk,
-           {0.5f, 0}, {0, -45}, {300, 60});
+           {0.5f, 0}, {0, -45}, kCaption);
   leaf::Button* build = ui::IconButton(safe, "BuildingButton", "build", {0.5f, 0}, {0, 250}, 200,
                                        ui::kClay, {1, 1, 1, 1});
   LocalizedText(&build->gameObject(), "Text", "Building", "building_button", ui::kText, ui::kInk,
-                {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
+                {0.5f, 0}, {0, -45}, kCaption, leaf::TextLabel::Align::Center);
   leaf::Button* tasks = ui::IconButton(safe, "TasksButton", "check", {0.5f, 0}, {260, 250}, 200,
                                        ui::kBlue, {1, 1, 1, 1});
   LocalizedText(&tasks->gameObject(), "Text", "Tasks", "tasks_button", ui::kText, ui::kInk,
-                {0.5f, 0}, {0, -45}, {300, 60}, leaf::TextLabel::Align::Center);
+                {0.5f, 0}, {0, -45}, kCaption, leaf::TextLabel::Align::Center);
   // On a screen lying on its side the room's lowest shelf would sit behind a row at the bottom:
   // the three stand in a column at the right instead, clear of the room's middle.
   const struct {
