@@ -140,8 +140,19 @@ void BuildStatusBar(GameObject& root) {
   f->cornerRadius = 28;
   f->raycastTarget = false;
   bar->fillImage = f;
-  bar->_curentCountLabel = Label(root, "Current", {-60, 0}, {120, 50}, 34, {0.2f, 0.25f, 0.2f, 1});
-  bar->_maxCountLabel = Label(root, "Max", {60, 0}, {120, 50}, 34, {0.2f, 0.25f, 0.2f, 1});
+  // Read as "♥ 10 / 40": the likes gathered of the likes the step asks for.
+  const Color ink{0.2f, 0.25f, 0.2f, 1};
+  GameObject* heart = GameObject::Create("Icon", &root);
+  Rect(*heart, {0, 0.5f}, {34, 0}, {44, 44});
+  auto* icon = heart->AddComponent<leaf::Image>();
+  icon->sprite = "icon:heart";
+  icon->color = {0.93f, 0.38f, 0.55f, 1};
+  icon->raycastTarget = false;
+  bar->_curentCountLabel = Label(root, "Current", {-70, 0}, {110, 50}, 34, ink);
+  bar->_curentCountLabel->alignment = leaf::TextLabel::Align::Right;
+  Label(root, "Of", {0, 0}, {30, 50}, 34, ink)->text = "/";
+  bar->_maxCountLabel = Label(root, "Max", {70, 0}, {110, 50}, 34, ink);
+  bar->_maxCountLabel->alignment = leaf::TextLabel::Align::Left;
 }
 
 void BuildPlant(GameObject& root) {
