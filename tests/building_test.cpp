@@ -4,6 +4,7 @@
 
 #include "attractions/sunbeam_catcher.hpp"
 #include "game_fixture.hpp"
+#include "platform/format.hpp"
 #include "platform/prefs.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
@@ -318,6 +319,20 @@ TEST_F(CatcherTest, AChestsRewardIsStoredTheMomentItOpens) {
   EXPECT_EQ(State()["sunbeam"]["LastChestReward"], 0);
   EXPECT_EQ(Phase(), "counting") << "a restart starts the countdown again";
   EXPECT_GT(State()["sunbeam"]["left"].get<double>(), 4.8);
+}
+
+TEST_F(CatcherTest, TheWholeCountdownPillStartsTheVideoAndIsAFingerHigh) {
+  Do("wait 1\nads auto off");
+  SunbeamCatcher* c = SunbeamCatcher::Current();
+  ASSERT_TRUE(c && c->_timerValueLabel);
+  const auto* pill = c->_timerValueLabel->gameObject().parent()->GetComponent<RectTransform>();
+  const ScreenRect b = pill->ScreenBounds();
+  EXPECT_GE(b.height / Screen::pixelRatio(), 44.0f) << "CSS pixels at the room's own zoom";
+  // On the countdown's digits, away from the play badge.
+  const glm::vec2 at =
+      Canvas::ScreenToReference(c->_timerValueLabel->GetComponent<RectTransform>()->ScreenCenter());
+  Do(leaf::Format("tap {} {}\nframes 2\nads finish\nframes 2", at.x, at.y));
+  EXPECT_EQ(Phase(), "ready");
 }
 
 TEST_F(CatcherTest, AVideoEndsTheCountdownAndTheNextRunsItsFullLength) {

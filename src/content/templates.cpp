@@ -225,16 +225,18 @@ void BuildSunbeamCatcher(GameObject& root) {
   catcher->_shineEffect = root.AddComponent<leaf::ParticleEffect>();
   catcher->_getButtonPoint = Child(root, "ButtonPoint", {0, 0.95f, 0});
 
-  // The countdown on a small world canvas above the gem, with the video that ends it.
-  GameObject* panel = Child(root, "Timer", {0, 0.85f, -0.05f});
-  panel->transform().SetLocalScale(glm::vec3(0.0025f));
+  // The countdown on a small world canvas above the gem, with the video that ends it. At the
+  // room's own zoom the pill is a finger high (44 CSS pixels on the tests' phone), and the whole
+  // of it starts the video: the play badge alone was half that.
+  GameObject* panel = Child(root, "Timer", {0, 1.02f, -0.05f});
+  panel->transform().SetLocalScale(glm::vec3(0.0042f));
   auto* rt = panel->AddComponent<leaf::RectTransform>();
   rt->sizeDelta = {420, 150};
   panel->AddComponent<leaf::Canvas>()->renderMode = leaf::Canvas::RenderMode::WorldSpace;
   auto* back = panel->AddComponent<leaf::Image>();
   back->color = {1, 1, 1, 0.92f};
   back->cornerRadius = 75;
-  back->raycastTarget = false;
+  panel->AddComponent<leaf::Button>()->onClick.Add(catcher, &SunbeamCatcher::AdOpenNow);
   GameObject* value = GameObject::Create("Value", panel);
   value->AddComponent<leaf::RectTransform>()->Place({0, 0.5f}, {140, 0}, {250, 110});
   auto* label = value->AddComponent<leaf::TextLabel>();
