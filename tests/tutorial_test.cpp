@@ -5,11 +5,13 @@
 #include <filesystem>
 
 #include "game_fixture.hpp"
+#include "localization/localized_text.hpp"
 #include "platform/prefs.hpp"
 #include "platform/time.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
 #include "windows/interface.hpp"
+#include "windows/plants_window.hpp"
 
 namespace leaf::automation {
 namespace {
@@ -184,6 +186,42 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
 }
 
 // A restart in a stage replays its opening; what the player already did passes at once.
+TEST_F(TutorialTest, TurnedOrNotTheFirstHandStaysOnTheScreenAndTheBannerClearOfTheShop) {
+  auto bounds = [](const GameObject* o) {
+    return o->GetComponent<RectTransform>()->ScreenBounds();
+  };
+  auto overlap = [](ScreenRect a, ScreenRect b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
+           b.y < a.y + a.height;
+  };
+  // Upright and turned phones with notches, a desktop window.
+  const char* screens[] = {"1170 2532 3 0 141 0 102", "2532 1170 3 141 0 141 63",
+                           "1280 800 1 0 0 0 0"};
+  auto* guide = Scene::Current().FindRoot("Game")->GetComponentInChildren<TutorialWindow>(true);
+  ASSERT_TRUE(guide && guide->_tutorialHand);
+  for (const char* screen : screens) {
+    SCOPED_TRACE(screen);
+    Do(std::string("screen ") + screen + "\nwait 1");
+    ASSERT_TRUE(guide->_tutorialHand->activeInHierarchy());
+    const ScreenRect hand = bounds(guide->_tutorialHand.Get());
+    EXPECT_GE(hand.x, 0.0f);
+    EXPECT_LE(hand.x + hand.width, static_cast<float>(Screen::width()));
+  }
+  Do("press Plants/showButton\nwait 0.8");
+  auto* shop = Scene::Current().FindObjectOfType<PlantsWindow>();
+  auto* banner = Scene::Current().FindObjectOfType<PromtHolder>();
+  ASSERT_TRUE(shop && banner);
+  const GameObject* sheet = nullptr;  // where the shop's close control stands
+  for (const Button* b : shop->_windowRoot->GetComponentsInChildren<Button>())
+    if (b->gameObject().name() == "Hide") sheet = b->gameObject().parent();
+  ASSERT_TRUE(sheet);
+  for (const char* screen : screens) {
+    SCOPED_TRACE(screen);
+    Do(std::string("screen ") + screen + "\nwait 0.5");
+    EXPECT_FALSE(overlap(bounds(&banner->gameObject()), bounds(sheet)));
+  }
+}
+
 TEST_F(TutorialTest, ARestartResumesAtTheStartOfTheStoredStage) {
   struct Case {
     int stage;

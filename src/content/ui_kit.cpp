@@ -12,9 +12,10 @@ void Adapt::Apply(bool always) {
   auto* self = GetComponent<leaf::RectTransform>();
   leaf::RectTransform* parent = self ? self->parentRect() : nullptr;
   if (!self || !parent || !rule) return;
-  const glm::vec2 size = parent->size();
-  if (!always && size == seen_) return;
+  const glm::vec2 size = parent->size(), screen = leaf::Canvas::ScreenCanvasSize();
+  if (!always && size == seen_ && screen == seen_screen_) return;
   seen_ = size;
+  seen_screen_ = screen;
   rule(*self, size);
 }
 

@@ -41,8 +41,9 @@ inline const leaf::Color kPot = kClay;  // deep enough for a white caption
 inline const leaf::Color kNotice{1.0f, 0.93f, 0.74f, 1};
 inline const leaf::Color kLockedTag{0.92f, 0.9f, 0.85f, 1};
 
-// Lays out what it sits on from the size of its parent's rectangle, whenever that size changes
-// (a phone turned, a window resized): the rule is the builder's.
+// Lays out what it sits on from the size of its parent's rectangle, whenever that size or the
+// screen's changes (a phone turned, a window resized): the rule is the builder's. A rule for a
+// widget on a control of fixed size reads the screen's shape itself (Canvas::ScreenCanvasSize).
 class Adapt : public leaf::Component {
  public:
   leaf::Function<void(leaf::RectTransform& self, glm::vec2 parent_size)> rule;
@@ -53,7 +54,7 @@ class Adapt : public leaf::Component {
 
  private:
   void Apply(bool always);
-  glm::vec2 seen_{-1.0f};
+  glm::vec2 seen_{-1.0f}, seen_screen_{-1.0f};
 };
 
 // Keeps the children of a box laid out for designWidth inside it when the box is narrower: their

@@ -1,5 +1,6 @@
 // The windows over the room and the list items they build: the plant shop, the plant view, the
 // pots, the zone purchase and the end windows, all inside the screen's safe area.
+#include <algorithm>
 #include <string>
 
 #include "attractions/cats.hpp"
@@ -12,6 +13,7 @@
 #include "localization/localized_text.hpp"
 #include "platform/effects.hpp"
 #include "platform/resources.hpp"
+#include "tools/screen_layout.hpp"
 #include "tutorial/tutorial_hand.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
@@ -339,7 +341,17 @@ void BuildTutorial(TutorialWindow& t, GameObject* plants_button, GameObject* bui
   // middle, so that the hand hanging from it stays clear of the label under the button (a long
   // caption, as in Russian, reaches well past the button's sides).
   GameObject* hand = Rect(plants_button, "TutorialHand", {1, 0.5f}, {-25, 60}, {150, 150}, {0, 1});
-  Panel(hand, {1, 1, 1, 1}, 0, false)->sprite = "icon:hand";
+  leaf::Image* hand_picture = Panel(hand, {1, 1, 1, 1}, 0, false);
+  hand_picture->sprite = "icon:hand";
+  // On a screen lying on its side the buttons stand in a column at the right edge: the hand
+  // comes from the left there, mirrored, instead of hanging off the screen.
+  hand->AddComponent<Adapt>()->rule = [picture = leaf::Ref<leaf::Image>(hand_picture)](
+                                          leaf::RectTransform& rect, glm::vec2) {
+    const bool side = Landscape(leaf::Canvas::ScreenCanvasSize());
+    rect.Place({side ? 0.0f : 1.0f, 0.5f}, {side ? 25.0f : -25.0f, 60}, rect.sizeDelta,
+               {side ? 1.0f : 0.0f, 1.0f});
+    if (leaf::Image* i = picture.Get()) i->sprite = side ? "icon:hand-left" : "icon:hand";
+  };
   hand->SetActive(false);
   t._tutorialHand = hand;
   for (int k = 0; k < 9; ++k)
@@ -416,6 +428,16 @@ Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_bu
 
   // The prompt banner the tutorial writes to, hidden until it has something to say.
   GameObject* banner = Rect(SafeArea(windows), "Promt", kTop, {0, -300}, {980, 150});
+  // Beside the room a window's sheet takes the screen's right: the banner stands over the room's
+  // part then, clear of the sheet's title.
+  banner->AddComponent<Adapt>()->rule = [](leaf::RectTransform& rect, glm::vec2 parent) {
+    if (!Landscape(parent)) {
+      rect.Place(kTop, {0, -300}, {980, 150});
+      return;
+    }
+    const float room = parent.x - layout::SheetWidth(parent.x, true) - layout::kSheetMargin;
+    rect.Place({0, 1}, {room / 2, -300}, {std::min(980.0f, room - 2 * layout::kSheetMargin), 150});
+  };
   Panel(banner, {1, 1, 1, 0.94f}, 50, false);
   GameObject* text_root = Fill(banner, "Text");
   auto* label = text_root->AddComponent<TextLabel>();
