@@ -394,8 +394,10 @@ leaf::Routine TutorialWindow::Stage2() {
   co_await leaf::Wait(0.1);
   Level* level = CurrentLevel();
   leaf::Ref<PlantZone> zone = level ? level->FirstZone() : nullptr;
+  // The fingertip on the young plant's upper right: the hand hangs down and right of it, so the
+  // plant to tap stays in sight.
   if (PlantZone* z = zone.Get())
-    SpawnHand(z->transform().position() + glm::vec3(0, 0.45f, 0), "Level/Racks/0/Zones/0/Plant");
+    SpawnHand(z->transform().position() + glm::vec3(0.1f, 0.2f, 0), "Level/Racks/0/Zones/0/Plant");
   co_await leaf::Until([] { return IsOpen(View()); });
   DestroyHand();
   if (PlantViewWindow* v = View())
