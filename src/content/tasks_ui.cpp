@@ -182,10 +182,11 @@ CatRewardWindow* BuildCatRewardWindow(GameObject* windows, GameWindow& hud) {
                                        {-40, -100}, {680, 100}, TextLabel::Align::Center);
   LocalizedText(holder, "Text", "Cat", "cat_text", kSmallText, kSoftInk, kTop, {0, -200}, {800, 80},
                 TextLabel::Align::Center);
-  GameObject* icon = Rect(holder, "Icon", kCentre, {-60, 30}, {160, 160});
+  // The heart and its amount side by side, a gap between them, about the middle.
+  GameObject* icon = Rect(holder, "Icon", kCentre, {-80, 30}, {160, 160});
   w->_rewardIcon = Panel(icon, kPink, 0, false);
   w->_rewardIcon->sprite = "icon:heart";
-  Text(holder, "Amount", "+25", kTitleText, kInk, kCentre, {90, 30}, {200, 110},
+  Text(holder, "Amount", "+25", kTitleText, kInk, kCentre, {124, 30}, {200, 110},
        TextLabel::Align::Left)
       ->text = "+" + std::to_string(w->reward);
   w->_rewardHolder = holder;
