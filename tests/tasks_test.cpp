@@ -179,8 +179,14 @@ TEST_F(CatsTest, BackIsRefusedWhileTheWindowCannotClose) {
   Interface::Instance()->Windows().CatReward->CantClose = true;
   Do("press CatReward/Back");
   EXPECT_TRUE(State()["windows"]["CatReward"]);
+  for (const Button* b :
+       Interface::Instance()->Windows().CatReward->GetComponentsInChildren<Button>()) {
+    if (b->gameObject().name() == "Back") {
+      EXPECT_FALSE(b->interactable) << "and it looks it";
+    }
+  }
   Interface::Instance()->Windows().CatReward->CantClose = false;
-  Do("press CatReward/Back");
+  Do("frames 1\npress CatReward/Back");  // the control shows it from the next frame
   EXPECT_FALSE(State()["windows"]["CatReward"]);
 }
 

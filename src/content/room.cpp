@@ -449,7 +449,10 @@ void MarkWaysBack(GameObject& o) {
   static constexpr std::string_view kNames[] = {"Hide", "Back", "Cancel", "popupNo"};
   if (o.GetComponent<leaf::Button>() && !o.GetComponent<leaf::CancelControl>())
     for (std::string_view n : kNames)
-      if (o.name() == n) o.AddComponent<leaf::CancelControl>();
+      if (o.name() == n) {
+        o.AddComponent<leaf::CancelControl>();
+        if (n == "Hide" || n == "Back") o.AddComponent<ui::ClosesWhenItCan>();
+      }
   for (size_t i = 0; i < o.childCount(); ++i)
     MarkWaysBack(*o.child(i));
 }

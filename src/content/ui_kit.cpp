@@ -5,8 +5,24 @@
 
 #include "localization/localized_text.hpp"
 #include "windows/buy_zone_window.hpp"
+#include "windows/interface.hpp"
 
 namespace content::ui {
+
+void ClosesWhenItCan::OnLateUpdate() {
+  auto* button = GetComponent<leaf::Button>();
+  const WindowCore* window = GetComponentInParent<WindowCore>();
+  if (!button || !window) return;
+  const bool can = window->CanClose();
+  button->interactable = can;
+  // The face greys by itself; the cross on it fades with it.
+  for (size_t i = 0; i < gameObject().childCount(); ++i)
+    if (auto* icon = gameObject().child(i)->GetComponent<leaf::Image>()) {
+      if (icon_alpha_ < 0.0f) icon_alpha_ = icon->color.a;
+      icon->color.a = can ? icon_alpha_ : icon_alpha_ * 0.35f;
+      break;
+    }
+}
 
 void Adapt::Apply(bool always) {
   auto* self = GetComponent<leaf::RectTransform>();

@@ -41,6 +41,16 @@ inline const leaf::Color kPot = kClay;  // deep enough for a white caption
 inline const leaf::Color kNotice{1.0f, 0.93f, 0.74f, 1};
 inline const leaf::Color kLockedTag{0.92f, 0.9f, 0.85f, 1};
 
+// A window's close control, shown disabled while its window would not close (the guide holds
+// some open): a close that looked live and did nothing left players tapping it.
+class ClosesWhenItCan : public leaf::Component {
+ protected:
+  void OnLateUpdate() override;
+
+ private:
+  float icon_alpha_ = -1.0f;  // the cross's own, read once
+};
+
 // Lays out what it sits on from the size of its parent's rectangle, whenever that size or the
 // screen's changes (a phone turned, a window resized): the rule is the builder's. A rule for a
 // widget on a control of fixed size reads the screen's shape itself (Canvas::ScreenCanvasSize).

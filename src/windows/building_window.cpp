@@ -76,8 +76,12 @@ void BuildingWindow::Show() {
   RedrawItems();
 }
 
+bool BuildingWindow::CanClose() const {
+  return !BlockedByTutorial() && !CantClose;
+}
+
 void BuildingWindow::Hide() {
-  if (BlockedByTutorial() || CantClose) return;
+  if (!CanClose()) return;
   if (CameraManager* c = CameraManager::Instance()) c->Focus(CameraPoint::Start);
   Interface::ShowShopButtons(true);
   WindowCore::Hide();

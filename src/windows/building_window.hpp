@@ -23,6 +23,8 @@ class BuildingWindow : public WindowCore {
   using Category = world_enums::BuildingCategory;
   using Type = world_enums::BuildingType;
 
+  bool CanClose() const override;
+
   leaf::Ref<leaf::GameObject> _showButton;
   leaf::Ref<leaf::GameObject> _windowRoot;
   leaf::Ref<leaf::GameObject> _itemsRoot;

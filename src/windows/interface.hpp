@@ -18,6 +18,8 @@ class WindowCore : public leaf::Component {
   bool CantOpen = false;
   bool CantClose = false;
   bool Opened() const { return gameObject().activeSelf(); }
+  // Whether its close control would close it now (the guide may hold it open).
+  virtual bool CanClose() const { return !CantClose; }
   virtual void Show();
   virtual void Hide();
 };
