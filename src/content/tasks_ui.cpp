@@ -100,7 +100,8 @@ void BuildCat(GameObject& root) {
   GameObject* walk = GameObject::Create("Walk", &root);
   Part(walk, "Body", Shape::Kind::Sphere, {0, 0.2f, 0}, {0.2f, 0.16f, 0.42f}, fur);
   head(walk, {0, 0.3f, 0.22f});
-  Part(walk, "Tail", Shape::Kind::Box, {0, 0.26f, -0.26f}, {0.04f, 0.04f, 0.18f}, dark);
+  // Tails start inside the body, so that none shows apart from it.
+  Part(walk, "Tail", Shape::Kind::Box, {0, 0.24f, -0.24f}, {0.04f, 0.04f, 0.18f}, dark);
   for (glm::vec3 at : {glm::vec3{-0.06f, 0.14f, 0.13f}, glm::vec3{0.06f, 0.14f, 0.13f},
                        glm::vec3{-0.06f, 0.14f, -0.13f}, glm::vec3{0.06f, 0.14f, -0.13f}}) {
     GameObject* leg = GameObject::Create("Leg", walk);
@@ -119,7 +120,7 @@ void BuildCat(GameObject& root) {
   GameObject* stand = GameObject::Create("Stand", &root);
   Part(stand, "Body", Shape::Kind::Sphere, {0, 0.24f, 0}, {0.2f, 0.17f, 0.4f}, fur);
   head(stand, {0, 0.4f, 0.2f});
-  Part(stand, "Tail", Shape::Kind::Box, {0, 0.42f, -0.22f}, {0.04f, 0.26f, 0.04f}, dark);
+  Part(stand, "Tail", Shape::Kind::Box, {0, 0.4f, -0.15f}, {0.04f, 0.26f, 0.04f}, dark);
   for (glm::vec3 at : {glm::vec3{-0.06f, 0.09f, 0.13f}, glm::vec3{0.06f, 0.09f, 0.13f},
                        glm::vec3{-0.06f, 0.09f, -0.13f}, glm::vec3{0.06f, 0.09f, -0.13f}})
     Part(stand, "Paw", Shape::Kind::Box, at, {0.05f, 0.18f, 0.05f}, fur);
