@@ -318,6 +318,24 @@ TEST_F(WindowTextsTest, ATapOnTheDimBesideAWindowClosesItWhereItMayClose) {
   }
 }
 
+TEST_F(WindowTextsTest, MoveModeSaysSoWhenThePlantHasNowhereElseToGo) {
+  NewGame();
+  for (PlantZone* z : Map::Instance()->CurrentLevel->Racks[0]->Zones())
+    if (z->MyStatus == PlantZone::Status::Locked && z->gameObject().activeInHierarchy())
+      z->Unlock(true);
+  for (const char* zone : {kZone2, kForSale})
+    Do(std::string("debug place Plant_0 ") + zone);
+  OpenPlant();
+  Do("press PlantView/Move");
+  EXPECT_EQ(State()["PlantView"]["moveHintLabel"]["text"],
+            "No other free spot — cancel and buy one");
+  Do("press PlantView/CancelMove\nwait 0.6\nlocale ru\ntap-world Level/Racks/0/Zones/0/Plant\n"
+     "press PlantView/Move");
+  EXPECT_EQ(State()["PlantView"]["moveHintLabel"]["text"],
+            "Других свободных мест нет — отмените и купите место")
+      << "and in Russian";
+}
+
 TEST_F(WindowTextsTest, MoveModeShowsItsPromptAndItsCancelPutsEverythingBack) {
   OpenPlant();
   const json before = State()["Data"];

@@ -326,6 +326,13 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
       level->ShowAvailablePlantZones(*plant);
       if (CameraManager* c = CameraManager::Instance())
         c->FrameSpots(level->ZonesFor(*plant, true), true);
+      // With nowhere else to go the prompt says so, rather than ask for a green spot that is
+      // the plant's own.
+      bool elsewhere = false;
+      for (const PlantZone* z : level->ZonesFor(*plant))
+        elsewhere = elsewhere || z != plant->RackPlantZone.Get();
+      if (auto* hint = _moveHintLabel ? _moveHintLabel->GetComponent<LocalizedLabel>() : nullptr)
+        hint->SetKey("Windows", elsewhere ? "move_hint" : "move_no_spot");
     }
   }
 
