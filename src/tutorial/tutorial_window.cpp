@@ -12,6 +12,7 @@
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
 #include "state/saves.hpp"
+#include "tools/screen_layout.hpp"
 #include "tutorial/tutorial_hand.hpp"
 #include "windows/building_window.hpp"
 #include "windows/interface.hpp"
@@ -82,6 +83,15 @@ leaf::GameObject* ItemButton(leaf::GameObject* items_root, size_t k) {
 }
 // Beside a button of the HUD's bottom row: the fingertip on its right edge (its left edge for a
 // hand that comes from the left), the hand hanging down away from it.
+// A point on a round control's face, up and left of its middle: the hand hanging from there
+// lies on the control itself, above its caption.
+glm::vec2 OnFace(const leaf::GameObject* control) {
+  const auto* rect = control ? control->GetComponent<leaf::RectTransform>() : nullptr;
+  if (!rect) return {0, 0};
+  const leaf::ScreenRect b = rect->ScreenBounds();
+  return {b.x + b.width * 0.45f, b.y + b.height * 0.25f};
+}
+
 glm::vec2 BesideControl(const leaf::GameObject* control, bool left) {
   const auto* rect = control ? control->GetComponent<leaf::RectTransform>() : nullptr;
   if (!rect) return {0, 0};
@@ -198,10 +208,15 @@ leaf::GameObject* TutorialWindow::SpawnHand(glm::vec3 world, const std::string& 
 void TutorialWindow::HandAtBuildButton() {
   BuildingWindow* b = Builder();
   if (!b) return;
-  SpawnHand(
-      BesideControl(_buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get(), true),
-      "buildingHandPoint");
-  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = true;
+  const leaf::GameObject* button =
+      _buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get();
+  // Upright, the hand lies on the button's face: from its side it stood between two of the
+  // round buttons, and either could have been meant. Turned, the buttons stand in a column at
+  // the screen's right edge, and the hand comes from the left.
+  const glm::vec2 screen = leaf::Canvas::ScreenCanvasSize();
+  const bool turned = layout::Landscape(screen.x, screen.y);
+  SpawnHand(turned ? BesideControl(button, true) : OnFace(button), "buildingHandPoint");
+  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = turned;
 }
 
 void TutorialWindow::DestroyHand() {
