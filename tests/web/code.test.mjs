@@ -5,7 +5,7 @@ import {readFileSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, phone, site, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, phone, site, tapShopButton, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 // Asked for by its build: assets/leafnook.deferred.wasm?build=...
@@ -43,19 +43,6 @@ test("a call into the rest of the code before it has arrived loads it there and 
   await context.close();
 });
 
-// A real touch of the guide's shop button (anchored at the bottom, 260 reference pixels left of
-// the middle, 250 up), found without the driver, which lives in the rest.
-async function tapShop(page) {
-  const shop = await page.evaluate(() => {
-    const c = document.getElementById("game");
-    const scale = Math.min(c.width / 1080, c.height / 1920);
-    const r = c.getBoundingClientRect();
-    return {x: r.left + (c.width / 2 - 260 * scale) * c.clientWidth / c.width,
-            y: r.top + (c.height - 250 * scale) * c.clientHeight / c.height};
-  });
-  await page.touchscreen.tap(shop.x, shop.y);
-}
-
 test("a touch made while the rest of the code is coming waits for it, the page still moving",
      async () => {
   const {context, page, errors} = await open();
@@ -67,7 +54,7 @@ test("a touch made while the rest of the code is coming waits for it, the page s
   });
   await page.goto(env.url);
   await firstFrame(page);
-  await tapShop(page);
+  await tapShopButton(page);
   const ran = await page.evaluate(() => window.leafnookFrameTimes.frames);
   await page.waitForTimeout(600);
   // The game's frames went on; the touch did not have the rest loaded there and then.
@@ -91,7 +78,7 @@ test("a touch waits a few seconds at most for a rest that does not come, then lo
   });
   await page.goto(env.url);
   await firstFrame(page);
-  await tapShop(page);
+  await tapShopButton(page);
   const {until, live} = drive(page);
   await page.waitForFunction(() => Leafnook.code().rest === "loaded", null, {timeout: 15000});
   assert.deepEqual(await page.evaluate(() => Leafnook.code()), {rest: "loaded", how: "on demand"});

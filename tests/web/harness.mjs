@@ -110,6 +110,20 @@ export async function referencePoint(page, x, y) {
   }, [x, y]);
 }
 
+// A real touch of the shop button (anchored at the bottom, 260 reference pixels left of the
+// middle, 250 up, on an upright phone), found without the driver: the player's page has none,
+// and on the test page it lives in the part of the code fetched later.
+export async function tapShopButton(page) {
+  const shop = await page.evaluate(() => {
+    const c = document.getElementById("game");
+    const scale = Math.min(c.width / 1080, c.height / 1920);
+    const r = c.getBoundingClientRect();
+    return {x: r.left + (c.width / 2 - 260 * scale) * c.clientWidth / c.width,
+            y: r.top + (c.height - 250 * scale) * c.clientHeight / c.height};
+  });
+  await page.touchscreen.tap(shop.x, shop.y);
+}
+
 export async function state(page) {
   return JSON.parse(await page.evaluate(() => Leafnook.run("state")));
 }
