@@ -153,6 +153,9 @@ SunbeamCatcherWindow* BuildSunbeamCatcherWindow(GameObject* windows) {
   w->_rewardIcon->sprite = "icon:coin";
   w->_rewardTitleLabel = Text(holder, "Title", "", kTitleText, kInk, kLeft, {430, 0}, {540, 110},
                               TextLabel::Align::Left);
+  auto* pair = holder->AddComponent<CentredPair>();
+  pair->icon = icon->GetComponent<leaf::RectTransform>();
+  pair->label = w->_rewardTitleLabel.Get();
   holder->SetActive(false);
   w->_rewardHolder = holder;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "localization/localized_text.hpp"
+#include "platform/text_layout.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
 
@@ -22,6 +23,21 @@ void ClosesWhenItCan::OnLateUpdate() {
       icon->color.a = can ? icon_alpha_ : icon_alpha_ * 0.35f;
       break;
     }
+}
+
+void CentredPair::OnLateUpdate() {
+  leaf::TextLabel* l = label.Get();
+  leaf::RectTransform* i = icon.Get();
+  auto* box = l ? l->GetComponent<leaf::RectTransform>() : nullptr;
+  if (!box || !i || (laid_ && l->text == laid_out_)) return;
+  laid_ = true;
+  laid_out_ = l->text;
+  const float text =
+      std::min(box->sizeDelta.x, leaf::TextMeasure::Width(l->text, l->FontFamily(), l->fontSize));
+  const float start = -(i->sizeDelta.x + gap + text) * 0.5f;
+  i->Place(kCentre, {start + i->sizeDelta.x * 0.5f, i->anchoredPosition.y}, i->sizeDelta);
+  box->Place(kCentre, {start + i->sizeDelta.x + gap, box->anchoredPosition.y}, box->sizeDelta,
+             {0.0f, 0.5f});
 }
 
 void Adapt::Apply(bool always) {

@@ -51,6 +51,22 @@ class ClosesWhenItCan : public leaf::Component {
   float icon_alpha_ = -1.0f;  // the cross's own, read once
 };
 
+// An icon and a label beside it, centred together in their parent whatever the label says (a
+// reward's amount or name): the icon stands `gap` left of the label's text.
+class CentredPair : public leaf::Component {
+ public:
+  leaf::Ref<leaf::RectTransform> icon;
+  leaf::Ref<leaf::TextLabel> label;
+  float gap = 24.0f;
+
+ protected:
+  void OnLateUpdate() override;
+
+ private:
+  std::string laid_out_;  // the text it was laid out for
+  bool laid_ = false;
+};
+
 // Lays out what it sits on from the size of its parent's rectangle, whenever that size or the
 // screen's changes (a phone turned, a window resized): the rule is the builder's. A rule for a
 // widget on a control of fixed size reads the screen's shape itself (Canvas::ScreenCanvasSize).
