@@ -90,6 +90,12 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   EXPECT_EQ(Target(), "Plants/items/0/buyButton");
   Do("press Plants/Hide");
   EXPECT_TRUE(State()["windows"]["Plants"]) << "the shop stays open in the first stage";
+  for (const Button* b :
+       Scene::Current().FindObjectOfType<PlantsWindow>()->GetComponentsInChildren<Button>()) {
+    if (b->gameObject().name() == "Hide") {
+      EXPECT_FALSE(b->interactable) << "and its close shows it";
+    }
+  }
   Do("press Plants/items/0/buyButton");
   EXPECT_EQ(Target(), "Level/Racks/0/Zones/0");
   Do("tap-world Level/Racks/0/Zones/0\nframes 2");

@@ -81,8 +81,12 @@ void PlantsWindow::RedrawSpots() {
   rect->sizeDelta.y = list_height_ - room;
 }
 
+bool PlantsWindow::CanClose() const {
+  return Saves::TutorialStep() != 0 && !CantClose;
+}
+
 void PlantsWindow::Hide() {
-  if (Saves::TutorialStep() == 0 || CantClose) return;
+  if (!CanClose()) return;
   WindowCore::Hide();
   Interface::ShowShopButtons(true);
 }

@@ -17,6 +17,7 @@
 // tap on a free zone. Gold is taken only once the plant stands in its zone.
 class PlantsWindow : public WindowCore, public IDailyTaskObservable {
  public:
+  bool CanClose() const override;
   leaf::Ref<leaf::GameObject> _windowRoot;
   leaf::Ref<leaf::GameObject> _cancelPlantButton;
   leaf::Ref<leaf::GameObject> _showButton;

@@ -35,6 +35,10 @@ void TasksWindow::Show() {
   WindowCore::Show();
 }
 
+bool TasksWindow::CanClose() const {
+  return Saves::TutorialStep() != 0 && !CantClose;
+}
+
 void TasksWindow::Hide() {
   if (Saves::TutorialStep() == 0) return;
   WindowCore::Hide();

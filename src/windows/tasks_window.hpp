@@ -14,6 +14,7 @@
 // closes through Hide.
 class TasksWindow : public WindowCore {
  public:
+  bool CanClose() const override;
   leaf::Ref<leaf::GameObject> _windowRoot;
   leaf::Ref<leaf::GameObject> _showButton;
   leaf::Ref<leaf::GameObject> _itemsRoot;
