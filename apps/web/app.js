@@ -105,21 +105,27 @@ var Leafnook = (function () {
     rest = "loaded";
     restHow = how;
     if (started) Module._leaf_rest_coming(0);
-    releaseInput();
+    // Not from inside the call that may have loaded the rest here: once it has returned.
+    Promise.resolve().then(releaseInput);
   }
 
-  function fetchRest(url) {
-    return fetch(url || restUrl(), {credentials: "same-origin"}).then(function (r) {
+  function fetchRest(url, signal) {
+    return fetch(url || restUrl(), {credentials: "same-origin", signal: signal}).then(function (r) {
       if (!r.ok) throw new Error("HTTP " + r.status);
       return r.arrayBuffer();
     }).then(function (bytes) { return WebAssembly.compile(bytes); });
   }
 
+  var restFetch = null;  // stops the fetch after the first frame, when input waited too long
+
   function fetchRestAfterFirstFrame() {
     if (rest !== "later") return;
     rest = "fetching";
-    fetchRest().then(function (module) { linkRest(module, "after the first frame"); })
+    restFetch = window.AbortController ? new AbortController() : null;
+    fetchRest(null, restFetch ? restFetch.signal : undefined)
+        .then(function (module) { linkRest(module, "after the first frame"); })
         .catch(function (e) {
+          if (rest === "loaded") return;  // loaded meanwhile, this fetch stopped for it
           if (rest === "fetching") rest = "later";
           console.warn("Leafnook: the rest of the game is fetched when first needed, as it " +
                        "could not be fetched now: " + e);
@@ -129,8 +135,9 @@ var Leafnook = (function () {
   // The player's input that comes while the rest is on its way waits for it, in order, rather
   // than loading it there and then with the page stopped (on a slow link, for seconds): the
   // room goes on moving and the touch takes effect once the rest is in. A drag's moves wait as
-  // its latest one. Input waits no longer than HOLD_MS; then the rest is loaded as any call
-  // into it loads it.
+  // its latest one. Input waits no longer than HOLD_MS; then the fetch is stopped and the rest is
+  // loaded as any call into it loads it (two downloads would share the slow link). Input held
+  // when the page is hidden or left is dropped: a touch should not land minutes later.
   var HOLD_MS = 4000;
   var heldInput = [], holdTimer = 0;
 
@@ -145,10 +152,17 @@ var Leafnook = (function () {
     if (!holdTimer) {
       holdTimer = setTimeout(function () {
         holdTimer = 0;
+        if (restFetch) restFetch.abort();
         try { loadRestNow(); } catch (e) { console.error(String(e)); }
         releaseInput();
       }, HOLD_MS);
     }
+  }
+
+  function dropInput() {
+    if (holdTimer) clearTimeout(holdTimer);
+    holdTimer = 0;
+    heldInput = [];
   }
 
   function releaseInput() {
@@ -1179,10 +1193,12 @@ var Leafnook = (function () {
     window.addEventListener("orientationchange", resize);
     if (window.visualViewport) window.visualViewport.addEventListener("resize", resize);
     document.addEventListener("visibilitychange", function () {
+      if (document.visibilityState === "hidden") dropInput();
       Module._leaf_lifecycle(document.visibilityState === "hidden" ? Lifecycle.HIDDEN
                                                                    : Lifecycle.VISIBLE);
     });
     window.addEventListener("pagehide", function () {
+      dropInput();
       Module._leaf_lifecycle(Lifecycle.PAGE_HIDE);
     });
     window.addEventListener("blur", function () { Module._leaf_lifecycle(Lifecycle.BLUR); });

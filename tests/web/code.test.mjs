@@ -79,6 +79,8 @@ test("a touch waits a few seconds at most for a rest that does not come, then lo
   await page.goto(env.url);
   await firstFrame(page);
   await tapShopButton(page);
+  await page.waitForTimeout(600);
+  assert.equal((await page.evaluate(() => Leafnook.code())).rest, "fetching", "the touch waits");
   const {until, live} = drive(page);
   await page.waitForFunction(() => Leafnook.code().rest === "loaded", null, {timeout: 15000});
   assert.deepEqual(await page.evaluate(() => Leafnook.code()), {rest: "loaded", how: "on demand"});
