@@ -319,21 +319,41 @@ TEST_F(WindowTextsTest, ATapOnTheDimBesideAWindowClosesItWhereItMayClose) {
 }
 
 TEST_F(WindowTextsTest, MoveModeSaysSoWhenThePlantHasNowhereElseToGo) {
-  NewGame();
-  for (PlantZone* z : Map::Instance()->CurrentLevel->Racks[0]->Zones())
-    if (z->MyStatus == PlantZone::Status::Locked && z->gameObject().activeInHierarchy())
-      z->Unlock(true);
-  for (const char* zone : {kZone2, kForSale})
-    Do(std::string("debug place Plant_0 ") + zone);
-  OpenPlant();
-  Do("press PlantView/Move");
-  EXPECT_EQ(State()["PlantView"]["moveHintLabel"]["text"],
-            "No other free spot — cancel and buy one");
-  Do("press PlantView/CancelMove\nwait 0.6\nlocale ru\ntap-world Level/Racks/0/Zones/0/Plant\n"
-     "press PlantView/Move");
-  EXPECT_EQ(State()["PlantView"]["moveHintLabel"]["text"],
-            "Других свободных мест нет — отмените и купите место")
-      << "and in Russian";
+  struct Case {
+    const char* name;
+    bool open_sale_zones;
+    std::vector<std::string> planted;  // besides the moving plant in zone 0
+    const char* en;
+    const char* ru;
+  };
+  const Case cases[] = {
+      {"spots for sale",
+       false,
+       {kZone2},
+       "No other free spot — cancel and buy one",
+       "Других свободных мест нет — отмените и купите место"},
+      {"nothing for sale",
+       true,
+       {kZone2, kForSale},
+       "No other free spot — build a shelf or sell a plant",
+       "Других свободных мест нет — постройте полку или продайте растение"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewGame();
+    if (c.open_sale_zones)
+      for (PlantZone* z : Map::Instance()->CurrentLevel->Racks[0]->Zones())
+        if (z->MyStatus == PlantZone::Status::Locked && z->gameObject().activeInHierarchy())
+          z->Unlock(true);
+    for (const std::string& zone : c.planted)
+      Do("debug place Plant_0 " + zone);
+    OpenPlant();
+    Do("press PlantView/Move");
+    EXPECT_EQ(State()["PlantView"]["moveHintLabel"]["text"], c.en);
+    Do("press PlantView/CancelMove\nwait 0.6\nlocale ru\ntap-world " + std::string(kZone0) +
+       "/Plant\npress PlantView/Move");
+    EXPECT_EQ(State()["PlantView"]["moveHintLabel"]["text"], c.ru) << "and in Russian";
+  }
 }
 
 TEST_F(WindowTextsTest, MoveModeShowsItsPromptAndItsCancelPutsEverythingBack) {

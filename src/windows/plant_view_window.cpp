@@ -331,8 +331,11 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
       bool elsewhere = false;
       for (const PlantZone* z : level->ZonesFor(*plant))
         elsewhere = elsewhere || z != plant->RackPlantZone.Get();
+      const char* key = elsewhere                   ? "move_hint"
+                        : level->ZonesForSale() > 0 ? "move_no_spot"
+                                                    : "move_no_spot_to_buy";
       if (auto* hint = _moveHintLabel ? _moveHintLabel->GetComponent<LocalizedLabel>() : nullptr)
-        hint->SetKey("Windows", elsewhere ? "move_hint" : "move_no_spot");
+        hint->SetKey("Windows", key);
     }
   }
 
