@@ -236,20 +236,28 @@ void BuildSunbeamCatcher(GameObject& root) {
   auto* back = panel->AddComponent<leaf::Image>();
   back->color = {1, 1, 1, 0.92f};
   back->cornerRadius = 75;
-  panel->AddComponent<leaf::Button>()->onClick.Add(catcher, &SunbeamCatcher::AdOpenNow);
+  back->raycastTarget = false;
   GameObject* value = GameObject::Create("Value", panel);
   value->AddComponent<leaf::RectTransform>()->Place({0, 0.5f}, {140, 0}, {250, 110});
   auto* label = value->AddComponent<leaf::TextLabel>();
   label->fontSize = 62;
   label->color = {0.25f, 0.3f, 0.2f, 1};
   catcher->_timerValueLabel = label;
+  // The video's control is the whole pill (one target, one stop for Tab); the round badge at
+  // its end shows what it does.
   GameObject* ad = GameObject::Create("adButton", panel);
-  ad->AddComponent<leaf::RectTransform>()->Place({1, 0.5f}, {-75, 0}, {130, 130});
-  auto* ad_back = ad->AddComponent<leaf::Image>();
+  ad->AddComponent<leaf::RectTransform>()->Stretch();
+  auto* ad_hit = ad->AddComponent<leaf::Image>();
+  ad_hit->color = leaf::colors::kClear;
+  ad_hit->cornerRadius = 75;
+  ad->AddComponent<leaf::Button>()->onClick.Add(catcher, &SunbeamCatcher::AdOpenNow);
+  GameObject* badge = GameObject::Create("Badge", ad);
+  badge->AddComponent<leaf::RectTransform>()->Place({1, 0.5f}, {-75, 0}, {130, 130});
+  auto* ad_back = badge->AddComponent<leaf::Image>();
   ad_back->color = {0.35f, 0.55f, 0.8f, 1};
   ad_back->cornerRadius = 65;
-  ad->AddComponent<leaf::Button>()->onClick.Add(catcher, &SunbeamCatcher::AdOpenNow);
-  GameObject* play = GameObject::Create("Icon", ad);
+  ad_back->raycastTarget = false;
+  GameObject* play = GameObject::Create("Icon", badge);
   play->AddComponent<leaf::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {70, 70});
   auto* play_icon = play->AddComponent<leaf::Image>();
   play_icon->sprite = "icon:play";
