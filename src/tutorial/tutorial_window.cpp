@@ -213,8 +213,11 @@ void TutorialWindow::HandAtBuildButton() {
   // Upright, the hand lies on the button's face: from its side it stood between two of the
   // round buttons, and either could have been meant. Turned, the buttons stand in a column at
   // the screen's right edge, and the hand comes from the left.
-  const glm::vec2 screen = leaf::Canvas::ScreenCanvasSize();
-  const bool turned = layout::Landscape(screen.x, screen.y);
+  // Turned as the buttons' own rule tells it: by the area they stand in.
+  const auto* rect = button ? button->GetComponent<leaf::RectTransform>() : nullptr;
+  const leaf::RectTransform* area = rect ? rect->parentRect() : nullptr;
+  const glm::vec2 size = area ? area->size() : leaf::Canvas::ScreenCanvasSize();
+  const bool turned = layout::Landscape(size.x, size.y);
   SpawnHand(turned ? BesideControl(button, true) : OnFace(button), "buildingHandPoint");
   if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = turned;
 }
