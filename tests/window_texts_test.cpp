@@ -121,6 +121,16 @@ class WindowTextsTest : public GameTest {
     Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
     Do("frames 2");
   }
+  // A new game whose rack has its spots for sale opened or not, with a plant in each of `planted`.
+  void NewRoom(bool open_sale_zones, const std::vector<std::string>& planted) {
+    NewGame();
+    if (open_sale_zones)
+      for (PlantZone* z : Map::Instance()->CurrentLevel->Racks[0]->Zones())
+        if (z->MyStatus == PlantZone::Status::Locked && z->gameObject().activeInHierarchy())
+          z->Unlock(true);
+    for (const std::string& zone : planted)
+      Do("debug place Plant_0 " + zone);
+  }
   void OpenPlant() {
     Do(std::string("debug place Plant_0 ") + kZone0 + "\ndebug gold 100\ntap-world " + kZone0 +
        "/Plant");
@@ -240,15 +250,8 @@ TEST_F(WindowTextsTest, AFullRoomsShopSellsNothingAndSaysWhatToDo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewGame();
-    Do("debug gold 1000");
-    if (c.open_sale_zones)
-      for (PlantZone* z : Map::Instance()->CurrentLevel->Racks[0]->Zones())
-        if (z->MyStatus == PlantZone::Status::Locked && z->gameObject().activeInHierarchy())
-          z->Unlock(true);
-    for (const std::string& zone : c.planted)
-      Do("debug place Plant_0 " + zone);
-    Do("press Plants/showButton");
+    NewRoom(c.open_sale_zones, c.planted);
+    Do("debug gold 1000\npress Plants/showButton");
     json s = State()["Plants"];
     EXPECT_EQ(s["noFreeSpot"], c.notice);
     EXPECT_EQ(s["noSpotNotice"]["visible"], c.notice);
@@ -340,13 +343,7 @@ TEST_F(WindowTextsTest, MoveModeSaysSoWhenThePlantHasNowhereElseToGo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    NewGame();
-    if (c.open_sale_zones)
-      for (PlantZone* z : Map::Instance()->CurrentLevel->Racks[0]->Zones())
-        if (z->MyStatus == PlantZone::Status::Locked && z->gameObject().activeInHierarchy())
-          z->Unlock(true);
-    for (const std::string& zone : c.planted)
-      Do("debug place Plant_0 " + zone);
+    NewRoom(c.open_sale_zones, c.planted);
     OpenPlant();
     Do("press PlantView/Move");
     EXPECT_EQ(State()["PlantView"]["moveHintLabel"]["text"], c.en);
