@@ -71,6 +71,33 @@ test("a touch made while the rest of the code is coming waits for it, the page s
   await context.close();
 });
 
+test("a touch held while the rest is coming is dropped if the page is hidden meanwhile", async () => {
+  const {context, page, errors} = await open();
+  let arrive;
+  const arrived = new Promise((done) => (arrive = done));
+  await page.route(REST, async (route) => {
+    if (route.request().resourceType() === "fetch") await arrived;
+    route.continue();
+  });
+  await page.goto(env.url);
+  await firstFrame(page);
+  await tapShopButton(page);
+  // The player looks away and comes back before the rest has come.
+  await page.evaluate(() => {
+    for (const state of ["hidden", "visible"]) {
+      Object.defineProperty(document, "visibilityState", {value: state, configurable: true});
+      document.dispatchEvent(new Event("visibilitychange"));
+    }
+  });
+  arrive();
+  await page.waitForFunction(() => Leafnook.code().rest === "loaded");
+  const {run} = drive(page);
+  assert.equal(await run("wait 1"), "");
+  assert.equal(JSON.parse(await run("state")).windows.Plants, false, "the old touch did nothing");
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a touch waits a few seconds at most for a rest that does not come, then loads it", async () => {
   const {context, page, errors} = await open();
   await page.route(REST, (route) => {
