@@ -228,6 +228,23 @@ TEST_F(TutorialTest, TurnedOrNotTheFirstHandStaysOnTheScreenAndTheBannerClearOfT
   }
 }
 
+TEST_F(TutorialTest, TheHandAtTheBuildButtonStaysOnItWhenThePhoneIsTurned) {
+  Do("debug place Plant_0 Level/Racks/0/Zones/0\ndebug tutorial-step 1\nwait 1");
+  ASSERT_EQ(Target(), "buildingHandPoint");
+  for (const char* screen : {"2532 1170 3 141 0 141 63", "1170 2532 3 0 141 0 102"}) {
+    SCOPED_TRACE(screen);
+    Do(std::string("screen ") + screen + "\nwait 0.5");
+    out_.clear();
+    Do("locate Building/showButton");
+    const json button = json::parse(out_);
+    const json hand = T()["hand"];
+    // The fingertip within the round button (100 reference pixels across its middle).
+    EXPECT_LT(std::hypot(hand["x"].get<double>() - button["x"].get<double>(),
+                         hand["y"].get<double>() - button["y"].get<double>()),
+              100.0);
+  }
+}
+
 TEST_F(TutorialTest, ARestartResumesAtTheStartOfTheStoredStage) {
   struct Case {
     int stage;

@@ -18,7 +18,8 @@ glm::vec2 TutorialHand::Under(const leaf::RectTransform& control) {
 void TutorialHand::Place() {
   auto* rect = GetComponent<leaf::RectTransform>();
   if (!rect) return;
-  if (const leaf::RectTransform* c = under.Get()) screenPoint = Under(*c);
+  if (const leaf::RectTransform* c = under.Get())
+    screenPoint = onControl ? onControl(*c, flipped) : Under(*c);
   glm::vec2 p = screenPoint;
   if (world) {
     leaf::Camera* cam = leaf::Camera::main();

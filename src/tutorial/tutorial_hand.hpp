@@ -1,6 +1,7 @@
 #pragma once
 #include <glm/glm.hpp>
 
+#include "platform/function.hpp"
 #include "platform/game_object.hpp"
 #include "platform/ui.hpp"
 
@@ -15,6 +16,9 @@ class TutorialHand : public leaf::Component {
   // A control to rest just under, followed every frame: a window's sheet is still sliding in,
   // or its list still settling, when the hand is put on one of its buttons.
   leaf::Ref<leaf::RectTransform> under;
+  // Where on `under` the fingertip rests, and whether the hand comes mirrored, asked every frame
+  // (a turned phone moves the control elsewhere); empty: just under its lower edge.
+  leaf::Function<glm::vec2(const leaf::RectTransform& control, bool& flipped)> onControl;
 
   // Where a hand touches a control without covering it: just under its lower edge.
   static glm::vec2 Under(const leaf::RectTransform& control);

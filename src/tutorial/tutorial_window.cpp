@@ -83,15 +83,6 @@ leaf::GameObject* ItemButton(leaf::GameObject* items_root, size_t k) {
 }
 // Beside a button of the HUD's bottom row: the fingertip on its right edge (its left edge for a
 // hand that comes from the left), the hand hanging down away from it.
-// A point on a round control's face, up and left of its middle: the hand hanging from there
-// lies on the control itself, above its caption.
-glm::vec2 OnFace(const leaf::GameObject* control) {
-  const auto* rect = control ? control->GetComponent<leaf::RectTransform>() : nullptr;
-  if (!rect) return {0, 0};
-  const leaf::ScreenRect b = rect->ScreenBounds();
-  return {b.x + b.width * 0.45f, b.y + b.height * 0.25f};
-}
-
 glm::vec2 BesideControl(const leaf::GameObject* control, bool left) {
   const auto* rect = control ? control->GetComponent<leaf::RectTransform>() : nullptr;
   if (!rect) return {0, 0};
@@ -208,18 +199,23 @@ leaf::GameObject* TutorialWindow::SpawnHand(glm::vec3 world, const std::string& 
 void TutorialWindow::HandAtBuildButton() {
   BuildingWindow* b = Builder();
   if (!b) return;
-  const leaf::GameObject* button =
-      _buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get();
-  // Upright, the hand lies on the button's face: from its side it stood between two of the
-  // round buttons, and either could have been meant. Turned, the buttons stand in a column at
-  // the screen's right edge, and the hand comes from the left.
-  // Turned as the buttons' own rule tells it: by the area they stand in.
-  const auto* rect = button ? button->GetComponent<leaf::RectTransform>() : nullptr;
-  const leaf::RectTransform* area = rect ? rect->parentRect() : nullptr;
-  const glm::vec2 size = area ? area->size() : leaf::Canvas::ScreenCanvasSize();
-  const bool turned = layout::Landscape(size.x, size.y);
-  SpawnHand(turned ? BesideControl(button, true) : OnFace(button), "buildingHandPoint");
-  if (TutorialHand* h = hand_ ? hand_->GetComponent<TutorialHand>() : nullptr) h->flipped = turned;
+  leaf::GameObject* button = _buildingHandPoint ? _buildingHandPoint.Get() : b->_showButton.Get();
+  leaf::GameObject* o = SpawnHand(button, "buildingHandPoint");
+  TutorialHand* h = o ? o->GetComponent<TutorialHand>() : nullptr;
+  if (!h) return;
+  // Upright, the hand lies on the button's face, up and left of its middle: from its side it
+  // stood between two of the round buttons, and either could have been meant. Turned (told as
+  // the buttons' own rule tells it, by the area they stand in) they stand in a column at the
+  // screen's right edge, and the hand comes from the left.
+  h->onControl = [](const leaf::RectTransform& control, bool& flipped) {
+    const leaf::RectTransform* area = control.parentRect();
+    const glm::vec2 size = area ? area->size() : leaf::Canvas::ScreenCanvasSize();
+    flipped = layout::Landscape(size.x, size.y);
+    const leaf::ScreenRect r = control.ScreenBounds();
+    return flipped ? glm::vec2{r.x + r.width * 0.08f, r.y + r.height * 0.5f}
+                   : glm::vec2{r.x + r.width * 0.45f, r.y + r.height * 0.25f};
+  };
+  h->Place();
 }
 
 void TutorialWindow::DestroyHand() {
