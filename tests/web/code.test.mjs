@@ -43,8 +43,9 @@ test("a call into the rest of the code before it has arrived loads it there and 
   await context.close();
 });
 
-test("a touch made while the rest of the code is coming waits for it, the page still moving",
-     async () => {
+// A new player's page whose fetch of the rest is held until `arrive()` (only a waiting request
+// gets through at once), and a touch of the shop button made meanwhile.
+async function touchedWhileTheRestIsHeld() {
   const {context, page, errors} = await open();
   let arrive;
   const arrived = new Promise((done) => (arrive = done));
@@ -55,6 +56,12 @@ test("a touch made while the rest of the code is coming waits for it, the page s
   await page.goto(env.url);
   await firstFrame(page);
   await tapShopButton(page);
+  return {context, page, errors, arrive};
+}
+
+test("a touch made while the rest of the code is coming waits for it, the page still moving",
+     async () => {
+  const {context, page, errors, arrive} = await touchedWhileTheRestIsHeld();
   const ran = await page.evaluate(() => window.leafnookFrameTimes.frames);
   await page.waitForTimeout(600);
   // The game's frames went on; the touch did not have the rest loaded there and then.
@@ -72,16 +79,7 @@ test("a touch made while the rest of the code is coming waits for it, the page s
 });
 
 test("a touch held while the rest is coming is dropped if the page is hidden meanwhile", async () => {
-  const {context, page, errors} = await open();
-  let arrive;
-  const arrived = new Promise((done) => (arrive = done));
-  await page.route(REST, async (route) => {
-    if (route.request().resourceType() === "fetch") await arrived;
-    route.continue();
-  });
-  await page.goto(env.url);
-  await firstFrame(page);
-  await tapShopButton(page);
+  const {context, page, errors, arrive} = await touchedWhileTheRestIsHeld();
   // The player looks away and comes back before the rest has come.
   await page.evaluate(() => {
     for (const state of ["hidden", "visible"]) {
