@@ -36,11 +36,11 @@ void TasksWindow::Show() {
 }
 
 bool TasksWindow::CanClose() const {
-  return Saves::TutorialStep() != 0 && !CantClose;
+  return Saves::TutorialStep() != 0;
 }
 
 void TasksWindow::Hide() {
-  if (Saves::TutorialStep() == 0) return;
+  if (!CanClose()) return;
   WindowCore::Hide();
   Interface::ShowShopButtons(true);
 }
