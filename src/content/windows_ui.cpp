@@ -347,10 +347,8 @@ void BuildTutorial(TutorialWindow& t, GameObject* plants_button, GameObject* bui
   // comes from the left there, mirrored, instead of hanging off the screen.
   hand->AddComponent<Adapt>()->rule = [picture = leaf::Ref<leaf::Image>(hand_picture)](
                                           leaf::RectTransform& rect, glm::vec2) {
-    // Turned as the buttons' own rule tells it: by the area they stand in.
     const leaf::RectTransform* button = rect.parentRect();
-    const leaf::RectTransform* area = button ? button->parentRect() : nullptr;
-    const bool side = Landscape(area ? area->size() : leaf::Canvas::ScreenCanvasSize());
+    const bool side = button && layout::LandscapeAround(*button);
     rect.Place({side ? 0.0f : 1.0f, 0.5f}, {side ? 25.0f : -25.0f, 60}, rect.sizeDelta,
                {side ? 1.0f : 0.0f, 1.0f});
     if (leaf::Image* i = picture.Get()) i->sprite = side ? "icon:hand-left" : "icon:hand";

@@ -3,6 +3,8 @@
 // by: kept in one place so that the room never hides behind a sheet the camera did not expect.
 #include <algorithm>
 
+#include "platform/ui.hpp"
+
 namespace layout {
 
 // Room kept at the top of the screen for the counters, in canvas units: sheets stop below it.
@@ -13,6 +15,15 @@ inline constexpr float kSheetMargin = 24.0f;
 // The screen is wide enough for a sheet beside the room rather than over it.
 inline bool Landscape(float width, float height) {
   return width > height * 1.2f;
+}
+
+// Whether the screen lies on its side as the HUD's round buttons are laid out for it: by the area
+// a control stands in (its parent), or the screen's canvas for one without. A widget pointing at
+// a button asks this, so that it never takes the other side of the line the buttons took.
+inline bool LandscapeAround(const leaf::RectTransform& control) {
+  const leaf::RectTransform* area = control.parentRect();
+  const glm::vec2 size = area ? area->size() : leaf::Canvas::ScreenCanvasSize();
+  return Landscape(size.x, size.y);
 }
 
 // A sheet's width in canvas units beside the room (landscape) or over it.

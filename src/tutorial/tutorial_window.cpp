@@ -204,13 +204,10 @@ void TutorialWindow::HandAtBuildButton() {
   TutorialHand* h = o ? o->GetComponent<TutorialHand>() : nullptr;
   if (!h) return;
   // Upright, the hand lies on the button's face, up and left of its middle: from its side it
-  // stood between two of the round buttons, and either could have been meant. Turned (told as
-  // the buttons' own rule tells it, by the area they stand in) they stand in a column at the
-  // screen's right edge, and the hand comes from the left.
+  // stood between two of the round buttons, and either could have been meant. Turned, they stand
+  // in a column at the screen's right edge, and the hand comes from the left.
   h->onControl = [](const leaf::RectTransform& control, bool& flipped) {
-    const leaf::RectTransform* area = control.parentRect();
-    const glm::vec2 size = area ? area->size() : leaf::Canvas::ScreenCanvasSize();
-    flipped = layout::Landscape(size.x, size.y);
+    flipped = layout::LandscapeAround(control);
     const leaf::ScreenRect r = control.ScreenBounds();
     return flipped ? glm::vec2{r.x + r.width * 0.08f, r.y + r.height * 0.5f}
                    : glm::vec2{r.x + r.width * 0.45f, r.y + r.height * 0.25f};
