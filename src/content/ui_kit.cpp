@@ -10,9 +10,14 @@
 
 namespace content::ui {
 
+void ClosesWhenItCan::OnStart() {
+  button_ = GetComponent<leaf::Button>();
+  window_ = GetComponentInParent<WindowCore>();
+}
+
 void ClosesWhenItCan::OnLateUpdate() {
-  auto* button = GetComponent<leaf::Button>();
-  const WindowCore* window = GetComponentInParent<WindowCore>();
+  leaf::Button* button = button_.Get();
+  const WindowCore* window = window_.Get();
   if (!button || !window) return;
   const bool can = window->CanClose();
   button->interactable = can;

@@ -10,6 +10,8 @@
 #include "platform/ui.hpp"
 #include "tools/screen_layout.hpp"
 
+class WindowCore;
+
 namespace content::ui {
 
 inline constexpr float kMinTarget = 130.0f;
@@ -45,9 +47,13 @@ inline const leaf::Color kLockedTag{0.92f, 0.9f, 0.85f, 1};
 // some open): a close that looked live and did nothing left players tapping it.
 class ClosesWhenItCan : public leaf::Component {
  protected:
+  void OnStart() override;
   void OnLateUpdate() override;
 
  private:
+  // Found once: a window's controls stay in it.
+  leaf::Ref<leaf::Button> button_;
+  leaf::Ref<WindowCore> window_;
   float icon_alpha_ = -1.0f;  // the cross's own, read once
 };
 
