@@ -166,10 +166,8 @@ var Leafnook = (function () {
   }
 
   function releaseInput() {
-    if (holdTimer) clearTimeout(holdTimer);
-    holdTimer = 0;
     var calls = heldInput;
-    heldInput = [];
+    dropInput();
     for (var k = 0; k < calls.length; k++) {
       try { calls[k].call(); } catch (e) { console.error(String(e)); }
     }
