@@ -54,11 +54,9 @@ EM_JS(void, leaf_js_sound, (const char* clip, float volume), {
 EM_JS(void, leaf_js_analytics, (const char* line, const char* endpoint), {
   Leafnook.analytics(UTF8ToString(line), UTF8ToString(endpoint));
 });
-EM_JS(double, leaf_js_now_ms, (), { return Date.now(); });
 EM_JS(float, leaf_js_measure, (const char* text, const char* family, float size), {
   return Leafnook.measure(UTF8ToString(text), UTF8ToString(family), size);
 });
-EM_JS(int, leaf_js_offset_minutes, (), { return -new Date().getTimezoneOffset(); });
 // 53 bits from the browser's entropy: every play of the page draws other plant identifiers.
 EM_JS(double, leaf_js_entropy, (), {
   const a = new Uint32Array(2);
@@ -93,8 +91,9 @@ leaf::ManualClock* PageClock() {
 }
 #endif
 
+// The browser's clock and the player's time zone, as the system clock reads them on the web.
 leaf::WallTime Now() {
-  return {static_cast<int64_t>(leaf_js_now_ms()), leaf_js_offset_minutes()};
+  return leaf::SystemClock().Now();
 }
 
 void Paint(const leaf::DrawList& list) {

@@ -17,10 +17,12 @@ std::map<std::string, std::string, std::less<>>& Overrides() {
 
 std::string Settings::Get(std::string_view name) {
   if (auto it = Overrides().find(name); it != Overrides().end()) return it->second;
+#ifndef __EMSCRIPTEN__  // a page has no environment of its own, only Emscripten's made-up one
   std::string env = "LEAFNOOK_";
   for (char c : name)
     env += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (const char* v = std::getenv(env.c_str()); v && *v) return v;
+#endif
   if (!Resources::ReadText("Settings")) return "";
   auto doc = Resources::ReadJson("Settings");
   return doc ? (*doc)[name].AsString() : "";

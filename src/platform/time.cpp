@@ -8,8 +8,19 @@
 #include <cmath>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace leaf {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser knows the player's time zone; the C library's would be a copy of it, fetched
+// through a page of time-zone glue that every player downloads.
+EM_JS(int, leaf_js_zone_minutes, (double unix_ms),
+      { return -new Date(unix_ms).getTimezoneOffset(); });
+#endif
 
 struct State {
   Clock* clock = nullptr;
@@ -32,10 +43,14 @@ State& S() {
 WallTime SystemClock::Now() const {
   using namespace std::chrono;
   int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+#ifdef __EMSCRIPTEN__
+  return {ms, leaf_js_zone_minutes(static_cast<double>(ms))};
+#else
   std::time_t secs = static_cast<std::time_t>(ms / 1000);
   std::tm local{};
   localtime_r(&secs, &local);
   return {ms, static_cast<int>(local.tm_gmtoff / 60)};
+#endif
 }
 
 WallTime ManualClock::Now() const {
