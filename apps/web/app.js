@@ -9,10 +9,33 @@ var Module = {
   printErr: function (text) { console.error(text); },
 };
 
-var Leafnook = (function () {
-  // The numbers the core and the page trade. They are kept here, inside the page's scope, because
-  // the Emscripten output shares the global one.
 
+// Text widths, measured once per font and text at 100 px on `context`: the core fits its labels
+// by them, and the painter sizes what a text may cover.
+function Widths(context) {
+  var widths = new Map();
+  return function (text, family, size) {
+    var key = family + "\u0000" + text;
+    var w = widths.get(key);
+    if (w === undefined) {
+      context.font = "600 100px " + (family || "sans-serif");
+      w = context.measureText(text).width;
+      if (widths.size > 4000) widths.clear();
+      widths.set(key, w);
+    }
+    return w * size / 100;
+  };
+}
+
+// Paints the core's draw lists on `canvas`, and tells `tell` after each paint how many frames it
+// has painted, what the paint took and how the frames were painted (see regionStats). It is handed
+// messages: {d, strings} a list to paint, {size} the canvas's new pixels, {settle} frames have
+// stopped coming, {check} the tests' comparison on or off. It names nothing outside itself and
+// Widths: where the browser allows, both run in a worker of their own with the canvas handed to
+// it, so that painting, and the browser's rasterising of what is painted, run beside the game's
+// frames instead of after them on the page's thread.
+function Painter(canvas, tell) {
+  "use strict";
   // Draw list opcodes: DrawList::Op in src/platform/render.hpp, where each command's fields are
   // laid out.
   var Op = Object.freeze({
@@ -29,223 +52,13 @@ var Leafnook = (function () {
   // A Text command's align field, as Align() in src/platform/render.cpp writes it.
   var TextAlign = Object.freeze({LEFT: 0, CENTRE: 1, RIGHT: 2});
 
-  // What leaf_lifecycle in apps/web/main.cpp is told about the page.
-  var Lifecycle = Object.freeze({HIDDEN: 0, VISIBLE: 1, BLUR: 2, FOCUS: 3, PAGE_HIDE: 4});
-
-  // leaf::HapticPattern in src/platform/audio.hpp, passed through as its underlying int: the
-  // values follow the enumerators' order there.
-  var Haptic = Object.freeze({SUCCESS: 0, FAILURE: 1, LIGHT: 2});
-
-  // leaf::KeyCode in src/platform/input.hpp, by the browser's key names.
-  var Key = Object.freeze({Escape: 0, Enter: 1, " ": 2, Tab: 3});
-
-  // Text widths for the core's label fitting, measured once per font and text at 100 px.
-  var measureCtx = document.createElement("canvas").getContext("2d");
-  var widths = new Map();
-  function measure(text, family, size) {
-    var key = family + "\u0000" + text;
-    var w = widths.get(key);
-    if (w === undefined) {
-      measureCtx.font = "600 100px " + (family || "sans-serif");
-      w = measureCtx.measureText(text).width;
-      if (widths.size > 4000) widths.clear();
-      widths.set(key, w);
-    }
-    return w * size / 100;
+  function newCanvas() {
+    return typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(1, 1)
+                                                  : document.createElement("canvas");
   }
-
-  var canvas = document.getElementById("game");
   var ctx = canvas.getContext("2d", {alpha: false});
-  var decoder = new TextDecoder("utf-8");
-  var dpr = 1;
-  var started = false;
+  var measure = Widths(newCanvas().getContext("2d"));
   var frames = 0;
-  var audio = null;
-  // What the page's frames cost, summed since the page started, for the web benchmark: the wasm
-  // frame call without the canvas drawing it calls back into, and that drawing alone.
-  var frameTimes = window.leafnookFrameTimes = {frames: 0, wasmMs: 0, canvasMs: 0};
-  var drawMs = 0;  // spent in draw() during the current frame call
-
-  // The game's code comes in two parts (apps/web/tools/split.mjs): leafnook.wasm, what a new
-  // player's start and first frames run, and the rest, which a new player's page fetches as soon
-  // as the first frame is drawn. A call into the rest before it has arrived fetches it there and
-  // then, since the call must return at once. A returning player's page (a game stored in this
-  // browser) fetches both before it starts: its room soon needs the rest.
-  var restFile = "assets/leafnook.deferred.wasm";
-  var primary = null;  // the first part's exports, which the rest links to
-  var build = "";      // the build both parts name (tools/split.mjs)
-  var rest = "whole";  // "whole" (one part), "later", "fetching" or "loaded"
-  var restHow = "";    // "after the first frame", "before the start" or "on demand"
-
-  function buildOf(module) {
-    var named = WebAssembly.Module.customSections(module, "leafnook.build");
-    return named.length ? String.fromCharCode.apply(null, new Uint8Array(named[0])) : "";
-  }
-
-  // Another build's rest would run its code on this build's memory, every address of its data
-  // off by what changed between them, and save what it made of the game: it is never linked.
-  // Checked on linking, once the first part has named this build (a returning player's rest may
-  // come before it).
-  function sameBuild(module) {
-    var its = buildOf(module);
-    if (its !== build)
-      throw new Error("Leafnook: the rest of the game that came is from another build (" +
-                      (its || "none") + ", not " + build + "); reload the page when online");
-    return module;
-  }
-
-  // Named by the build, so that no cache on the way hands over another build's rest.
-  function restUrl() { return restFile + "?build=" + build; }
-
-  function linkRest(module, how) {
-    if (rest === "loaded") return;
-    sameBuild(module);
-    // The rest puts its functions into the first part's table, where the placeholders were.
-    new WebAssembly.Instance(module, {a: primary});
-    rest = "loaded";
-    restHow = how;
-    if (started) Module._leaf_rest_coming(0);
-    // Not from inside the call that may have loaded the rest here: once it has returned.
-    Promise.resolve().then(releaseInput);
-  }
-
-  function fetchRest(url, signal) {
-    return fetch(url || restUrl(), {credentials: "same-origin", signal: signal}).then(function (r) {
-      if (!r.ok) throw new Error("HTTP " + r.status);
-      return r.arrayBuffer();
-    }).then(function (bytes) { return WebAssembly.compile(bytes); });
-  }
-
-  var restFetch = null;  // stops the fetch after the first frame, when input waited too long
-
-  function fetchRestAfterFirstFrame() {
-    if (rest !== "later") return;
-    rest = "fetching";
-    restFetch = window.AbortController ? new AbortController() : null;
-    fetchRest(null, restFetch ? restFetch.signal : undefined)
-        .then(function (module) { linkRest(module, "after the first frame"); })
-        .catch(function (e) {
-          if (rest === "loaded") return;  // loaded meanwhile, this fetch stopped for it
-          if (rest === "fetching") rest = "later";
-          console.warn("Leafnook: the rest of the game is fetched when first needed, as it " +
-                       "could not be fetched now: " + e);
-        }).then(releaseInput);
-  }
-
-  // The player's input that comes while the rest is on its way waits for it, in order, rather
-  // than loading it there and then with the page stopped (on a slow link, for seconds): the
-  // room goes on moving and the touch takes effect once the rest is in. A drag's moves wait as
-  // its latest one. Input waits no longer than HOLD_MS; then the fetch is stopped and the rest is
-  // loaded as any call into it loads it (two downloads would share the slow link). Input held
-  // when the page is hidden or left is dropped: a touch should not land minutes later.
-  var HOLD_MS = 4000;
-  var heldInput = [], holdTimer = 0;
-
-  function holdingInput() { return rest === "fetching" || (rest === "later" && frames === 0); }
-
-  // Passes the input on now, or once the rest has come; `pointer` names a move's pointer.
-  function input(call, pointer) {
-    if (!heldInput.length && !holdingInput()) return call();
-    var last = heldInput[heldInput.length - 1];
-    if (pointer !== undefined && last && last.pointer === pointer) last.call = call;
-    else heldInput.push({call: call, pointer: pointer});
-    if (!holdTimer) {
-      holdTimer = setTimeout(function () {
-        holdTimer = 0;
-        if (restFetch) restFetch.abort();
-        try { loadRestNow(); } catch (e) { console.error(String(e)); }
-        releaseInput();
-      }, HOLD_MS);
-    }
-  }
-
-  function dropInput() {
-    if (holdTimer) clearTimeout(holdTimer);
-    holdTimer = 0;
-    heldInput = [];
-  }
-
-  function releaseInput() {
-    var calls = heldInput;
-    dropInput();
-    for (var k = 0; k < calls.length; k++) {
-      try { calls[k].call(); } catch (e) { console.error(String(e)); }
-    }
-  }
-
-  function loadRestNow() {
-    if (rest === "loaded") return;
-    var xhr = new XMLHttpRequest();
-    try {
-      xhr.open("GET", restUrl(), false);
-      // Bytes, one per character: a waiting request cannot ask for an ArrayBuffer.
-      xhr.overrideMimeType("text/plain; charset=x-user-defined");
-      xhr.send();
-    } catch (e) {
-      throw new Error("Leafnook: the rest of the game could not be loaded: " + e);
-    }
-    if (xhr.status !== 200)
-      throw new Error("Leafnook: the rest of the game could not be loaded (HTTP " + xhr.status +
-                      ")");
-    var text = xhr.responseText, bytes = new Uint8Array(text.length);
-    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
-    linkRest(new WebAssembly.Module(bytes), "on demand");
-  }
-
-  function hasStoredGame() {
-    try {
-      // The web store's names (apps/web/web_store.cpp).
-      for (var i = 0; i < localStorage.length; i++)
-        if (localStorage.key(i).indexOf("leafnook:") === 0) return true;
-    } catch (e) {}
-    return false;
-  }
-
-  // Emscripten's start-up hands over the imports; the first part also imports a placeholder for
-  // each function of the rest, named by its place in the table.
-  function instantiate(imports, done) {
-    var table = null;
-    imports.p = new Proxy({}, {
-      get: function (target, index) {
-        return function () {
-          loadRestNow();
-          return table.get(Number(index)).apply(null, arguments);
-        };
-      },
-    });
-    var file = "leafnook.wasm";
-    var fromBytes = function () {
-      return fetch(file, {credentials: "same-origin"})
-          .then(function (r) { return r.arrayBuffer(); })
-          .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
-    };
-    // Served without the wasm type, streaming refuses the file: it is read whole instead.
-    var first = WebAssembly.instantiateStreaming
-        ? WebAssembly.instantiateStreaming(fetch(file, {credentials: "same-origin"}), imports)
-              .catch(fromBytes)
-        : fromBytes();
-    // Asked for beside the first part, before this build is known: its name is checked after.
-    var before = hasStoredGame() ? fetchRest(restFile) : null;
-    first.then(function (result) {
-      primary = result.instance.exports;
-      build = buildOf(result.module);
-      for (var name in primary)
-        if (primary[name] instanceof WebAssembly.Table) table = primary[name];
-      var split = WebAssembly.Module.imports(result.module).some(function (i) {
-        return i.module === "p";
-      });
-      rest = split ? "later" : "whole";
-      if (!split || !before) return done(result.instance, result.module);
-      rest = "fetching";
-      before.then(function (module) { linkRest(module, "before the start"); }).catch(function (e) {
-        rest = "later";
-        console.warn("Leafnook: the rest of the game is fetched when first needed: " + e);
-      }).then(function () { done(result.instance, result.module); });
-    }, function (e) {
-      console.error("Leafnook: the game could not be loaded: " + e);
-    });
-    return {};
-  }
 
   // Colour texts by their 8-bit channels, made once: a frame asks for the same few hundred.
   var colourTexts = new Map();
@@ -824,7 +637,7 @@ var Leafnook = (function () {
       for (var c = 0; c < shared && commands < LAYER_MIN_COMMANDS; c += 2 + d[c + 1]) commands++;
       if (commands >= LAYER_MIN_COMMANDS && !(layer && lost(layerCtx))) {
         if (!layer) {
-          layer = document.createElement("canvas");
+          layer = newCanvas();
           layerCtx = layer.getContext("2d", {alpha: false});
           layer.addEventListener("contextlost", forgetLayer);
           layer.addEventListener("contextrestored", forgetLayer);
@@ -863,15 +676,8 @@ var Leafnook = (function () {
       }
       kept = true;
     }
-    drawMs += performance.now() - began;
     frames++;
-    if (frames === 1) {
-      window.leafnookFirstFrameAt = performance.now();
-      var loading = document.getElementById("loading");
-      if (loading) loading.remove();
-      // Once this frame is on screen.
-      setTimeout(fetchRestAfterFirstFrame, 0);
-    }
+    told(performance.now() - began);
   }
 
   // The frame on ctx: the still layer's copy, then the commands after it (all of them without
@@ -936,7 +742,7 @@ var Leafnook = (function () {
     var began = performance.now();
     paintFrom(lastCommands.d, lastCommands.strings, lastFrom, null);
     regionStats.settled++;
-    drawMs += performance.now() - began;
+    told(performance.now() - began);
   }
 
   // Whether the polygon whose fields start at b is filled in one path with the one at a, just
@@ -1093,6 +899,339 @@ var Leafnook = (function () {
     }
   }
 
+  function told(ms) { tell({frames: frames, ms: ms, regions: regionStats}); }
+
+  // Given back, the canvas is blank, and so may the layer be: a room standing still would never
+  // paint them again, so the page asks the core for a frame.
+  if (canvas.addEventListener) {
+    canvas.addEventListener("contextrestored", function () {
+      forgetLayer();
+      kept = false;
+      tell({restored: true});
+    });
+  }
+
+  return function (m) {
+    if (m.d) {
+      draw(m.d, m.strings);
+    } else if (m.size) {
+      if (canvas.width !== m.size[0] || canvas.height !== m.size[1]) kept = false;
+      if (canvas.width !== m.size[0]) canvas.width = m.size[0];
+      if (canvas.height !== m.size[1]) canvas.height = m.size[1];
+    } else if (m.settle) {
+      settle();
+    } else if ("check" in m) {
+      checkRegions = m.check;
+    }
+  };
+}
+
+// The painter's worker: its first message brings the canvas, each one after it a message for the
+// painter.
+function paintingWorker() {
+  var painter = null;
+  onmessage = function (e) {
+    if (e.data.canvas) painter = Painter(e.data.canvas, function (r) { postMessage(r); });
+    else painter(e.data);
+    // Painted, a list's buffer is the page's to copy the next one into.
+    if (e.data.d) postMessage({spare: e.data.d.buffer}, [e.data.d.buffer]);
+  };
+}
+
+var Leafnook = (function () {
+  // The numbers the core and the page trade. They are kept here, inside the page's scope, because
+  // the Emscripten output shares the global one; the draw list's are the painter's.
+
+
+  // What leaf_lifecycle in apps/web/main.cpp is told about the page.
+  var Lifecycle = Object.freeze({HIDDEN: 0, VISIBLE: 1, BLUR: 2, FOCUS: 3, PAGE_HIDE: 4});
+
+  // leaf::HapticPattern in src/platform/audio.hpp, passed through as its underlying int: the
+  // values follow the enumerators' order there.
+  var Haptic = Object.freeze({SUCCESS: 0, FAILURE: 1, LIGHT: 2});
+
+  // leaf::KeyCode in src/platform/input.hpp, by the browser's key names.
+  var Key = Object.freeze({Escape: 0, Enter: 1, " ": 2, Tab: 3});
+
+
+  var measure = Widths(document.createElement("canvas").getContext("2d"));
+  var canvas = document.getElementById("game");
+  var decoder = new TextDecoder("utf-8");
+  var dpr = window.devicePixelRatio || 1;
+  var size = screenPixels();  // the canvas's, as the painter was last told them
+  var started = false;
+  var frames = 0;  // frames the painter has painted
+  var audio = null;
+  // What the page's frames cost, summed since the page started, for the web benchmark: the
+  // page's frame call without the painting it calls, and the painting alone, wherever it ran.
+  var frameTimes = window.leafnookFrameTimes = {frames: 0, wasmMs: 0, canvasMs: 0, painter: ""};
+  var paintedHereMs = 0;  // painted on this thread during the current frame call
+  var drew = false;       // the current frame call handed the painter a list
+
+  // The painter runs in a worker where the canvas can be handed to one, else on this thread. A
+  // worker is given one list at a time: a list that comes while it paints waits, replaced by any
+  // newer one, so that a slow painter shows the latest frames instead of falling behind.
+  var worker = null, paintHere = null;
+  var painting = false, waiting = null, unsettled = false, spare = null;
+  var regionStats = {};
+
+  function screenPixels() {
+    return [Math.max(1, Math.round(window.innerWidth * dpr)),
+            Math.max(1, Math.round(window.innerHeight * dpr))];
+  }
+
+  function startPainter() {
+    canvas.width = size[0];
+    canvas.height = size[1];
+    try {
+      if (canvas.transferControlToOffscreen && window.Worker && window.OffscreenCanvas &&
+          new OffscreenCanvas(1, 1).getContext("2d")) {
+        var source = "\"use strict\";" + Widths + Painter + "(" + paintingWorker + ")()";
+        var w = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
+        var offscreen = canvas.transferControlToOffscreen();
+        w.onmessage = function (e) { painted(e.data); };
+        w.onerror = function (e) { console.error("Leafnook: the painter stopped: " + e.message); };
+        w.postMessage({canvas: offscreen}, [offscreen]);
+        worker = w;
+        frameTimes.painter = "worker";
+        return;
+      }
+    } catch (e) {
+      if (w) w.terminate();
+      console.warn("Leafnook: painting on the page's thread: " + e);
+    }
+    paintHere = Painter(canvas, painted);
+    frameTimes.painter = "page";
+  }
+
+  function toPainter(m) {
+    if (paintHere) paintHere(m);
+    else worker.postMessage(m);
+  }
+
+  function sendWaiting() {
+    var m = waiting;
+    waiting = null;
+    painting = true;
+    worker.postMessage(m, [m.d.buffer]);
+  }
+
+  function draw(d, strings) {
+    drew = unsettled = true;
+    if (paintHere) return paintHere({d: d, strings: strings});
+    // d is the core's memory, which the next frame overwrites: it is copied, into the room of the
+    // list that waits (this one replaces it) or of one the worker has given back, since a new
+    // buffer a frame costs more than the copy.
+    var room = waiting ? waiting.d.buffer : spare;
+    if (!room || room.byteLength < d.byteLength) room = new ArrayBuffer(d.byteLength * 2);
+    else if (room === spare) spare = null;
+    var copy = new Float32Array(room, 0, d.length);
+    copy.set(d);
+    waiting = {d: copy, strings: strings};
+    if (!painting) sendWaiting();
+  }
+
+  // What the painter tells after each paint.
+  function painted(r) {
+    if (r.spare) return (spare = r.spare);
+    if (r.restored) return resize();
+    regionStats = r.regions;
+    frameTimes.canvasMs += r.ms;
+    if (paintHere) paintedHereMs += r.ms;
+    if (r.frames === frames) return;  // painted whole again at rest
+    frames = r.frames;
+    painting = false;
+    if (waiting) sendWaiting();
+    if (frames === 1) {
+      window.leafnookFirstFrameAt = performance.now();
+      var loading = document.getElementById("loading");
+      if (loading) loading.remove();
+      // Once this frame is on screen.
+      setTimeout(fetchRestAfterFirstFrame, 0);
+    }
+  }
+
+  // The game's code comes in two parts (apps/web/tools/split.mjs): leafnook.wasm, what a new
+  // player's start and first frames run, and the rest, which a new player's page fetches as soon
+  // as the first frame is drawn. A call into the rest before it has arrived fetches it there and
+  // then, since the call must return at once. A returning player's page (a game stored in this
+  // browser) fetches both before it starts: its room soon needs the rest.
+  var restFile = "assets/leafnook.deferred.wasm";
+  var primary = null;  // the first part's exports, which the rest links to
+  var build = "";      // the build both parts name (tools/split.mjs)
+  var rest = "whole";  // "whole" (one part), "later", "fetching" or "loaded"
+  var restHow = "";    // "after the first frame", "before the start" or "on demand"
+
+  function buildOf(module) {
+    var named = WebAssembly.Module.customSections(module, "leafnook.build");
+    return named.length ? String.fromCharCode.apply(null, new Uint8Array(named[0])) : "";
+  }
+
+  // Another build's rest would run its code on this build's memory, every address of its data
+  // off by what changed between them, and save what it made of the game: it is never linked.
+  // Checked on linking, once the first part has named this build (a returning player's rest may
+  // come before it).
+  function sameBuild(module) {
+    var its = buildOf(module);
+    if (its !== build)
+      throw new Error("Leafnook: the rest of the game that came is from another build (" +
+                      (its || "none") + ", not " + build + "); reload the page when online");
+    return module;
+  }
+
+  // Named by the build, so that no cache on the way hands over another build's rest.
+  function restUrl() { return restFile + "?build=" + build; }
+
+  function linkRest(module, how) {
+    if (rest === "loaded") return;
+    sameBuild(module);
+    // The rest puts its functions into the first part's table, where the placeholders were.
+    new WebAssembly.Instance(module, {a: primary});
+    rest = "loaded";
+    restHow = how;
+    if (started) Module._leaf_rest_coming(0);
+    // Not from inside the call that may have loaded the rest here: once it has returned.
+    Promise.resolve().then(releaseInput);
+  }
+
+  function fetchRest(url, signal) {
+    return fetch(url || restUrl(), {credentials: "same-origin", signal: signal}).then(function (r) {
+      if (!r.ok) throw new Error("HTTP " + r.status);
+      return r.arrayBuffer();
+    }).then(function (bytes) { return WebAssembly.compile(bytes); });
+  }
+
+  var restFetch = null;  // stops the fetch after the first frame, when input waited too long
+
+  function fetchRestAfterFirstFrame() {
+    if (rest !== "later") return;
+    rest = "fetching";
+    restFetch = window.AbortController ? new AbortController() : null;
+    fetchRest(null, restFetch ? restFetch.signal : undefined)
+        .then(function (module) { linkRest(module, "after the first frame"); })
+        .catch(function (e) {
+          if (rest === "loaded") return;  // loaded meanwhile, this fetch stopped for it
+          if (rest === "fetching") rest = "later";
+          console.warn("Leafnook: the rest of the game is fetched when first needed, as it " +
+                       "could not be fetched now: " + e);
+        }).then(releaseInput);
+  }
+
+  // The player's input that comes while the rest is on its way waits for it, in order, rather
+  // than loading it there and then with the page stopped (on a slow link, for seconds): the
+  // room goes on moving and the touch takes effect once the rest is in. A drag's moves wait as
+  // its latest one. Input waits no longer than HOLD_MS; then the fetch is stopped and the rest is
+  // loaded as any call into it loads it (two downloads would share the slow link). Input held
+  // when the page is hidden or left is dropped: a touch should not land minutes later.
+  var HOLD_MS = 4000;
+  var heldInput = [], holdTimer = 0;
+
+  function holdingInput() { return rest === "fetching" || (rest === "later" && frames === 0); }
+
+  // Passes the input on now, or once the rest has come; `pointer` names a move's pointer.
+  function input(call, pointer) {
+    if (!heldInput.length && !holdingInput()) return call();
+    var last = heldInput[heldInput.length - 1];
+    if (pointer !== undefined && last && last.pointer === pointer) last.call = call;
+    else heldInput.push({call: call, pointer: pointer});
+    if (!holdTimer) {
+      holdTimer = setTimeout(function () {
+        holdTimer = 0;
+        if (restFetch) restFetch.abort();
+        try { loadRestNow(); } catch (e) { console.error(String(e)); }
+        releaseInput();
+      }, HOLD_MS);
+    }
+  }
+
+  function dropInput() {
+    if (holdTimer) clearTimeout(holdTimer);
+    holdTimer = 0;
+    heldInput = [];
+  }
+
+  function releaseInput() {
+    var calls = heldInput;
+    dropInput();
+    for (var k = 0; k < calls.length; k++) {
+      try { calls[k].call(); } catch (e) { console.error(String(e)); }
+    }
+  }
+
+  function loadRestNow() {
+    if (rest === "loaded") return;
+    var xhr = new XMLHttpRequest();
+    try {
+      xhr.open("GET", restUrl(), false);
+      // Bytes, one per character: a waiting request cannot ask for an ArrayBuffer.
+      xhr.overrideMimeType("text/plain; charset=x-user-defined");
+      xhr.send();
+    } catch (e) {
+      throw new Error("Leafnook: the rest of the game could not be loaded: " + e);
+    }
+    if (xhr.status !== 200)
+      throw new Error("Leafnook: the rest of the game could not be loaded (HTTP " + xhr.status +
+                      ")");
+    var text = xhr.responseText, bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i) & 0xff;
+    linkRest(new WebAssembly.Module(bytes), "on demand");
+  }
+
+  function hasStoredGame() {
+    try {
+      // The web store's names (apps/web/web_store.cpp).
+      for (var i = 0; i < localStorage.length; i++)
+        if (localStorage.key(i).indexOf("leafnook:") === 0) return true;
+    } catch (e) {}
+    return false;
+  }
+
+  // Emscripten's start-up hands over the imports; the first part also imports a placeholder for
+  // each function of the rest, named by its place in the table.
+  function instantiate(imports, done) {
+    var table = null;
+    imports.p = new Proxy({}, {
+      get: function (target, index) {
+        return function () {
+          loadRestNow();
+          return table.get(Number(index)).apply(null, arguments);
+        };
+      },
+    });
+    var file = "leafnook.wasm";
+    var fromBytes = function () {
+      return fetch(file, {credentials: "same-origin"})
+          .then(function (r) { return r.arrayBuffer(); })
+          .then(function (bytes) { return WebAssembly.instantiate(bytes, imports); });
+    };
+    // Served without the wasm type, streaming refuses the file: it is read whole instead.
+    var first = WebAssembly.instantiateStreaming
+        ? WebAssembly.instantiateStreaming(fetch(file, {credentials: "same-origin"}), imports)
+              .catch(fromBytes)
+        : fromBytes();
+    // Asked for beside the first part, before this build is known: its name is checked after.
+    var before = hasStoredGame() ? fetchRest(restFile) : null;
+    first.then(function (result) {
+      primary = result.instance.exports;
+      build = buildOf(result.module);
+      for (var name in primary)
+        if (primary[name] instanceof WebAssembly.Table) table = primary[name];
+      var split = WebAssembly.Module.imports(result.module).some(function (i) {
+        return i.module === "p";
+      });
+      rest = split ? "later" : "whole";
+      if (!split || !before) return done(result.instance, result.module);
+      rest = "fetching";
+      before.then(function (module) { linkRest(module, "before the start"); }).catch(function (e) {
+        rest = "later";
+        console.warn("Leafnook: the rest of the game is fetched when first needed: " + e);
+      }).then(function () { done(result.instance, result.module); });
+    }, function (e) {
+      console.error("Leafnook: the game could not be loaded: " + e);
+    });
+    return {};
+  }
+
   function insets() {
     var s = getComputedStyle(document.getElementById("safe"));
     return [parseFloat(s.paddingLeft) || 0, parseFloat(s.paddingTop) || 0,
@@ -1101,15 +1240,12 @@ var Leafnook = (function () {
 
   function resize() {
     dpr = window.devicePixelRatio || 1;
-    var w = Math.max(1, Math.round(window.innerWidth * dpr));
-    var h = Math.max(1, Math.round(window.innerHeight * dpr));
-    if (canvas.width !== w || canvas.height !== h) kept = false;  // a resized canvas is blank
-    if (canvas.width !== w) canvas.width = w;
-    if (canvas.height !== h) canvas.height = h;
+    var now = screenPixels();
+    if (now[0] !== size[0] || now[1] !== size[1]) toPainter({size: size = now});
     if (!started) return;
     display();
     var s = insets();
-    Module._leaf_resize(w, h, s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr);
+    Module._leaf_resize(size[0], size[1], s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr);
   }
 
   // The player's wish for less motion, as the browser states it; the game then only fades.
@@ -1148,12 +1284,11 @@ var Leafnook = (function () {
     // need it (a page being left may fetch nothing): the game waits to save on its own.
     if (rest === "later" || rest === "fetching") Module._leaf_rest_coming(1);
     Module.ccall("leaf_start", null, ["number", "number", "string", "number"],
-                 [canvas.width, canvas.height, lang, sample]);
+                 [size[0], size[1], lang, sample]);
     display();
     if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener("change", display);
     var s = insets();
-    Module._leaf_resize(canvas.width, canvas.height, s[0] * dpr, s[1] * dpr, s[2] * dpr,
-                        s[3] * dpr);
+    Module._leaf_resize(size[0], size[1], s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr);
     // A finger cursor that follows the pointer, for recording videos of the game.
     if (new URLSearchParams(location.search).get("cursor") === "1") Module._leaf_cursor();
     // The testers' debug panel; in every build, hidden unless asked for.
@@ -1181,12 +1316,6 @@ var Leafnook = (function () {
       e.preventDefault();
     }, {passive: false});
     document.addEventListener("gesturestart", function (e) { e.preventDefault(); });
-    // Given back, the canvas is blank: a room standing still would never paint it again.
-    canvas.addEventListener("contextrestored", function () {
-      forgetLayer();
-      kept = false;
-      resize();
-    });
     window.addEventListener("resize", resize);
     window.addEventListener("orientationchange", resize);
     if (window.visualViewport) window.visualViewport.addEventListener("resize", resize);
@@ -1209,19 +1338,23 @@ var Leafnook = (function () {
     function frame(t) {
       var dt = Math.max(0, (t - last) / 1000);
       last = t;
-      drawMs = 0;
+      paintedHereMs = 0;
+      drew = false;
       var begin = performance.now();
-      var painted = frames;
       Module._leaf_frame(dt);
-      if (frames === painted) settle();
-      var spent = performance.now() - begin;
+      // Frames have stopped coming: the last one is painted whole (see settle in Painter).
+      if (!drew && unsettled && !waiting) {
+        unsettled = false;
+        toPainter({settle: true});
+      }
       frameTimes.frames++;
-      frameTimes.wasmMs += spent - drawMs;
-      frameTimes.canvasMs += drawMs;
+      frameTimes.wasmMs += performance.now() - begin - paintedHereMs;
       requestAnimationFrame(frame);
     }
     requestAnimationFrame(frame);
   }
+
+  startPainter();
 
   if ("serviceWorker" in navigator && location.protocol !== "file:") {
     window.addEventListener("load", function () {
@@ -1295,8 +1428,10 @@ var Leafnook = (function () {
     // For the tests: each frame painted in part is compared with the same frame painted whole;
     // regions() counts frames painted whole, in part, not at all and whole again at rest, and
     // the mismatches.
-    checkRegions: function (on) { checkRegions = !!on; },
+    checkRegions: function (on) { toPainter({check: !!on}); },
     regions: function () { return Object.assign({}, regionStats); },
+    // The canvas's pixels: once handed to the painter's worker, the canvas itself no longer says.
+    size: function () { return size.slice(); },
     // How the rest of the game's code came, for the tests: {rest, how} as above.
     code: function () { return {rest: rest, how: restHow}; },
   };

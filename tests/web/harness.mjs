@@ -92,6 +92,24 @@ export async function phone(browser, locale = "en-US") {
   return {context, page: await context.newPage()};
 }
 
+// A page whose browser cannot hand its canvas to a worker: the game paints on the page's thread,
+// where a test may also read and write the canvas itself. Call before the page is loaded.
+export async function paintOnThePage(page) {
+  await page.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+}
+
+// The colour shown at a point of the page (CSS pixels), as [r, g, b, a]: read from a screenshot,
+// since a canvas handed to the painter's worker cannot be read by the page.
+export async function pixelAt(page, x, y) {
+  const png = await page.screenshot({clip: {x, y, width: 1, height: 1}});
+  return page.evaluate(async (data) => {
+    const shot = await createImageBitmap(await (await fetch(data)).blob());
+    const ctx = new OffscreenCanvas(1, 1).getContext("2d");
+    ctx.drawImage(shot, 0, 0);
+    return Array.from(ctx.getImageData(0, 0, 1, 1).data);
+  }, `data:image/png;base64,${png.toString("base64")}`);
+}
+
 export async function firstFrame(page) {
   await page.waitForFunction(() => window.Leafnook && Leafnook.frames() > 0, null,
                              {timeout: 30000});
@@ -100,13 +118,13 @@ export async function firstFrame(page) {
 // A point of the 1080x1920 reference (top left origin) in the page's CSS pixels.
 export async function referencePoint(page, x, y) {
   return page.evaluate(([x, y]) => {
-    const c = document.getElementById("game");
+    const c = document.getElementById("game"), [width, height] = Leafnook.size();
     // As Canvas::ScreenScale: the reference fits, but a unit stays 44/130 CSS pixels at least.
-    const ratio = c.width / c.clientWidth;
-    const scale = Math.max(Math.min(c.width / 1080, c.height / 1920), 44 / 130 * ratio);
+    const ratio = width / c.clientWidth;
+    const scale = Math.max(Math.min(width / 1080, height / 1920), 44 / 130 * ratio);
     const r = c.getBoundingClientRect();
-    return {x: r.left + x * scale * c.clientWidth / c.width,
-            y: r.top + y * scale * c.clientHeight / c.height};
+    return {x: r.left + x * scale * c.clientWidth / width,
+            y: r.top + y * scale * c.clientHeight / height};
   }, [x, y]);
 }
 
@@ -115,11 +133,11 @@ export async function referencePoint(page, x, y) {
 // and on the test page it lives in the part of the code fetched later.
 export async function tapShopButton(page) {
   const shop = await page.evaluate(() => {
-    const c = document.getElementById("game");
-    const scale = Math.min(c.width / 1080, c.height / 1920);
+    const c = document.getElementById("game"), [width, height] = Leafnook.size();
+    const scale = Math.min(width / 1080, height / 1920);
     const r = c.getBoundingClientRect();
-    return {x: r.left + (c.width / 2 - 260 * scale) * c.clientWidth / c.width,
-            y: r.top + (c.height - 250 * scale) * c.clientHeight / c.height};
+    return {x: r.left + (width / 2 - 260 * scale) * c.clientWidth / width,
+            y: r.top + (height - 250 * scale) * c.clientHeight / height};
   });
   await page.touchscreen.tap(shop.x, shop.y);
 }

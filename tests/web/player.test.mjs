@@ -3,7 +3,7 @@ import assert from "node:assert/strict";
 import {test} from "node:test";
 
 import {siteServer} from "../../scripts/serve.mjs";
-import {firstFrame, phone, playerSite, tapShopButton, useBrowser} from "./harness.mjs";
+import {firstFrame, phone, pixelAt, playerSite, tapShopButton, useBrowser} from "./harness.mjs";
 
 const env = useBrowser(playerSite);
 
@@ -19,17 +19,17 @@ test("the player's page starts, takes a touch and carries no driver", async () =
 
   // The guide's first step opens the plant shop under a touch of the shop button: its sheet
   // covers the floor.
-  const floor = () => page.evaluate(() => {
-    const c = document.getElementById("game");
-    return Array.from(c.getContext("2d").getImageData(c.width / 2, c.height * 0.8, 1, 1).data);
-  });
+  const floor = () => pixelAt(page, 195, 844 * 0.8);
   const before = await floor();
   await tapShopButton(page);
-  await page.waitForFunction((b) => {
-    const c = document.getElementById("game");
-    const now = c.getContext("2d").getImageData(c.width / 2, c.height * 0.8, 1, 1).data;
-    return now.some((v, i) => Math.abs(v - b[i]) > 30);
-  }, before, {timeout: 10000});
+  for (let waited = 0;; waited += 100) {
+    const now = await floor();
+    if (now.some((v, i) => Math.abs(v - before[i]) > 30)) break;
+    assert.ok(waited < 10000, `the floor still shows ${now} after the touch, as before it`);
+    await page.waitForTimeout(100);
+  }
+  // Its canvas is painted off the page's thread where the browser allows.
+  assert.equal(await page.evaluate(() => window.leafnookFrameTimes.painter), "worker");
   assert.deepEqual(errors, []);
 
   // A new player's first frame waited for the first part of the code only; the rest was asked

@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, phone, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, outDir, paintOnThePage, phone, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -22,9 +22,10 @@ async function over(page, ms) {
 }
 
 // A phone with the page drawn, its errors collected.
-async function drawn({reducedMotion = false} = {}) {
+async function drawn({reducedMotion = false, onThePage = false} = {}) {
   const {context, page} = await phone(env.browser);
   if (reducedMotion) await page.emulateMedia({reducedMotion: "reduce"});
+  if (onThePage) await paintOnThePage(page);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   await page.goto(env.url);
@@ -34,8 +35,8 @@ async function drawn({reducedMotion = false} = {}) {
 
 // A phone under reduced motion, past the guide, once the first likes timer has run out into a
 // bubble that then waits without bobbing: nothing on the screen moves.
-async function stillRoom() {
-  const {context, page, errors} = await drawn({reducedMotion: true});
+async function stillRoom({onThePage = false} = {}) {
+  const {context, page, errors} = await drawn({reducedMotion: true, onThePage});
   const driver = drive(page);
   assert.equal(await driver.run("debug tutorial-step -1"), "");
   const rewards = driver.live(".rewards");
@@ -77,9 +78,10 @@ test("a still room is not painted again until something changes", async () => {
 });
 
 // A canvas the browser takes back (short of memory, or long in the background) is given back
-// blank: the page paints it again at once, though nothing in the room has changed.
+// blank: the page paints it again at once, though nothing in the room has changed. The painter
+// hears of it from its canvas, wherever it runs; here on the page, where the test can blank it.
 test("a canvas given back blank is painted again in a still room", async () => {
-  const {context, page, errors} = await stillRoom();
+  const {context, page, errors} = await stillRoom({onThePage: true});
   assert.equal((await over(page, 1000)).paints, 0, "the room does not stand still");
   const picture = await page.screenshot();
   // What a lost context leaves: a cleared canvas, then the browser's word that it is back.
@@ -138,10 +140,11 @@ test("a frame that changes part of the screen paints only there, as the whole fr
 
 // A command that is the same as last frame's but drawn under other clips paints other pixels,
 // outside the clips' boxes too. Each case draws a red block clipped to a corner, or not, frame
-// after frame, and reads the canvas well outside the corner, where the block shows or not.
+// after frame, and reads the canvas well outside the corner, where the block shows or not (on the
+// page's thread, where each list is painted as it is handed over and the canvas can be read).
 test("a command that comes out of a clip or goes under one is painted again where it shows",
      async () => {
-  const {context, page, errors} = await drawn();
+  const {context, page, errors} = await drawn({onThePage: true});
   const seen = await page.evaluate(() => {
     const rect = (x, y, w, h, rgba) => [4, 14, x, y, w, h, 0, ...rgba, 0, 0, 0, 0, 0];
     const wall = rect(0, 0, 1170, 2532, [0.9, 0.9, 0.9, 1]);
