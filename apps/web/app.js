@@ -52,12 +52,16 @@ function Painter(canvas, tell) {
   // A Text command's align field, as Align() in src/platform/render.cpp writes it.
   var TextAlign = Object.freeze({LEFT: 0, CENTRE: 1, RIGHT: 2});
 
+  // One of the kind painted: the page's canvas copies an offscreen one's pixels a level off here
+  // and there.
   function newCanvas() {
-    return typeof OffscreenCanvas !== "undefined" ? new OffscreenCanvas(1, 1)
-                                                  : document.createElement("canvas");
+    return typeof document !== "undefined" ? document.createElement("canvas")
+                                           : new OffscreenCanvas(1, 1);
   }
   var ctx = canvas.getContext("2d", {alpha: false});
-  var measure = Widths(newCanvas().getContext("2d"));
+  // Measured on the canvas painted: an offscreen canvas on the page's thread may resolve a font
+  // otherwise than the page's own, and a text's box from another width would cut it.
+  var measure = Widths(ctx);
   var frames = 0;
 
   // Colour texts by their 8-bit channels, made once: a frame asks for the same few hundred.
@@ -922,6 +926,12 @@ function Painter(canvas, tell) {
       settle();
     } else if ("check" in m) {
       checkRegions = m.check;
+      // The browser may move a canvas that is read back to another rasteriser, a level off here
+      // and there: read once, and the next frame painted whole, before comparing.
+      if (checkRegions) {
+        ctx.getImageData(0, 0, 1, 1);
+        kept = false;
+      }
     }
   };
 }
@@ -968,12 +978,16 @@ var Leafnook = (function () {
   var paintedHereMs = 0;  // painted on this thread during the current frame call
   var drew = false;       // the current frame call handed the painter a list
 
-  // The painter runs in a worker where the canvas can be handed to one, else on this thread. A
-  // worker is given one list at a time: a list that comes while it paints waits, replaced by any
-  // newer one, so that a slow painter shows the latest frames instead of falling behind.
+  // The painter runs in a worker where a canvas can be handed to one, else on this thread. A
+  // worker is slow to start, so the first frames are painted here all the same, on the page's
+  // canvas, and the worker's canvas, under it, is shown once the worker has painted a frame (the
+  // page's canvas is then taken away); a worker that fails before that is let go. A worker is
+  // given one list at a time: a list that comes while it paints waits, replaced by any newer
+  // one, so that a slow painter shows the latest frames instead of falling behind.
   var worker = null, paintHere = null;
   var painting = false, waiting = null, unsettled = false, spare = null;
-  var regionStats = {};
+  var workerCanvas = null;  // the worker's, until it is shown
+  var regionStats = {}, regionsBefore = {};
 
   function screenPixels() {
     return [Math.max(1, Math.round(window.innerWidth * dpr)),
@@ -983,30 +997,53 @@ var Leafnook = (function () {
   function startPainter() {
     canvas.width = size[0];
     canvas.height = size[1];
+    paintHere = Painter(canvas, function (r) { painted(r, false); });
+    frameTimes.painter = "page";
     try {
       if (canvas.transferControlToOffscreen && window.Worker && window.OffscreenCanvas &&
           new OffscreenCanvas(1, 1).getContext("2d")) {
         var source = "\"use strict\";" + Widths + Painter + "(" + paintingWorker + ")()";
         var w = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
-        var offscreen = canvas.transferControlToOffscreen();
-        w.onmessage = function (e) { painted(e.data); };
-        w.onerror = function (e) { console.error("Leafnook: the painter stopped: " + e.message); };
+        var under = document.createElement("canvas");
+        under.width = size[0];
+        under.height = size[1];
+        var offscreen = under.transferControlToOffscreen();
+        w.onmessage = function (e) { painted(e.data, true); };
+        w.onerror = function (e) {
+          console.error("Leafnook: the painter's worker stopped: " + e.message);
+          if (!workerCanvas) return;
+          workerCanvas.remove();
+          w.terminate();
+          worker = workerCanvas = null;
+        };
         w.postMessage({canvas: offscreen}, [offscreen]);
+        canvas.before(under);
         worker = w;
-        frameTimes.painter = "worker";
-        return;
+        workerCanvas = under;
       }
     } catch (e) {
       if (w) w.terminate();
-      console.warn("Leafnook: painting on the page's thread: " + e);
+      console.warn("Leafnook: painting on the page's thread only: " + e);
     }
-    paintHere = Painter(canvas, painted);
-    frameTimes.painter = "page";
+  }
+
+  // The worker has painted a frame on its canvas: shown from now on, the page's canvas taken away
+  // once that frame is surely through to the screen.
+  function showWorkerCanvas() {
+    var page = canvas;
+    canvas = workerCanvas;
+    workerCanvas = paintHere = null;
+    canvas.id = page.id;
+    canvas.setAttribute("aria-label", page.getAttribute("aria-label"));
+    regionsBefore = regionStats;
+    regionStats = {};
+    frameTimes.painter = "worker";
+    requestAnimationFrame(function () { requestAnimationFrame(function () { page.remove(); }); });
   }
 
   function toPainter(m) {
     if (paintHere) paintHere(m);
-    else worker.postMessage(m);
+    if (worker) worker.postMessage(m);
   }
 
   function sendWaiting() {
@@ -1018,7 +1055,8 @@ var Leafnook = (function () {
 
   function draw(d, strings) {
     drew = unsettled = true;
-    if (paintHere) return paintHere({d: d, strings: strings});
+    if (paintHere) paintHere({d: d, strings: strings});
+    if (!worker) return;
     // d is the core's memory, which the next frame overwrites: it is copied, into the room of the
     // list that waits (this one replaces it) or of one the worker has given back, since a new
     // buffer a frame costs more than the copy.
@@ -1031,17 +1069,30 @@ var Leafnook = (function () {
     if (!painting) sendWaiting();
   }
 
-  // What the painter tells after each paint.
-  function painted(r) {
+  // What a painter tells after each paint (`fromWorker`: the worker's painter).
+  var toldHere = 0, toldThere = 0;  // frames each has painted
+  function painted(r, fromWorker) {
     if (r.spare) return (spare = r.spare);
     if (r.restored) return resize();
+    var fresh = r.frames !== (fromWorker ? toldThere : toldHere);  // else painted whole at rest
+    if (fromWorker) {
+      toldThere = r.frames;
+      if (fresh) {
+        painting = false;
+        if (waiting) sendWaiting();
+      }
+      if (workerCanvas) {
+        if (fresh) showWorkerCanvas();
+        return;
+      }
+    } else {
+      toldHere = r.frames;
+      paintedHereMs += r.ms;
+    }
     regionStats = r.regions;
     frameTimes.canvasMs += r.ms;
-    if (paintHere) paintedHereMs += r.ms;
-    if (r.frames === frames) return;  // painted whole again at rest
-    frames = r.frames;
-    painting = false;
-    if (waiting) sendWaiting();
+    if (!fresh) return;
+    frames++;
     if (frames === 1) {
       window.leafnookFirstFrameAt = performance.now();
       var loading = document.getElementById("loading");
@@ -1259,15 +1310,31 @@ var Leafnook = (function () {
     return function (e) {
       if (phase === 0) {
         if (e.pointerType === "mouse" && e.button !== 0) return;
-        try { canvas.setPointerCapture(e.pointerId); } catch (err) {}
+        try { e.currentTarget.setPointerCapture(e.pointerId); } catch (err) {}
         unlockAudio();
       }
-      var r = canvas.getBoundingClientRect();
+      var r = e.currentTarget.getBoundingClientRect();
       var x = (e.clientX - r.left) * dpr, y = (e.clientY - r.top) * dpr, id = e.pointerId;
       input(function () { Module._leaf_pointer(id, phase, x, y); },
             phase === 1 ? id : undefined);
       e.preventDefault();
     };
+  }
+
+  // The touches, clicks and wheel turns of a canvas.
+  function listen(c) {
+    c.addEventListener("pointerdown", pointer(0));
+    c.addEventListener("pointermove", pointer(1));
+    c.addEventListener("pointerup", pointer(2));
+    c.addEventListener("pointercancel", pointer(3));
+    c.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+    c.addEventListener("wheel", function (e) {
+      var r = c.getBoundingClientRect();
+      var dy = e.deltaY * (e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? r.height : 1);
+      var x = (e.clientX - r.left) * dpr, y = (e.clientY - r.top) * dpr, by = dy * dpr;
+      input(function () { Module._leaf_wheel(x, y, by); });
+      e.preventDefault();
+    }, {passive: false});
   }
 
   function unlockAudio() {
@@ -1294,11 +1361,8 @@ var Leafnook = (function () {
     // The testers' debug panel; in every build, hidden unless asked for.
     if (new URLSearchParams(location.search).get("debug") === "1") Module._leaf_debug_panel();
 
-    canvas.addEventListener("pointerdown", pointer(0));
-    canvas.addEventListener("pointermove", pointer(1));
-    canvas.addEventListener("pointerup", pointer(2));
-    canvas.addEventListener("pointercancel", pointer(3));
-    canvas.addEventListener("contextmenu", function (e) { e.preventDefault(); });
+    // Both canvases, while the worker's waits under the page's.
+    [canvas, workerCanvas].forEach(function (c) { if (c) listen(c); });
     // The keyboard and the wheel: a desktop player's way back, focus moves, presses and zoom.
     window.addEventListener("keydown", function (e) {
       var key = Key[e.key];
@@ -1308,13 +1372,6 @@ var Leafnook = (function () {
       input(function () { Module._leaf_key(key, shift); });
       e.preventDefault();
     });
-    canvas.addEventListener("wheel", function (e) {
-      var r = canvas.getBoundingClientRect();
-      var dy = e.deltaY * (e.deltaMode === 1 ? 16 : e.deltaMode === 2 ? r.height : 1);
-      var x = (e.clientX - r.left) * dpr, y = (e.clientY - r.top) * dpr, by = dy * dpr;
-      input(function () { Module._leaf_wheel(x, y, by); });
-      e.preventDefault();
-    }, {passive: false});
     document.addEventListener("gesturestart", function (e) { e.preventDefault(); });
     window.addEventListener("resize", resize);
     window.addEventListener("orientationchange", resize);
@@ -1427,9 +1484,13 @@ var Leafnook = (function () {
     frames: function () { return frames; },
     // For the tests: each frame painted in part is compared with the same frame painted whole;
     // regions() counts frames painted whole, in part, not at all and whole again at rest, and
-    // the mismatches.
+    // the mismatches, on the canvas shown then.
     checkRegions: function (on) { toPainter({check: !!on}); },
-    regions: function () { return Object.assign({}, regionStats); },
+    regions: function () {
+      var sum = Object.assign({}, regionStats);
+      for (var k in regionsBefore) sum[k] = (sum[k] || 0) + regionsBefore[k];
+      return sum;
+    },
     // The canvas's pixels: once handed to the painter's worker, the canvas itself no longer says.
     size: function () { return size.slice(); },
     // How the rest of the game's code came, for the tests: {rest, how} as above.

@@ -1,0 +1,76 @@
+// The canvas is painted in a worker where the browser can hand it one. The first frames are
+// painted on the page's own canvas while the worker starts; its canvas, under the page's, takes
+// over once it has a frame. A worker that fails leaves the page painting as before.
+import assert from "node:assert/strict";
+import {test} from "node:test";
+
+import {drive, firstFrame, phone, pixelAt, useBrowser} from "./harness.mjs";
+
+const env = useBrowser();
+
+async function open(init) {
+  const {context, page} = await phone(env.browser);
+  const errors = [], logged = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  page.on("console", (m) => { if (m.type() === "error") logged.push(m.text()); });
+  if (init) await page.addInitScript(init);
+  await page.goto(env.url);
+  await firstFrame(page);
+  return {context, page, errors, logged};
+}
+
+// The canvases in the page, and whether the one named "game" was handed to a worker (a page can
+// no longer draw on such a canvas itself).
+const canvases = (page) => page.evaluate(() => {
+  let handedOver = false;
+  try {
+    document.getElementById("game").getContext("2d");
+  } catch {
+    handedOver = true;
+  }
+  return {count: document.querySelectorAll("canvas").length, handedOver,
+          painter: window.leafnookFrameTimes.painter};
+});
+
+// The shop opened by a real touch of its button shows its sheet over the floor.
+async function shopOpensUnderATouch(page) {
+  const {run, touch, until, live} = drive(page);
+  assert.equal(await run("debug tutorial-step -1"), "");
+  await page.waitForTimeout(300);
+  const before = await pixelAt(page, 195, 844 * 0.8);
+  await touch("Plants/showButton");
+  await until(live(".windows.Plants"));
+  await page.waitForTimeout(500);
+  const after = await pixelAt(page, 195, 844 * 0.8);
+  assert.ok(after.some((v, i) => Math.abs(v - before[i]) > 30),
+            `the floor shows ${after} with the shop open, as ${before} before`);
+}
+
+test("the worker's canvas takes over from the page's once it has a frame", async () => {
+  const {context, page, errors, logged} = await open();
+  const {until} = drive(page);
+  await until(`window.leafnookFrameTimes.painter === "worker" &&
+               document.querySelectorAll("canvas").length === 1`);
+  assert.deepEqual(await canvases(page), {count: 1, handedOver: true, painter: "worker"});
+  await shopOpensUnderATouch(page);
+  assert.deepEqual([...errors, ...logged], []);
+  await context.close();
+});
+
+test("a painter's worker that fails at its start leaves the page painting", async () => {
+  // A browser that can start a worker and hand it a canvas, but whose worker cannot run.
+  const {context, page, errors, logged} = await open(() => {
+    const Real = window.Worker;
+    window.Worker = function () {
+      return new Real(URL.createObjectURL(new Blob(["throw new Error('no painting here');"])));
+    };
+  });
+  const {until} = drive(page);
+  await until(`document.querySelectorAll("canvas").length === 1`);
+  assert.deepEqual(await canvases(page), {count: 1, handedOver: false, painter: "page"});
+  await shopOpensUnderATouch(page);
+  assert.deepEqual(errors, []);
+  assert.equal(logged.length, 1, logged.join("\n"));
+  assert.match(logged[0], /the painter's worker stopped/);
+  await context.close();
+});
