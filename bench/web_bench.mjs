@@ -1,15 +1,16 @@
 // The web bundle's weight and how fast the page is: each file raw and gzip, the whole first load,
 // the time from navigation to the first drawn frame in headless Chromium (median of five loads),
 // and what a frame costs in the room as it opens and with all 16 authored zones planted: the wasm
-// frame call (the game and its draw list) and the canvas drawing, per frame, each the median of
-// three loads; and a still room under reduced motion. The canvas figure is the page's drawing
-// calls; Chromium rasterises them later, off that clock (bench/web_trace.mjs shows where that
-// goes). Run after building the web preset:  node bench/web_bench.mjs
+// frame call (the game and its draw list, and handing the list to the painter) and the canvas
+// drawing, per frame, each the median of three loads; and a still room under reduced motion. The
+// canvas figure is the painter's drawing calls, in its worker once that has taken over; Chromium
+// rasterises them later, off that clock (bench/web_trace.mjs shows where that goes).
+// Run after building the web preset:  node bench/web_bench.mjs
 import {existsSync, readdirSync, readFileSync, statSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
 
-import {firstFrame, launch, phone, playerSite, serve, site} from "../tests/web/harness.mjs";
+import {firstFrame, launch, paintOnThePage, phone, playerSite, serve, site} from "../tests/web/harness.mjs";
 
 const GOAL_KB = 150, GOAL_MS = 300;
 // A frame at 60 Hz, wasm and canvas together.
@@ -148,10 +149,13 @@ async function plant(page) {
       (n) => JSON.parse(Leafnook.run("state")).rewards.filter((r) => r.kind === "gold").length >= n,
       ZONES.length, {timeout: 60000, polling: 500});
 }
-// The planted room at a 4x CPU slowdown: the frames the page really shows in 3 s.
-let slowFps = 0, slowCost = null;
-{
+// The planted room at a 4x CPU slowdown: the frames the page really shows in 3 s, painted in a
+// worker as this Chromium allows, and on the page's thread as where a canvas cannot be handed to
+// one. The slowdown is the page thread's; a worker's thread runs at the machine's speed.
+const slowRoom = {};
+for (const where of ["worker", "page"]) {
   const {context, page} = await phone(browser);
+  if (where === "page") await paintOnThePage(page);
   await page.goto(url);
   await firstFrame(page);
   await asPlayers(page);
@@ -161,8 +165,10 @@ let slowFps = 0, slowCost = null;
   await page.waitForTimeout(1000);
   const before = await page.evaluate(() => Leafnook.frames());
   await page.waitForTimeout(3000);
-  slowFps = ((await page.evaluate(() => Leafnook.frames())) - before) / 3;
-  slowCost = await frameCost(page);
+  const fps = ((await page.evaluate(() => Leafnook.frames())) - before) / 3;
+  const painter = await page.evaluate(() => window.leafnookFrameTimes.painter);
+  if (painter !== where) throw new Error(`painted by the ${painter}'s painter, not the ${where}'s`);
+  slowRoom[where] = {fps, ...(await frameCost(page))};
   await context.close();
 }
 // The room as it opens under reduced motion once its first likes timer has run out: nothing
@@ -202,6 +208,10 @@ for (const [name, runs] of [["room as it opens", opening], ["16 zones planted", 
 console.log(`still room, reduced motion: ${still.wasm.toFixed(2)} ms wasm + ` +
             `${still.canvas.toFixed(2)} ms canvas a frame, ${still.paints} of ` +
             `${MEASURED_FRAMES} frames painted`);
-console.log(`16 zones planted at 4x CPU slowdown: ${slowFps.toFixed(1)} frames a second shown, ` +
-            `${slowCost.wasm.toFixed(2)} ms wasm + ${slowCost.canvas.toFixed(2)} ms canvas a frame ` +
-            `(goal: a steady 60)`);
+for (const [where, how] of [["worker", "painted in a worker"],
+                            ["page", "painted on the page's thread"]]) {
+  const {fps, wasm, canvas} = slowRoom[where];
+  console.log(`16 zones planted at 4x CPU slowdown, ${how}: ${fps.toFixed(1)} frames a second ` +
+              `shown, ${wasm.toFixed(2)} ms wasm + ${canvas.toFixed(2)} ms canvas a frame` +
+              (where === "worker" ? " (goal: a steady 60)" : ""));
+}

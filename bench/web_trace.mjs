@@ -1,8 +1,11 @@
 // Where a frame's time goes in the page: the fully planted room at a CPU slowdown (4x unless
 // given), traced through the DevTools protocol for 3 s; prints the frames painted a second, the
 // page's own wasm and canvas calls a frame, and the busiest threads and trace events. Headless
-// Chromium without a GPU rasterises the canvas in software on the page's main thread when it
-// commits the frame (LayerTreeHost::DoUpdateLayers); a phone's GPU does that work elsewhere.
+// Chromium without a GPU rasterises the canvas in software on the thread that paints it, when
+// it commits the frame: the painter's worker ("DedicatedWorker thread",
+// OffscreenCanvasRenderingContext2D::FinalizeFrame), or the page's main thread
+// (LayerTreeHost::DoUpdateLayers) where the page paints; a phone's GPU does that work elsewhere.
+// The slowdown is the main thread's only.
 // Run after building the web preset:  node bench/web_trace.mjs [RATE] [trace.json]
 import {writeFileSync} from "node:fs";
 
