@@ -1046,10 +1046,12 @@ var Leafnook = (function () {
     if (worker) worker.postMessage(m);
   }
 
+  var sent = 0;  // lists handed to the worker
   function sendWaiting() {
     var m = waiting;
     waiting = null;
     painting = true;
+    sent++;
     worker.postMessage(m, [m.d.buffer]);
   }
 
@@ -1482,6 +1484,17 @@ var Leafnook = (function () {
       return Module.ccall("leaf_run", "string", ["string"], [line]);
     },
     frames: function () { return frames; },
+    // For the tests: once the lists the painter has been handed so far are on the screen.
+    painted: function () {
+      var target = sent + (waiting ? 1 : 0);
+      return new Promise(function (done) {
+        (function check() {
+          if (!worker || workerCanvas || toldThere >= target)
+            requestAnimationFrame(function () { requestAnimationFrame(done); });
+          else setTimeout(check, 4);
+        })();
+      });
+    },
     // For the tests: each frame painted in part is compared with the same frame painted whole;
     // regions() counts frames painted whole, in part, not at all and whole again at rest, and
     // the mismatches, on the canvas shown then.

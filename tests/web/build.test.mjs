@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, openRoom, outDir, phone, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, openRoom, outDir, phone, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -20,12 +20,12 @@ test("a player buys a shelf and the sunbeam catcher by touch and opens its chest
   await until(live('.Building.items[0].titleLabel.text === "Shelf"'));
   let s = await state(page);
   assert.equal(s.Building.items[0].buyButton.interactable, true);
-  await page.screenshot({path: join(shots, "build-shop.png")});
+  await screenshot(page, {path: join(shots, "build-shop.png")});
 
   await touch("Building/items/0/buyButton");
   await until(live('.Building.mode === "build"'));
   await page.waitForTimeout(700);  // the camera glides to the rack
-  await page.screenshot({path: join(shots, "build-mode.png")});
+  await screenshot(page, {path: join(shots, "build-mode.png")});
   await touch("Level/Racks/0/Shelves/1");
   await until(live('.Building.mode === "closed"'));
   s = await state(page);
@@ -58,7 +58,7 @@ test("a player buys a shelf and the sunbeam catcher by touch and opens its chest
   s = await state(page);
   assert.equal(s.SunbeamCatcher.rewardTitleLabel.text, "+100");
   assert.equal(s.Saves.Gold, 150);
-  await page.screenshot({path: join(shots, "chest.png")});
+  await screenshot(page, {path: join(shots, "chest.png")});
   assert.deepEqual(errors, []);
   await context.close();
 });
@@ -77,6 +77,6 @@ test("the building shop and the chest read in Russian", async () => {
   const s = await state(page);
   assert.equal(s.Building.tabs.length, 3);
   assert.equal(s.Building.items[0].descLabel.text, "Новая полка стеллажа");
-  await page.screenshot({path: join(outDir, "screenshots", "build-shop-ru.png")});
+  await screenshot(page, {path: join(outDir, "screenshots", "build-shop-ru.png")});
   await context.close();
 });

@@ -98,10 +98,17 @@ export async function paintOnThePage(page) {
   await page.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
 }
 
+// A screenshot of what the game has drawn so far: the painter's worker may still be painting the
+// latest frame when a call into the page returns.
+export async function screenshot(page, options) {
+  await page.evaluate(() => Leafnook.painted());
+  return page.screenshot(options);
+}
+
 // The colour shown at a point of the page (CSS pixels), as [r, g, b, a]: read from a screenshot,
 // since a canvas handed to the painter's worker cannot be read by the page.
 export async function pixelAt(page, x, y) {
-  const png = await page.screenshot({clip: {x, y, width: 1, height: 1}});
+  const png = await screenshot(page, {clip: {x, y, width: 1, height: 1}});
   return page.evaluate(async (data) => {
     const shot = await createImageBitmap(await (await fetch(data)).blob());
     const ctx = new OffscreenCanvas(1, 1).getContext("2d");

@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, referencePoint, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, outDir, referencePoint, screenshot, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 const shots = join(outDir, "screenshots");
@@ -52,7 +52,7 @@ test("on a desktop the wheel zooms the room and scrolls the shop, Escape closes 
   // Tab shows the focus; Escape closes the shop.
   await page.keyboard.press("Tab");
   await until(live(".focus.ring"));
-  await page.screenshot({path: join(shots, "desktop-shop-focus.png")});
+  await screenshot(page, {path: join(shots, "desktop-shop-focus.png")});
   await page.keyboard.press("Escape");
   await until(`!${live(".windows.Plants")}`);
   assert.equal((await state()).windows.Plants, false);
@@ -83,7 +83,7 @@ test("a phone on its side in Russian: the shop, placement, the plant view and th
   assert.equal(JSON.parse(await run("state")).locale, "ru");
   const shot = async (name) => {
     await run("frames 2");
-    await page.screenshot({path: join(shots, `landscape-ru-${name}.png`)});
+    await screenshot(page, {path: join(shots, `landscape-ru-${name}.png`)});
   };
   assert.equal(await run("debug gold 5000"), "");
   assert.equal(await run("debug place Plant_8 Level/Racks/0/Zones/0"), "");

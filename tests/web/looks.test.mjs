@@ -10,7 +10,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, outDir, screenshot, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 const shots = join(outDir, "screenshots", "looks");
@@ -53,7 +53,7 @@ for (const size of SIZES) {
     const ok = async (line) => assert.equal(await run(line), "", line);
     const shot = async (what, settle = 700) => {
       await page.waitForTimeout(settle);  // the page's own frames run the motion out
-      await page.screenshot({path: join(shots, `${size.name}-${what}.png`)});
+      await screenshot(page, {path: join(shots, `${size.name}-${what}.png`)});
     };
     await shot("new-room", 300);  // as a new player first sees it, the guide pointing the way
     await ok("debug tutorial-step -1");

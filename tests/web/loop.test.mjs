@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, openRoom, outDir, phone, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, openRoom, outDir, phone, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -20,7 +20,7 @@ test("a player buys a plant, places it, opens it and upgrades it by touch", asyn
   await until(live('.Plants.items[0].titleLabel.text === "Fern"'));
   let s = await state(page);
   assert.equal(s.Plants.items[1].lockedPanel.active, true);
-  await page.screenshot({path: join(shots, "plant-shop.png")});
+  await screenshot(page, {path: join(shots, "plant-shop.png")});
 
   await touch("Plants/items/0/buyButton");
   await until(live(".Plants.PlantQuestionOpen"));
@@ -44,11 +44,11 @@ test("a player buys a plant, places it, opens it and upgrades it by touch", asyn
   s = await state(page);
   assert.equal(s.Saves.Gold, 80);
   assert.equal(s.PlantView.upgradeNowButton.active, true);
-  await page.screenshot({path: join(shots, "plant-view.png")});
+  await screenshot(page, {path: join(shots, "plant-view.png")});
 
   await touch("PlantView/OpenPots");
   await until(live(".windows.Pots"));
-  await page.screenshot({path: join(shots, "pots.png")});
+  await screenshot(page, {path: join(shots, "pots.png")});
   await touch("Pots/Hide");
   await until(live(".windows.Pots === false"));
 
@@ -61,7 +61,7 @@ test("a player buys a plant, places it, opens it and upgrades it by touch", asyn
   await until(live(".windows.BuyZone"));
   s = await state(page);
   assert.equal(s.BuyZone.buyButton.interactable, false, "80 gold is not 500");
-  await page.screenshot({path: join(shots, "buy-zone.png")});
+  await screenshot(page, {path: join(shots, "buy-zone.png")});
   await touch("BuyZone/Cancel");
   await until(live(".windows.BuyZone === false"));
   assert.deepEqual(errors, []);

@@ -5,7 +5,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {firstFrame, outDir, phone, state, useBrowser} from "./harness.mjs";
+import {firstFrame, outDir, phone, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -32,7 +32,7 @@ test("a new game shows its counters, grows a plant and offers its gold", async (
   assert.ok(draw.commands > 50, "the room is drawn");
 
   mkdirSync(join(outDir, "screenshots"), {recursive: true});
-  await page.screenshot({path: join(outDir, "screenshots", "room.png")});
+  await screenshot(page, {path: join(outDir, "screenshots", "room.png")});
   assert.deepEqual(errors, []);
   await context.close();
 });

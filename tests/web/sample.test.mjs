@@ -5,7 +5,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {firstFrame, outDir, phone, referencePoint, state, useBrowser} from "./harness.mjs";
+import {firstFrame, outDir, phone, referencePoint, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -32,7 +32,7 @@ test("a touch on the sample button counts, and the count survives a reload", asy
   assert.ok(draw.texts.includes("Taps: 1"), JSON.stringify(draw.texts));
 
   mkdirSync(join(outDir, "screenshots"), {recursive: true});
-  await page.screenshot({path: join(outDir, "screenshots", "sample.png")});
+  await screenshot(page, {path: join(outDir, "screenshots", "sample.png")});
 
   // A tap beside the button does nothing to the count.
   const beside = await referencePoint(page, 100, s.sample.button[1]);

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, openRoom, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, openRoom, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -52,7 +52,7 @@ test("a full browser storage keeps the last whole save and tells the player", as
   assert.equal(s.hud.saveNotice, true);
   const draw = JSON.parse(await run("draw"));
   assert.ok(draw.texts.some((t) => t.includes("storage is full")), JSON.stringify(draw.texts));
-  await page.screenshot({path: join(shots, "storage-full.png")});
+  await screenshot(page, {path: join(shots, "storage-full.png")});
 
   s = await reloaded(page);
   assert.equal(s.Saves.Gold, 500, "the gold of the last save");

@@ -4,7 +4,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, openRoom, outDir, phone, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, openRoom, outDir, phone, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -16,7 +16,7 @@ test("a player switches the sound off and on by touch", async () => {
   await touch("Settings/SwitchSound");
   await until(live(".audio.muted"));
   assert.equal((await state(page)).Saves.Sounds, false);
-  await page.screenshot({path: join(shots, "settings.png")});
+  await screenshot(page, {path: join(shots, "settings.png")});
   await touch("Settings/SwitchSound");
   await until(live(".audio.muted === false"));
   assert.deepEqual(errors, []);
@@ -30,7 +30,7 @@ test("a tester opens the debug panel with ?debug=1 and adds 1000 gold by touch",
   const {touch, until, live} = drive(page);
   await page.evaluate(() => Leafnook.run("debug tutorial-step -1"));
   await page.waitForTimeout(300);
-  await page.screenshot({path: join(outDir, "screenshots", "debug.png")});
+  await screenshot(page, {path: join(outDir, "screenshots", "debug.png")});
   await touch("Debug/Add1000Gold");
   await until(live(".Saves.Gold === 1050"));
   await until(live('.hud.gold === "1.05K"'));

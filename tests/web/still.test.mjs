@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, paintOnThePage, phone, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, outDir, paintOnThePage, phone, screenshot, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -53,7 +53,7 @@ test("a still room is not painted again until something changes", async () => {
   assert.ok(still.ticks >= 30, `the page ran only ${still.ticks} frames in 1.5 s`);
   assert.equal(still.paints, 0, `a still room was painted ${still.paints} times`);
   assert.ok(still.time > 1.2, `the game's clock ran ${still.time} s in 1.5 s`);
-  const picture = await page.screenshot({path: join(outDir, "screenshots", "still-room.png")});
+  const picture = await screenshot(page, {path: join(outDir, "screenshots", "still-room.png")});
 
   // A touch on the shop button paints the pressed button and then the shop.
   const before = await page.evaluate(() => Leafnook.frames());
@@ -61,7 +61,7 @@ test("a still room is not painted again until something changes", async () => {
   await until(live(".windows.Plants"));
   await page.waitForTimeout(300);
   assert.ok(await page.evaluate(() => Leafnook.frames()) > before, "the touch painted nothing");
-  assert.notDeepEqual(await page.screenshot(), picture, "the shop did not show");
+  assert.notDeepEqual(await screenshot(page), picture, "the shop did not show");
   const shop = await over(page, 1000);
   assert.ok(shop.paints <= 2, `the open shop was painted ${shop.paints} times in a second`);
 
@@ -69,7 +69,7 @@ test("a still room is not painted again until something changes", async () => {
   await until(`!${live(".windows.Plants")}`);
   await page.waitForTimeout(500);
   assert.equal((await over(page, 1000)).paints, 0, "the room did not stand still again");
-  assert.deepEqual(await page.screenshot(), picture, "the room came back other than it was");
+  assert.deepEqual(await screenshot(page), picture, "the room came back other than it was");
 
   const log = (await page.evaluate(() => JSON.parse(Leafnook.run("state")).log)) || [];
   assert.deepEqual(log.filter((l) => /record misses/.test(l)), [], "a skipped frame differed");
@@ -83,7 +83,7 @@ test("a still room is not painted again until something changes", async () => {
 test("a canvas given back blank is painted again in a still room", async () => {
   const {context, page, errors} = await stillRoom({onThePage: true});
   assert.equal((await over(page, 1000)).paints, 0, "the room does not stand still");
-  const picture = await page.screenshot();
+  const picture = await screenshot(page);
   // What a lost context leaves: a cleared canvas, then the browser's word that it is back.
   await page.evaluate(() => {
     const canvas = document.getElementById("game");
@@ -94,7 +94,7 @@ test("a canvas given back blank is painted again in a still room", async () => {
     canvas.dispatchEvent(new Event("contextrestored"));
   });
   await page.waitForTimeout(300);
-  assert.deepEqual(await page.screenshot(), picture, "the canvas stayed blank");
+  assert.deepEqual(await screenshot(page), picture, "the canvas stayed blank");
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, openRoom, outDir, phone, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, openRoom, outDir, phone, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -28,7 +28,7 @@ test("a player claims a task and pets a cat by touch", async () => {
   await touch("Tasks/showButton");
   await until(live(".Tasks.items.length === 3"));
   await until(live('.Tasks.items[0].titleLabel.text === "Buy plants"'));
-  await page.screenshot({path: join(shots, "tasks.png")});
+  await screenshot(page, {path: join(shots, "tasks.png")});
   await touch("Tasks/items/0/buyButton");
   await until(live(".tasks[0].closed"));
   await until(live('.hud.likes === "70"'));
@@ -39,7 +39,7 @@ test("a player claims a task and pets a cat by touch", async () => {
   await run("debug cats 3");
   await until(live(".cats.length > 0 && JSON.parse(Leafnook.run('state')).cats[0].pose === 'sit'"));
   await run("debug cats 600");
-  await page.screenshot({path: join(shots, "cat.png")});
+  await screenshot(page, {path: join(shots, "cat.png")});
   await touch("Cats/0/gift");
   await until(live(".windows.CatReward"));
   await touch("CatReward/adButton");

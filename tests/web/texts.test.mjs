@@ -5,7 +5,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, openRoom, state, useBrowser} from "./harness.mjs";
+import {drive, openRoom, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -37,7 +37,7 @@ test("a full room's shop sells nothing, says what to do, and closes on a tap bes
   assert.equal(s.noSpotLabel.visible, true);
   assert.equal(s.items[0].buyButton.interactable, false, "gold enough, but nowhere to stand");
   await settle(page);
-  await page.screenshot({path: join(shots, "shop-no-spot.png")});
+  await screenshot(page, {path: join(shots, "shop-no-spot.png")});
   // The dim over the room, above the sheet.
   await touchAt(540, 150);
   await until(`!${live(".windows.Plants")}`);
@@ -58,7 +58,7 @@ test("move mode tells what to tap and its cancel puts everything back", async ()
   assert.equal(s.PlantView.moveHintLabel.text, "Tap a green spot to move your plant");
   assert.equal(s.Plants.showButton.visible, false, "the shop waits until the move is over");
   await settle(page);
-  await page.screenshot({path: join(shots, "move.png")});
+  await screenshot(page, {path: join(shots, "move.png")});
   await touch("PlantView/CancelMove");
   await until(`!${live(".PlantView.PlantMoving")}`);
   s = await state(page);
@@ -82,7 +82,7 @@ test("selling asks first, sells on the second tap and forgets the question after
   assert.equal(s.PlantView.sellLabel.text, "Tap again to sell for 3");
   assert.equal(s.Saves.Gold, gold, "one tap sells nothing");
   await settle(page);
-  await page.screenshot({path: join(shots, "sell-question.png")});
+  await screenshot(page, {path: join(shots, "sell-question.png")});
   assert.equal(await run("wait 3.1"), "");
   s = await state(page);
   assert.equal(s.PlantView.SellPending, false);
@@ -108,7 +108,7 @@ test("a Russian player reads the shop, placement, the plant and its pots in Russ
   const screen = async (name) => {
     assert.deepEqual(await english(), [], name);
     await settle(page);
-    await page.screenshot({path: join(shots, `${name}-ru.png`)});
+    await screenshot(page, {path: join(shots, `${name}-ru.png`)});
   };
   assert.equal(await run("debug gold 120"), "");
   await touch("Plants/showButton");

@@ -6,7 +6,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, openRoom, outDir, phone, state, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, openRoom, outDir, phone, screenshot, state, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -25,7 +25,7 @@ test("a new player follows the hand through the first three stages", async () =>
   };
 
   await until(live('.tutorial.text === "Tap the shop to buy a plant"'));
-  await page.screenshot({path: join(shots, "tutorial-0.png")});
+  await screenshot(page, {path: join(shots, "tutorial-0.png")});
   await touch("Plants/showButton");
   await followHand("Plants/items/0/buyButton");
   await followHand("Level/Racks/0/Zones/0");
@@ -33,7 +33,7 @@ test("a new player follows the hand through the first three stages", async () =>
 
   await followHand("buildingHandPoint");
   await followHand("Building/items/0/buyButton");
-  await page.screenshot({path: join(shots, "tutorial-1.png")});
+  await screenshot(page, {path: join(shots, "tutorial-1.png")});
   await followHand("Level/Racks/0/Shelves/1");
   await until(live(".tutorial.stage === 2"));
 
@@ -41,7 +41,7 @@ test("a new player follows the hand through the first three stages", async () =>
   await followHand("upgradePlantHandPoint");
   await until(live(".plants[0].upgradeEnds > 0"));
   await until(live('.tutorial.target === "backPosition"'));
-  await page.screenshot({path: join(shots, "tutorial-2.png")});
+  await screenshot(page, {path: join(shots, "tutorial-2.png")});
   await followHand("backPosition");
   await until(live(".tutorial.stage === 3"));
   const s = await state(page);
@@ -57,6 +57,6 @@ test("the guide speaks Russian to a Russian browser", async () => {
   await page.waitForFunction(
       () => JSON.parse(Leafnook.run("state")).tutorial.text === "Купите растение в магазине", null,
       {timeout: 10000});
-  await page.screenshot({path: join(outDir, "screenshots", "tutorial-0-ru.png")});
+  await screenshot(page, {path: join(outDir, "screenshots", "tutorial-0-ru.png")});
   await context.close();
 });
