@@ -1027,8 +1027,11 @@ var Leafnook = (function () {
     }
   }
 
-  // The worker has painted a frame on its canvas: shown from now on, the page's canvas taken away
-  // once that frame is surely through to the screen.
+  // The worker has painted a frame on its canvas: shown from now on, over the page's. The
+  // browser puts a worker's first frames on the screen some frames after the worker has told of
+  // them (a canvas taken away two frames later left the screen blank for a frame): the page's,
+  // under it, fills in until then, and is taken away once that is surely over.
+  var HANDOVER_FRAMES = 30;
   function showWorkerCanvas() {
     var page = canvas;
     canvas = workerCanvas;
@@ -1038,7 +1041,12 @@ var Leafnook = (function () {
     regionsBefore = regionStats;
     regionStats = {};
     frameTimes.painter = "worker";
-    requestAnimationFrame(function () { requestAnimationFrame(function () { page.remove(); }); });
+    canvas.style.zIndex = "1";
+    var waited = 0;
+    requestAnimationFrame(function later() {
+      if (++waited < HANDOVER_FRAMES) requestAnimationFrame(later);
+      else page.remove();
+    });
   }
 
   function toPainter(m) {

@@ -46,12 +46,53 @@ async function shopOpensUnderATouch(page) {
             `the floor shows ${after} with the shop open, as ${before} before`);
 }
 
+// What a picture of the screen shows on a grid of points: white (no page yet), the page's own
+// background only (neither canvas showing anything), black (a canvas not painted yet) or the
+// game.
+const shows = (page, png) => page.evaluate(async (data) => {
+  const shot = await createImageBitmap(await (await fetch(data)).blob());
+  const ctx = new OffscreenCanvas(shot.width, shot.height).getContext("2d");
+  ctx.drawImage(shot, 0, 0);
+  let background = 0, black = 0, white = 0, points = 0;
+  for (let y = 0.05; y < 1; y += 0.1) {
+    for (let x = 0.1; x < 1; x += 0.2, points++) {
+      const [r, g, b] = ctx.getImageData(x * shot.width, y * shot.height, 1, 1).data;
+      if (Math.abs(r - 0xe9) < 4 && Math.abs(g - 0xef) < 4 && Math.abs(b - 0xe2) < 4) background++;
+      if (r + g + b < 30) black++;
+      if (r + g + b > 750) white++;
+    }
+  }
+  return background === points ? "background" : white === points ? "white"
+       : black > points / 2 ? "black" : "game";
+}, `data:image/png;base64,${png}`);
+
 test("the worker's canvas takes over from the page's once it has a frame", async () => {
-  const {context, page, errors, logged} = await open();
+  // Every picture the browser puts on the screen, from the start on.
+  const {context, page} = await phone(env.browser);
+  const cdp = await context.newCDPSession(page);
+  const pictures = [];
+  cdp.on("Page.screencastFrame", (f) => {
+    pictures.push(f.data);
+    cdp.send("Page.screencastFrameAck", {sessionId: f.sessionId}).catch(() => {});
+  });
+  await cdp.send("Page.startScreencast", {format: "png", everyNthFrame: 1});
+  const errors = [], logged = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  page.on("console", (m) => { if (m.type() === "error") logged.push(m.text()); });
+  await page.goto(env.url);
+  await firstFrame(page);
   const {until} = drive(page);
   await until(`window.leafnookFrameTimes.painter === "worker" &&
                document.querySelectorAll("canvas").length === 1`);
+  await page.waitForTimeout(300);
+  await cdp.send("Page.stopScreencast");
   assert.deepEqual(await canvases(page), {count: 1, handedOver: true, painter: "worker"});
+  // Once the room has shown, the screen never goes blank while one canvas hands over to the other.
+  const seen = [];
+  for (const p of pictures) seen.push(await shows(page, p));
+  const first = seen.indexOf("game");
+  assert.ok(first >= 0, `the room never showed: ${seen}`);
+  assert.deepEqual(seen.slice(first).filter((s) => s !== "game"), [], `pictures: ${seen}`);
   await shopOpensUnderATouch(page);
   assert.deepEqual([...errors, ...logged], []);
   await context.close();
