@@ -1015,6 +1015,9 @@ var Leafnook = (function () {
           workerCanvas.remove();
           w.terminate();
           worker = workerCanvas = null;
+          // A list left waiting for it would hold back the page's painter settling at rest.
+          waiting = spare = null;
+          painting = false;
         };
         w.postMessage({canvas: offscreen}, [offscreen]);
         canvas.before(under);

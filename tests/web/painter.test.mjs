@@ -8,12 +8,13 @@ import {drive, firstFrame, phone, pixelAt, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
-async function open(init) {
+async function open(init, arg, {reducedMotion = false} = {}) {
   const {context, page} = await phone(env.browser);
+  if (reducedMotion) await page.emulateMedia({reducedMotion: "reduce"});
   const errors = [], logged = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => { if (m.type() === "error") logged.push(m.text()); });
-  if (init) await page.addInitScript(init);
+  if (init) await page.addInitScript(init, arg);
   await page.goto(env.url);
   await firstFrame(page);
   return {context, page, errors, logged};
@@ -99,19 +100,28 @@ test("the worker's canvas takes over from the page's once it has a frame", async
 });
 
 test("a painter's worker that fails at its start leaves the page painting", async () => {
-  // A browser that can start a worker and hand it a canvas, but whose worker cannot run.
-  const {context, page, errors, logged} = await open(() => {
-    const Real = window.Worker;
-    window.Worker = function () {
-      return new Real(URL.createObjectURL(new Blob(["throw new Error('no painting here');"])));
-    };
-  });
-  const {until} = drive(page);
-  await until(`document.querySelectorAll("canvas").length === 1`);
-  assert.deepEqual(await canvases(page), {count: 1, handedOver: false, painter: "page"});
-  await shopOpensUnderATouch(page);
-  assert.deepEqual(errors, []);
-  assert.equal(logged.length, 1, logged.join("\n"));
-  assert.match(logged[0], /the painter's worker stopped/);
-  await context.close();
+  // A browser that can start a worker and hand it a canvas, but whose worker cannot run: at once,
+  // or only once it has been handed lists.
+  for (const worker of ["throw new Error('no painting here');",
+                        "setTimeout(function () { throw new Error('no painting here'); }, 300);"]) {
+    const {context, page, errors, logged} = await open((source) => {
+      const Real = window.Worker;
+      window.Worker = function () {
+        return new Real(URL.createObjectURL(new Blob([source])));
+      };
+    }, worker, {reducedMotion: true});
+    const {until, live} = drive(page);
+    await until(`document.querySelectorAll("canvas").length === 1`);
+    assert.deepEqual(await canvases(page), {count: 1, handedOver: false, painter: "page"});
+    await shopOpensUnderATouch(page);
+    // Once the room stands still (the first likes bubble waits without bobbing), the frame
+    // last painted in part is painted whole.
+    const rewards = live(".rewards");
+    await until(`${rewards}.length > 0 && ${rewards}.every((r) => r.kind !== "timer")`, 30000);
+    await until("Leafnook.regions().settled > 0", 5000);
+    assert.deepEqual(errors, []);
+    assert.equal(logged.length, 1, logged.join("\n"));
+    assert.match(logged[0], /the painter's worker stopped/);
+    await context.close();
+  }
 });
