@@ -59,6 +59,10 @@ function Painter(canvas, tell) {
                                            : new OffscreenCanvas(1, 1);
   }
   var ctx = canvas.getContext("2d", {alpha: false});
+  // An opaque canvas shows black until it is painted: the page's own background instead, under
+  // its loading text.
+  ctx.fillStyle = "#e9efe2";
+  ctx.fillRect(0, 0, canvas.width, canvas.height);
   // Measured on the canvas painted: an offscreen canvas on the page's thread may resolve a font
   // otherwise than the page's own, and a text's box from another width would cut it.
   var measure = Widths(ctx);

@@ -125,3 +125,18 @@ test("a painter's worker that fails at its start leaves the page painting", asyn
     await context.close();
   }
 });
+
+// While the game's code is on its way, the page shows its background and loading text, not the
+// black of a canvas not painted yet.
+test("the page shows its own background while the game loads", async () => {
+  const {context, page} = await phone(env.browser);
+  await page.route("**/leafnook.wasm", () => {});  // never answered
+  await page.goto(env.url);
+  await page.waitForTimeout(500);
+  for (const [x, y] of [[10, 10], [195, 600]]) {
+    const [r, g, b] = await pixelAt(page, x, y);
+    assert.ok(Math.abs(r - 0xe9) < 4 && Math.abs(g - 0xef) < 4 && Math.abs(b - 0xe2) < 4,
+              `the loading page shows ${[r, g, b]} at ${x}, ${y}`);
+  }
+  await context.close();
+});
