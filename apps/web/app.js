@@ -921,7 +921,19 @@ function Painter(canvas, tell) {
 
   return function (m) {
     if (m.d) {
-      draw(m.d, m.strings);
+      try {
+        draw(m.d, m.strings);
+      } catch (e) {
+        // A paint that failed part way leaves the canvas's clips and picture unknown: the next
+        // frame is painted whole on a canvas set back, and this one is told of all the same, or
+        // the page would wait for it for good before handing the worker another.
+        canvas.width = canvas.width;
+        kept = unsettled = false;
+        forgetLayer();
+        frames++;
+        told(0);
+        throw e;
+      }
     } else if (m.size) {
       if (canvas.width !== m.size[0] || canvas.height !== m.size[1]) kept = false;
       if (canvas.width !== m.size[0]) canvas.width = m.size[0];

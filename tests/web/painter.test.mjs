@@ -126,6 +126,41 @@ test("a painter's worker that fails at its start leaves the page painting", asyn
   }
 });
 
+// A screen that stops would leave the screenshots waiting for the worker for good.
+test("a frame the worker fails to paint does not stop the frames after it", {timeout: 60000},
+     async () => {
+  // One paint of the worker's, after it has taken over, fails part way.
+  const {context, page, logged} = await open(() => {
+    const RealBlob = window.Blob;
+    window.Blob = function (parts, options) {
+      if (typeof parts?.[0] === "string" && parts[0].includes("paintingWorker")) {
+        parts = [`(() => {
+          const fill = OffscreenCanvasRenderingContext2D.prototype.fill;
+          let fills = 0;
+          OffscreenCanvasRenderingContext2D.prototype.fill = function (...a) {
+            if (++fills === 900) throw new Error("a paint failed");
+            return fill.apply(this, a);
+          };
+        })();` + parts[0]];
+      }
+      return new RealBlob(parts, options);
+    };
+  });
+  const {run, until} = drive(page);
+  await until(`window.leafnookFrameTimes.painter === "worker"`);
+  assert.equal(await run("debug tutorial-step -1"), "");
+  // The room's bubbles paint frames in part, a few fills each, until the failed one has passed.
+  for (let waited = 0; !logged.length; waited += 100) {
+    assert.ok(waited < 15000, "no paint failed");
+    await page.waitForTimeout(100);
+  }
+  await shopOpensUnderATouch(page);
+  assert.equal(await page.evaluate(() => window.leafnookFrameTimes.painter), "worker");
+  assert.equal(logged.length, 1, logged.join("\n"));
+  assert.match(logged[0], /a paint failed/);
+  await context.close();
+});
+
 // While the game's code is on its way, the page shows its background and loading text, not the
 // black of a canvas not painted yet.
 test("the page shows its own background while the game loads", async () => {
