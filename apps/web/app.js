@@ -1026,7 +1026,7 @@ var Leafnook = (function () {
         var offscreen = under.transferControlToOffscreen();
         w.onmessage = function (e) { painted(e.data, true); };
         w.onerror = function (e) {
-          console.error("Leafnook: the painter's worker stopped: " + e.message);
+          console.error("Leafnook: the painter's worker failed: " + e.message);
           if (!workerCanvas) return;
           workerCanvas.remove();
           w.terminate();
@@ -1321,7 +1321,12 @@ var Leafnook = (function () {
   function resize() {
     dpr = window.devicePixelRatio || 1;
     var now = screenPixels();
-    if (now[0] !== size[0] || now[1] !== size[1]) toPainter({size: size = now});
+    if (now[0] !== size[0] || now[1] !== size[1]) {
+      // A list still waiting for the worker was laid out for the old size.
+      if (waiting) spare = waiting.d.buffer;
+      waiting = null;
+      toPainter({size: size = now});
+    }
     if (!started) return;
     display();
     var s = insets();

@@ -121,7 +121,7 @@ test("a painter's worker that fails at its start leaves the page painting", asyn
     await until("Leafnook.regions().settled > 0", 5000);
     assert.deepEqual(errors, []);
     assert.equal(logged.length, 1, logged.join("\n"));
-    assert.match(logged[0], /the painter's worker stopped/);
+    assert.match(logged[0], /the painter's worker failed/);
     await context.close();
   }
 });
