@@ -68,6 +68,18 @@ leaf::TextLabel* Label(GameObject& parent, const char* name, glm::vec2 pos, glm:
   return t;
 }
 
+// A picture in a child of its own that shows and never takes the touch meant for what lies under.
+leaf::Image* Picture(GameObject& parent, const char* name, glm::vec2 anchor, glm::vec2 pos,
+                     glm::vec2 size, std::string sprite, Color color = leaf::colors::kWhite) {
+  GameObject* o = GameObject::Create(name, &parent);
+  Rect(*o, anchor, pos, size);
+  auto* image = o->AddComponent<leaf::Image>();
+  image->sprite = std::move(sprite);
+  image->color = color;
+  image->raycastTarget = false;
+  return image;
+}
+
 template <class Bubble>
 void BuildBubble(GameObject& root, const char* icon, Color icon_color) {
   Rect(root, {0, 0}, {0, 0}, {150, 150});
@@ -79,12 +91,9 @@ void BuildBubble(GameObject& root, const char* icon, Color icon_color) {
   RewardBubble* bubble = root.AddComponent<Bubble>();
   button->onClick.Add(bubble, &RewardBubble::Collect);
 
-  GameObject* i = GameObject::Create("Icon", &root);
-  bubble->_iconObject = Rect(*i, {0.5f, 0.5f}, {0, 12}, {90, 90});
-  auto* img = i->AddComponent<leaf::Image>();
-  img->sprite = std::string("icon:") + icon;
-  img->color = icon_color;
-  img->raycastTarget = false;
+  bubble->_iconObject = Picture(root, "Icon", {0.5f, 0.5f}, {0, 12}, {90, 90},
+                                std::string("icon:") + icon, icon_color)
+                            ->GetComponent<leaf::RectTransform>();
 
   GameObject* count = GameObject::Create("Count", &root);
   Rect(*count, {0.5f, 0.5f}, {0, -45}, {150, 50});
@@ -116,12 +125,7 @@ void BuildHeartTimer(GameObject& root) {
   ring->color = {0.93f, 0.4f, 0.55f, 1};
   ring->raycastTarget = false;
   timer->fillImage = ring;
-  GameObject* heart = GameObject::Create("Heart", &root);
-  Rect(*heart, {0.5f, 0.5f}, {0, 0}, {64, 64});
-  auto* h = heart->AddComponent<leaf::Image>();
-  h->sprite = "icon:heart";
-  h->color = {0.93f, 0.4f, 0.55f, 1};
-  h->raycastTarget = false;
+  Picture(root, "Heart", {0.5f, 0.5f}, {0, 0}, {64, 64}, "icon:heart", {0.93f, 0.4f, 0.55f, 1});
 }
 
 void BuildStatusBar(GameObject& root) {
@@ -142,12 +146,7 @@ void BuildStatusBar(GameObject& root) {
   bar->fillImage = f;
   // Read as "♥ 10 / 40": the likes gathered of the likes the step asks for.
   const Color ink{0.2f, 0.25f, 0.2f, 1};
-  GameObject* heart = GameObject::Create("Icon", &root);
-  Rect(*heart, {0, 0.5f}, {34, 0}, {44, 44});
-  auto* icon = heart->AddComponent<leaf::Image>();
-  icon->sprite = "icon:heart";
-  icon->color = {0.93f, 0.38f, 0.55f, 1};
-  icon->raycastTarget = false;
+  Picture(root, "Icon", {0, 0.5f}, {34, 0}, {44, 44}, "icon:heart", {0.93f, 0.38f, 0.55f, 1});
   bar->_curentCountLabel = Label(root, "Current", {-70, 0}, {110, 50}, 34, ink);
   bar->_curentCountLabel->alignment = leaf::TextLabel::Align::Right;
   Label(root, "Of", {0, 0}, {30, 50}, 34, ink)->text = "/";
@@ -257,11 +256,7 @@ void BuildSunbeamCatcher(GameObject& root) {
   ad_back->color = {0.35f, 0.55f, 0.8f, 1};
   ad_back->cornerRadius = 65;
   ad_back->raycastTarget = false;
-  GameObject* play = GameObject::Create("Icon", badge);
-  play->AddComponent<leaf::RectTransform>()->Place({0.5f, 0.5f}, {0, 0}, {70, 70});
-  auto* play_icon = play->AddComponent<leaf::Image>();
-  play_icon->sprite = "icon:play";
-  play_icon->raycastTarget = false;
+  Picture(*badge, "Icon", {0.5f, 0.5f}, {0, 0}, {70, 70}, "icon:play");
   catcher->_adButton = ad;
   panel->SetActive(false);
   catcher->_timerRoot = panel;
