@@ -19,12 +19,16 @@ async function open() {
   return {context, page, errors};
 }
 
-test("a call into the rest of the code before it has arrived loads it there and then", async () => {
-  const {context, page, errors} = await open();
-  // The fetch after the first frame never answers; only the page's waiting request gets through.
-  await page.route(REST, (route) => {
+// The fetch after the first frame never answers; only the page's waiting request gets through.
+function fetchOfTheRestNeverAnswers(page) {
+  return page.route(REST, (route) => {
     if (route.request().resourceType() !== "fetch") route.continue();
   });
+}
+
+test("a call into the rest of the code before it has arrived loads it there and then", async () => {
+  const {context, page, errors} = await open();
+  await fetchOfTheRestNeverAnswers(page);
   await page.goto(env.url);
   await firstFrame(page);
   assert.equal((await page.evaluate(() => Leafnook.code())).rest, "fetching");
@@ -98,9 +102,7 @@ test("a touch held while the rest is coming is dropped if the page is hidden mea
 
 test("a touch waits a few seconds at most for a rest that does not come, then loads it", async () => {
   const {context, page, errors} = await open();
-  await page.route(REST, (route) => {
-    if (route.request().resourceType() !== "fetch") route.continue();
-  });
+  await fetchOfTheRestNeverAnswers(page);
   await page.goto(env.url);
   await firstFrame(page);
   await tapShopButton(page);
