@@ -33,8 +33,9 @@ function Widths(context) {
 // stopped coming, {check} the tests' comparison on or off. It names nothing outside itself and
 // Widths: where the browser allows, both run in a worker of their own with the canvas handed to
 // it, so that painting, and the browser's rasterising of what is painted, run beside the game's
-// frames instead of after them on the page's thread.
-function Painter(canvas, tell) {
+// frames instead of after them on the page's thread. On the page's thread it measures with the
+// page's `measure`, which the core's labels have already asked of the same texts.
+function Painter(canvas, tell, measure) {
   "use strict";
   // Draw list opcodes: DrawList::Op in src/platform/render.hpp, where each command's fields are
   // laid out.
@@ -63,9 +64,9 @@ function Painter(canvas, tell) {
   // its loading text.
   ctx.fillStyle = "#e9efe2";
   ctx.fillRect(0, 0, canvas.width, canvas.height);
-  // Measured on the canvas painted: an offscreen canvas on the page's thread may resolve a font
-  // otherwise than the page's own, and a text's box from another width would cut it.
-  var measure = Widths(ctx);
+  // In a worker, measured on the canvas painted: an offscreen canvas may resolve a font otherwise
+  // than the page's own canvases, and a text's box from another width would cut it.
+  measure = measure || Widths(ctx);
   var frames = 0;
 
   // Colour texts by their 8-bit channels, made once: a frame asks for the same few hundred.
@@ -979,7 +980,7 @@ var Leafnook = (function () {
   // leaf::KeyCode in src/platform/input.hpp, by the browser's key names.
   var Key = Object.freeze({Escape: 0, Enter: 1, " ": 2, Tab: 3});
 
-
+  // Text widths for the core's label fitting and the page's painter.
   var measure = Widths(document.createElement("canvas").getContext("2d"));
   var canvas = document.getElementById("game");
   var decoder = new TextDecoder("utf-8");
@@ -1013,7 +1014,7 @@ var Leafnook = (function () {
   function startPainter() {
     canvas.width = size[0];
     canvas.height = size[1];
-    paintHere = Painter(canvas, function (r) { painted(r, false); });
+    paintHere = Painter(canvas, function (r) { painted(r, false); }, measure);
     frameTimes.painter = "page";
     try {
       if (canvas.transferControlToOffscreen && window.Worker && window.OffscreenCanvas &&
