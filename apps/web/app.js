@@ -956,12 +956,20 @@ function Painter(canvas, tell, measure) {
 // The painter's worker: its first message brings the canvas, each one after it a message for the
 // painter.
 function paintingWorker() {
-  var painter = null;
+  var painter = null, spare = null;
   onmessage = function (e) {
-    if (e.data.canvas) painter = Painter(e.data.canvas, function (r) { postMessage(r); });
-    else painter(e.data);
-    // Painted, a list's buffer is the page's to copy the next one into.
-    if (e.data.d) postMessage({spare: e.data.d.buffer}, [e.data.d.buffer]);
+    if (e.data.canvas) {
+      painter = Painter(e.data.canvas, function (r) {
+        // Painted, a list's buffer goes back with the word of it, for the page to copy the next
+        // list into.
+        if (spare) r.spare = spare;
+        postMessage(r, spare ? [spare] : []);
+        spare = null;
+      });
+    } else {
+      spare = e.data.d ? e.data.d.buffer : null;
+      painter(e.data);
+    }
   };
 }
 
@@ -1102,7 +1110,7 @@ var Leafnook = (function () {
   // What a painter tells after each paint (`fromWorker`: the worker's painter).
   var toldHere = 0, toldThere = 0;  // frames each has painted
   function painted(r, fromWorker) {
-    if (r.spare) return (spare = r.spare);
+    if (r.spare) spare = r.spare;
     if (r.restored) return resize();
     var fresh = r.frames !== (fromWorker ? toldThere : toldHere);  // else painted whole at rest
     if (fromWorker) {
