@@ -9,6 +9,10 @@ import {firstFrame, outDir, phone, referencePoint, screenshot, state, useBrowser
 
 const env = useBrowser();
 
+// The counter's text comes with the string table, which loads beside the first frames.
+const labelLoaded = (page) =>
+  page.waitForFunction(() => JSON.parse(Leafnook.run("state")).sample.label !== "");
+
 test("a touch on the sample button counts, and the count survives a reload", async () => {
   const {context, page} = await phone(env.browser);
   const errors = [];
@@ -24,6 +28,7 @@ test("a touch on the sample button counts, and the count survives a reload", asy
   const button = await referencePoint(page, ...s.sample.button);
   await page.touchscreen.tap(button.x, button.y);
   await page.waitForFunction(() => JSON.parse(Leafnook.run("state")).sample.taps === 1);
+  await labelLoaded(page);
   s = await state(page);
   assert.equal(s.sample.label, "Taps: 1");
 
@@ -42,6 +47,7 @@ test("a touch on the sample button counts, and the count survives a reload", asy
 
   await page.reload();
   await firstFrame(page);
+  await labelLoaded(page);
   s = await state(page);
   assert.equal(s.sample.taps, 1, "the preference written before the reload is read back");
   assert.equal(s.sample.label, "Taps: 1");
