@@ -1137,6 +1137,7 @@ var Leafnook = (function () {
       if (loading) loading.remove();
       // Once this frame is on screen.
       setTimeout(fetchRestAfterFirstFrame, 0);
+      keepOffline();
     }
   }
 
@@ -1179,6 +1180,7 @@ var Leafnook = (function () {
     rest = "loaded";
     restHow = how;
     if (started) Module._leaf_rest_coming(0);
+    keepOffline();
     // Not from inside the call that may have loaded the rest here: once it has returned.
     Promise.resolve().then(releaseInput);
   }
@@ -1456,11 +1458,29 @@ var Leafnook = (function () {
 
   startPainter();
 
-  if ("serviceWorker" in navigator && location.protocol !== "file:") {
-    window.addEventListener("load", function () {
-      navigator.serviceWorker.register("sw.js").catch(function (e) {
-        console.warn("Leafnook: offline play is not available: " + e);
-      });
+  // The service worker, once the first frame is drawn and all the code is in, so that it takes
+  // nothing from the page's start. A page no worker served hands it the addresses it fetched,
+  // which it keeps from the browser's cache: no file is downloaded twice (see sw.js).
+  // window.leafnookOffline tells the tests: "kept" once a first visit's files are kept.
+  var offlineAsked = false;
+  function keepOffline() {
+    if (offlineAsked || !frames || (rest !== "loaded" && rest !== "whole")) return;
+    offlineAsked = true;
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+    var sw = navigator.serviceWorker, served = !!sw.controller;
+    sw.addEventListener("message", function (e) {
+      if (e.data && "kept" in e.data) window.leafnookOffline = e.data.error ? "failed" : "kept";
+    });
+    sw.register("sw.js").then(function (registration) {
+      var w = registration.installing || registration.waiting || registration.active;
+      if (served || !w) return;
+      var fetched = [location.href.split("#")[0]].concat(
+          performance.getEntriesByType("resource").map(function (e) { return e.name; }));
+      w.postMessage({keep: fetched.filter(function (url) {
+        return url.indexOf(location.origin + "/") === 0;
+      })});
+    }).catch(function (e) {
+      console.warn("Leafnook: offline play is not available: " + e);
     });
   }
 

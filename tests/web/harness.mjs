@@ -8,7 +8,7 @@ import {fileURLToPath} from "node:url";
 import {gzipSync} from "node:zlib";
 import {after, before} from "node:test";
 import {chromium} from "playwright-core";
-import {accepted, preCompressed, types} from "../../scripts/serve.mjs";
+import {accepted, preCompressed, siteServer, types} from "../../scripts/serve.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 export const repo = resolve(here, "../..");
@@ -60,6 +60,32 @@ export function serve(root = site) {
       done({server, url: `http://127.0.0.1:${server.address().port}/`});
     });
   });
+}
+
+// ./play's own server (scripts/serve.mjs) on a free loopback port, with its network log: each
+// answer's address, status, body bytes as sent (compressed) and the wall-clock time it was done.
+export async function servePlayed(root = playerSite) {
+  const server = siteServer(root), log = [];
+  server.prependListener("request", (req, res) => {
+    let bytes = 0;
+    for (const name of ["write", "end"]) {
+      const call = res[name];
+      res[name] = function (chunk, ...rest) {
+        if (chunk && typeof chunk !== "function") bytes += Buffer.byteLength(chunk);
+        return call.call(this, chunk, ...rest);
+      };
+    }
+    res.on("finish", () => log.push({url: req.url, status: res.statusCode, at: Date.now(), bytes}));
+  });
+  await new Promise((done) => server.listen(0, "127.0.0.1", done));
+  return {server, log, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+// The addresses of a network log that came with a body more than once.
+export function fetchedTwice(log) {
+  const seen = new Map();
+  for (const e of log) if (e.bytes > 0) seen.set(e.url, (seen.get(e.url) || 0) + 1);
+  return [...seen].filter(([, n]) => n > 1).map(([url]) => url);
 }
 
 // Chromium from a setting or PATH: users' browsers live in different places.

@@ -2,8 +2,8 @@
 import assert from "node:assert/strict";
 import {test} from "node:test";
 
-import {siteServer} from "../../scripts/serve.mjs";
-import {firstFrame, phone, pixelAt, playerSite, tapShopButton, useBrowser} from "./harness.mjs";
+import {fetchedTwice, firstFrame, phone, pixelAt, playerSite, servePlayed, tapShopButton,
+        useBrowser} from "./harness.mjs";
 
 const env = useBrowser(playerSite);
 
@@ -46,11 +46,11 @@ test("the player's page starts, takes a touch and carries no driver", async () =
 });
 
 // Served as ./play serves it: each file the page fetches comes as the build's compressed copy,
-// and once the service worker has it, the game starts with no network at all.
-test("the player's page comes compressed from ./play's server and then plays offline", async () => {
-  const server = siteServer(playerSite);
-  await new Promise((done) => server.listen(0, "127.0.0.1", done));
-  const url = `http://127.0.0.1:${server.address().port}/`;
+// once; the service worker keeps what the page fetched, a visit after it asks the network
+// nothing but whether the build changed, and once the worker has the files the game starts with
+// no network at all.
+test("the player's page comes compressed from ./play's server, once, and then plays offline", async () => {
+  const {server, log, url} = await servePlayed(playerSite);
   const context = await env.browser.newContext({
     viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
@@ -65,9 +65,22 @@ test("the player's page comes compressed from ./play's server and then plays off
     });
     await page.goto(url);
     await firstFrame(page);
-    await page.evaluate(() => navigator.serviceWorker.ready);
     for (const name of ["index.html", "app.js", "leafnook.js", "leafnook.wasm"])
       assert.match(encodings[name] || "none", /^(br|gzip)$/, `${name} came uncompressed`);
+    // The worker comes only after the first frame and the rest of the code.
+    await page.waitForFunction(() => window.leafnookOffline === "kept", null, {timeout: 15000});
+    assert.equal(await page.evaluate(() => Leafnook.code().rest), "loaded");
+    const sw = log.find((e) => e.url === "/sw.js");
+    const rest = log.find((e) => e.url.startsWith("/assets/leafnook.deferred.wasm"));
+    assert.ok(sw && rest && sw.at >= rest.at, "the service worker was fetched before the rest");
+    assert.deepEqual(fetchedTwice(log), [], JSON.stringify(log));
+
+    // A visit after it: only revalidations, no body.
+    const first = log.length;
+    await page.reload();
+    await firstFrame(page);
+    await page.waitForTimeout(1000);
+    assert.deepEqual(log.slice(first).filter((e) => e.bytes > 0), []);
 
     await context.setOffline(true);
     await page.reload();
@@ -75,6 +88,9 @@ test("the player's page comes compressed from ./play's server and then plays off
     // The rest of the code came from the offline copy too: a game is stored now.
     assert.deepEqual(await page.evaluate(() => Leafnook.code()),
                      {rest: "loaded", how: "before the start"});
+    // And it plays: the shop opens under a touch.
+    await tapShopButton(page);
+    await page.waitForTimeout(500);
     assert.deepEqual(errors, []);
   } finally {
     await context.close();

@@ -5,7 +5,8 @@
 // DIR is the node_modules folder that holds terser; each FILE is written into SITE (a file
 // already there is minified and compressed in place).
 import {execFileSync} from "node:child_process";
-import {copyFileSync, readFileSync, realpathSync, writeFileSync} from "node:fs";
+import {createHash} from "node:crypto";
+import {copyFileSync, existsSync, readFileSync, realpathSync, writeFileSync} from "node:fs";
 import {createRequire} from "node:module";
 import {basename, extname, join} from "node:path";
 import {brotliCompressSync, constants, gzipSync} from "node:zlib";
@@ -35,10 +36,35 @@ function gzip(path, data) {
   }
 }
 
+// The service worker names the build it serves: the wasm's build (the name tools/split.mjs puts
+// in it, which the page asks for the rest by) and a hash of every file it keeps, so that any
+// change to the site changes sw.js, which is how a returning player's browser hears of it. Put
+// into the site after the files it names.
+const kept = ["index.html", "app.js", "leafnook.js", "leafnook.wasm",
+              "assets/leafnook.deferred.wasm", "manifest.webmanifest", "icon.svg"];
+function buildOf(wasm) {
+  if (!existsSync(wasm)) return "";
+  const module = new WebAssembly.Module(readFileSync(wasm));
+  const named = WebAssembly.Module.customSections(module, "leafnook.build");
+  return named.length ? Buffer.from(named[0]).toString() : "";
+}
+function stamped(text) {
+  const hash = createHash("sha256");
+  for (const f of kept) {
+    const path = join(out, f);
+    hash.update(f + "\0");
+    if (existsSync(path)) hash.update(readFileSync(path));
+  }
+  return text.replaceAll("__LEAFNOOK_BUILD__", buildOf(join(out, "leafnook.wasm")))
+      .replaceAll("__LEAFNOOK_VERSION__", hash.digest("hex").slice(0, 16));
+}
+
 for (const file of files) {
   const target = join(out, basename(file));
   if (extname(file) === ".js") {
-    const result = await minify(readFileSync(file, "utf8"), {compress: true, mangle: true});
+    let source = readFileSync(file, "utf8");
+    if (basename(file) === "sw.js") source = stamped(source);
+    const result = await minify(source, {compress: true, mangle: true});
     writeFileSync(target, result.code);
   } else if (realpathSync(file) !== join(realpathSync(out), basename(file))) {
     copyFileSync(file, target);
