@@ -1002,6 +1002,9 @@ var Leafnook = (function () {
   var frameTimes = window.leafnookFrameTimes = {frames: 0, wasmMs: 0, canvasMs: 0, painter: ""};
   var paintedHereMs = 0;  // painted on this thread during the current frame call
   var drew = false;       // the current frame call handed the painter a list
+  // While the room rests its next frame waits on a timer (see frame in start); wake() runs it
+  // at the next display frame instead.
+  var restTimer = 0, wake = function () {};
 
   // The painter runs in a worker where a canvas can be handed to one, else on this thread. A
   // worker is slow to start, so the first frames are painted here all the same, on the page's
@@ -1221,6 +1224,7 @@ var Leafnook = (function () {
 
   // Passes the input on now, or once the rest has come; `pointer` names a move's pointer.
   function input(call, pointer) {
+    wake();
     if (!heldInput.length && !holdingInput()) return call();
     var last = heldInput[heldInput.length - 1];
     if (pointer !== undefined && last && last.pointer === pointer) last.call = call;
@@ -1339,6 +1343,7 @@ var Leafnook = (function () {
       toPainter({size: size = now});
     }
     if (!started) return;
+    wake();
     display();
     var s = insets();
     Module._leaf_resize(size[0], size[1], s[0] * dpr, s[1] * dpr, s[2] * dpr, s[3] * dpr);
@@ -1443,7 +1448,7 @@ var Leafnook = (function () {
       paintedHereMs = 0;
       drew = false;
       var begin = performance.now();
-      Module._leaf_frame(dt);
+      var pause = Module._leaf_frame(dt);
       // Frames have stopped coming: the last one is painted whole (see settle in Painter).
       if (!drew && unsettled && !waiting) {
         unsettled = false;
@@ -1451,8 +1456,22 @@ var Leafnook = (function () {
       }
       frameTimes.frames++;
       frameTimes.wasmMs += performance.now() - begin - paintedHereMs;
-      requestAnimationFrame(frame);
+      // A room at rest asks for its frames further apart; input brings the next one at once.
+      if (pause > 0) {
+        restTimer = setTimeout(function () {
+          restTimer = 0;
+          requestAnimationFrame(frame);
+        }, pause * 1000);
+      } else {
+        requestAnimationFrame(frame);
+      }
     }
+    wake = function () {
+      if (!restTimer) return;
+      clearTimeout(restTimer);
+      restTimer = 0;
+      requestAnimationFrame(frame);
+    };
     requestAnimationFrame(frame);
   }
 

@@ -19,6 +19,7 @@
 #include "platform/localization.hpp"
 #include "platform/log.hpp"
 #include "platform/render.hpp"
+#include "platform/rest.hpp"
 #include "platform/screen.hpp"
 #include "platform/settings.hpp"
 #include "platform/text_layout.hpp"
@@ -196,16 +197,19 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
 #endif
 }
 
-// One animation frame of dt real seconds; the wall clock is set to the page's.
-EMSCRIPTEN_KEEPALIVE void leaf_frame(double dt) {
+// One animation frame of dt real seconds; the wall clock is set to the page's. Returns the
+// seconds the page may let pass before the next frame: 0 for the next display frame, more
+// while the room rests (leaf::Rest), until input comes.
+EMSCRIPTEN_KEEPALIVE double leaf_frame(double dt) {
   leaf::App* running = RunningApp();
-  if (!running) return;
+  if (!running) return 0.0;
   if (dt < 0) dt = 0;
   if (dt > 0.25) dt = 0.25;  // a tab coming back from the background does not jump the game
   leaf::WallTime now = Now();
   now.unix_ms -= static_cast<int64_t>(dt * 1000.0);  // the frame's advance brings it back to now
   PageClock()->Set(now);
   running->Tick(dt);
+  return leaf::Rest::frameInterval();
 }
 
 // A pointer report in device pixels; phase 0 down, 1 move, 2 up, 3 cancel.

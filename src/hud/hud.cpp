@@ -10,6 +10,7 @@
 #include "platform/effects.hpp"
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
+#include "platform/rest.hpp"
 #include "platform/screen.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
@@ -98,6 +99,7 @@ void PlaceOverWorldPoint(RectTransform& rect, glm::vec3 world) {
 // ---- bubbles ----
 
 void RewardBubble::Set(glm::vec3 worldTarget, int32_t reward) {
+  leaf::Rest::Wake();  // a new bubble is worth watching
   _worldTarget = worldTarget;
   _reward = reward;
   if (auto* t = _countText.Get()) t->text = std::to_string(reward);
@@ -212,14 +214,14 @@ void LayOutRewards(GameObject& root) {
     aside = at - over;
     l.placed.push_back({rect, at, radius, bubble ? world.x * 1.7f : -1.0f});
   }
-  // A gentle bob for the bubbles, each on its own beat; none with reduced motion.
-  const bool bob = !leaf::Screen::reducedMotion();
+  // A gentle bob for the bubbles, each on its own beat; none with reduced motion, nor in a room
+  // at rest.
+  const float bob = leaf::Screen::reducedMotion() ? 0.0f : 7.0f * leaf::Rest::motion();
   for (const RewardLayout::Placed& p : l.placed) {
     if (!p.rect) continue;  // held where it is
     p.rect->anchoredPosition = p.at;
-    if (bob && p.beat >= -0.5f)
-      p.rect->anchoredPosition.y +=
-          7.0f * std::sin(leaf::Time::time() * 2.0f * kPi / 2.4f + p.beat);
+    if (bob > 0.0f && p.beat >= -0.5f)
+      p.rect->anchoredPosition.y += bob * std::sin(leaf::Time::time() * 2.0f * kPi / 2.4f + p.beat);
   }
 }
 
@@ -297,6 +299,7 @@ void RewardBubble::Collect() {
 // ---- HeartTimer ----
 
 void HeartTimer::Set(glm::vec3 worldTarget, float maxValue) {
+  leaf::Rest::Wake();
   _worldTarget = worldTarget;
   _maxValue = maxValue;
   _currentValue = 0.0f;

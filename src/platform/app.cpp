@@ -10,6 +10,7 @@
 #include "platform/input.hpp"
 #include "platform/localization.hpp"
 #include "platform/random.hpp"
+#include "platform/rest.hpp"
 #include "platform/screen.hpp"
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
@@ -74,6 +75,7 @@ bool App::HasCurrent() {
 void App::Tick(double real_dt) {
   Time::BeginFrame(real_dt);
   Input::BeginFrame();
+  Rest::Update(real_dt);
   UiSystem::Process();
   Localization::Update();
   AdsSdk::Instance().Update();

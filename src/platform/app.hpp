@@ -45,8 +45,9 @@ size_t ContextSlot() {
 // long as the run (see Get). One App exists at a time.
 //
 // The frame, in this order (Tick):
-//   1. input                      queued pointer reports applied, taps go to the UI, string
-//                                 tables and ads reports that came in are delivered, then
+//   1. input                      queued pointer reports applied, the Rest told of them (and
+//                                 of tweens still playing), taps go to the UI, string tables
+//                                 and ads reports that came in are delivered, then
 //                                 FrameStage::Input hooks
 //   2. physics steps              per 0.02 s of game time: OnFixedUpdate, then PhysicsStep hooks
 //   3. first-frame hooks          OnStart of components enabled since the last frame

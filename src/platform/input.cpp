@@ -19,6 +19,7 @@ struct State {
   };
   std::vector<KeyPress> key_queue, keys;  // queued, and gone down this frame
   float scroll_queue = 0.0f, scroll = 0.0f;
+  bool any = false;  // a report was applied this frame
   glm::vec2 scroll_queue_at{0.0f}, scroll_at{0.0f};
 };
 
@@ -64,6 +65,7 @@ void Input::BeginFrame() {
 
   std::vector<PointerEvent> events;
   events.swap(s.queue);
+  s.any = !events.empty() || !s.keys.empty() || s.scroll != 0.0f;
   std::vector<int> went_down, held_over;
   for (const PointerEvent& e : events) {
     const bool blocked = std::find(held_over.begin(), held_over.end(), e.id) != held_over.end();
@@ -154,6 +156,10 @@ bool Input::GetMouseButtonUp(int button) {
 glm::vec2 Input::mousePosition() {
   return S().position;
 }
+bool Input::anyThisFrame() {
+  return S().any;
+}
+
 int Input::touchCount() {
   return static_cast<int>(S().touches.size());
 }

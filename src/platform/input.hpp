@@ -54,6 +54,9 @@ class Input {
   static float scrollDelta();  // the wheel's dy this frame, 0 when it did not turn
   static glm::vec2 scrollPosition();
 
+  // Any report (a pointer, a key, the wheel) was applied this frame.
+  static bool anyThisFrame();
+
   static int touchCount();
   static Touch GetTouch(int index);
   static const std::vector<Touch>& touches();

@@ -262,6 +262,12 @@ int Tweens::Kill(const Object* target, bool complete) {
   return n;
 }
 
+bool Tweens::AnyPlaying() {
+  return std::any_of(Running().begin(), Running().end(), [](const auto& c) {
+    return !c->in_sequence && !c->paused && !c->killed && !c->complete && !c->TargetGone();
+  });
+}
+
 int Tweens::ActiveCount() {
   return static_cast<int>(std::count_if(Running().begin(), Running().end(), [](const auto& c) {
     return !c->in_sequence && !c->killed && !c->complete && !c->TargetGone();

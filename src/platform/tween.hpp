@@ -84,6 +84,8 @@ class Tweens {
   // Kills every tween whose target is this object.
   static int Kill(const Object* target, bool complete = false);
   static int ActiveCount();
+  // Some tween not paused is under way (its delay counts): something on the screen is moving.
+  static bool AnyPlaying();
 
   template <class T>
   static Tween To(leaf::Function<T()> getter, leaf::Function<void(T)> setter, T end,

@@ -7,6 +7,7 @@
 
 #include "platform/camera.hpp"
 #include "platform/input.hpp"
+#include "platform/rest.hpp"
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
 
@@ -674,6 +675,7 @@ void UiSystem::Process() {
 // ---- WindowIntro ----
 
 void WindowIntro::OnEnable() {
+  Rest::Wake();
   time_ = 0.0f;
   playing_ = true;
   Apply(0.0f);

@@ -5,6 +5,7 @@
 #include "platform/camera.hpp"
 #include "platform/input.hpp"
 #include "platform/resources.hpp"
+#include "platform/rest.hpp"
 #include "platform/scene.hpp"
 #include "platform/screen.hpp"
 #include "platform/time.hpp"
@@ -39,7 +40,8 @@ void TutorialHand::Place() {
 
 void TutorialHand::OnLateUpdate() {
   Place();
-  const float tap = 0.5f + 0.5f * std::sin(leaf::Time::time() * 6.0f);
+  // It pulses to be seen, and rests, half pressed, with the room.
+  const float tap = 0.5f + 0.5f * leaf::Rest::motion() * std::sin(leaf::Time::time() * 6.0f);
   transform().SetLocalScale(glm::vec3(1.0f - 0.1f * tap, 1.0f - 0.1f * tap, 1.0f));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/render.hpp"
+#include "platform/rest.hpp"
 #include "platform/screen.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
@@ -57,8 +58,10 @@ void PlantMotion::OnUpdate() {
   if (Plant* plant = GetComponent<Plant>())
     if (leaf::GameObject* model = plant->model()) {
       const float phase = transform().position().x * 2.3f;
-      LookOf(*model).lean =
-          still ? 0.0f : 0.025f * std::sin(leaf::Time::time() * 2.0f * kPi / 3.2f + phase);
+      // A room at rest stands still (leaf::Rest).
+      LookOf(*model).lean = still ? 0.0f
+                                  : 0.025f * leaf::Rest::motion() *
+                                        std::sin(leaf::Time::time() * 2.0f * kPi / 3.2f + phase);
     }
   if (move_ == Move::None) return;
   leaf::Look& look = LookOf(gameObject());
