@@ -22,15 +22,18 @@ namespace leaf {
 
 void DrawList::Clear() {
   data_.clear();
-  strings_.clear();
+  strings_used_ = 0;
   commands_ = 0;
 }
 
 int DrawList::String(std::string_view s) {
-  for (size_t i = strings_.size(); i-- > 0 && i + 8 >= strings_.size();)
+  for (size_t i = strings_used_; i-- > 0 && i + 8 >= strings_used_;)
     if (strings_[i] == s) return static_cast<int>(i);  // repeats are usually neighbours
-  strings_.emplace_back(s);
-  return static_cast<int>(strings_.size() - 1);
+  if (strings_used_ < strings_.size())
+    strings_[strings_used_].assign(s);
+  else
+    strings_.emplace_back(s);
+  return static_cast<int>(strings_used_++);
 }
 
 void DrawList::Begin(Op op, int count) {
@@ -122,7 +125,7 @@ void DrawList::ClipPop() {
 
 std::string DrawList::JoinedStrings() const {
   std::string out;
-  for (size_t i = 0; i < strings_.size(); ++i) {
+  for (size_t i = 0; i < strings_used_; ++i) {
     if (i) out += '\0';
     out += strings_[i];
   }
@@ -137,7 +140,7 @@ uint64_t DrawList::Hash() const {
   };
   for (float f : data_)
     mix(static_cast<uint64_t>(static_cast<int64_t>(std::lround(f * 16.0f))));
-  for (const auto& s : strings_)
+  for (const auto& s : strings())
     for (unsigned char c : s)
       mix(c);
   return h;

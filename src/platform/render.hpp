@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,7 +67,7 @@ class DrawList {
   void ClipPop();
 
   const std::vector<float>& data() const { return data_; }
-  const std::vector<std::string>& strings() const { return strings_; }
+  std::span<const std::string> strings() const { return {strings_.data(), strings_used_}; }
   // All strings joined by NUL, for the page.
   std::string JoinedStrings() const;
   int commandCount() const { return commands_; }
@@ -79,7 +80,10 @@ class DrawList {
   void Push(Color c);
 
   std::vector<float> data_;
+  // Kept from list to list with their storage, so that a long text costs no allocation each
+  // frame; the first strings_used_ are this list's.
   std::vector<std::string> strings_;
+  size_t strings_used_ = 0;
   int commands_ = 0;
 };
 

@@ -376,11 +376,16 @@ std::string_view TextLabel::FontFamily() const {
 }
 
 const FittedText& TextLabel::Fitted(float scale, float width, float height) const {
-  // Compared in place: a label drawn every frame copies its text only when it changes.
+  // Compared in place: a label drawn every frame copies its text only when it changes. Its box
+  // is compared to a part in ten thousand: a bubble's label bobbing with it comes out of its
+  // transforms a rounding off from frame to frame, and the same fit does for it.
+  const auto near = [](float a, float b) {
+    return std::abs(a - b) <= 1e-4f * std::max(1.0f, std::abs(b));
+  };
   const std::string_view family = FontFamily();
   const FitKey& k = fit_key_;
   if (k.text != text || k.family != family || k.size != fontSize || k.min != minFontSize ||
-      k.scale != scale || k.width != width || k.height != height || k.wrap != wrap) {
+      !near(k.scale, scale) || !near(k.width, width) || !near(k.height, height) || k.wrap != wrap) {
     fit_key_ = {text, std::string(family), fontSize, minFontSize, scale, width, height, wrap};
     const float min = minFontSize > 0 ? minFontSize : fontSize;
     fitted_ = FitText(text, fit_key_.family, fontSize * scale, min * scale, width, height, wrap);
