@@ -14,6 +14,8 @@
 #include "platform/camera.hpp"
 #include "platform/render.hpp"
 #include "platform/resources.hpp"
+#include "platform/rest.hpp"
+#include "platform/screen.hpp"
 #include "platform/storage.hpp"
 #include "state/saves.hpp"
 #include "world/level.hpp"
@@ -67,26 +69,54 @@ int PlantAuthoredRoom(leaf::App& app) {
   return n;
 }
 
-// The draw list of a settled room, built as a frame's last step builds it.
-void MeasureDraw(benchmark::State& state) {
+// How many of the room's plants stand on the screen (their pots' centres), as the camera sees
+// them.
+int PlantsOnScreen() {
+  leaf::Camera* cam = leaf::Camera::main();
+  Level* level = Map::Instance() ? Map::Instance()->CurrentLevel.Get() : nullptr;
+  if (!cam || !level) return 0;
+  int n = 0;
+  for (::Plant* plant : level->AllPlants()) {
+    const glm::vec3 s = cam->WorldToScreenPoint(plant->transform().position());
+    n += s.z > 0 && s.x >= 0 && s.y >= 0 && s.x <= static_cast<float>(leaf::Screen::width()) &&
+         s.y <= static_cast<float>(leaf::Screen::height());
+  }
+  return n;
+}
+
+// The draw list of a settled room, built as a frame's last step builds it, with a frame of the
+// game between two builds as on the page (its plants sway, its bubbles bob: each list differs
+// from the last). The game's frame is left out of the time, and its allocations are counted
+// apart. The room is kept awake, as under a player's eyes (leaf::Rest).
+void MeasureDraw(benchmark::State& state, leaf::App& app) {
   leaf::Renderer::Build();  // the first frame makes what the steady ones keep
-  const size_t before = bench::allocations.load();
+  size_t in_draw = 0, in_tick = 0;
   int64_t frames = 0;
   size_t commands = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    const size_t tick_from = bench::allocations.load();
+    leaf::Rest::Wake();
+    app.Tick(1.0 / 60);
+    in_tick += bench::allocations.load() - tick_from;
+    state.ResumeTiming();
+    const size_t draw_from = bench::allocations.load();
     commands = static_cast<size_t>(leaf::Renderer::Build().commandCount());
+    in_draw += bench::allocations.load() - draw_from;
     ++frames;
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(bench::allocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(in_draw) / static_cast<double>(frames);
+  state.counters["tick_allocs_per_frame"] =
+      static_cast<double>(in_tick) / static_cast<double>(frames);
   state.counters["commands"] = static_cast<double>(commands);
+  state.counters["plants_on_screen"] = PlantsOnScreen();
 }
 
 void BM_PlantedRoomDraw(benchmark::State& state) {
   leaf::App app;
   PlantAuthoredRoom(app);
   Settle(app);
-  MeasureDraw(state);
+  MeasureDraw(state, app);
 }
 
 // A frame of the same room when nothing changed since the last painted one, as the page asks for
@@ -134,12 +164,14 @@ void BM_AuthoredRoomSave(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
-// 100 racks of 10 zones, each planted.
+// 100 racks of 10 zones, each planted, all in view.
 leaf::GameObject* BigRoom() {
   content::RegisterTemplates();
   content::BuildHud();
   leaf::GameObject* cam = leaf::GameObject::Create("Camera");
-  cam->transform().SetLocalPosition({0, 14, -40});
+  // Far enough back for all 1 000 plants to stand on the upright screen (the benchmark counts
+  // them: plants_on_screen).
+  cam->transform().SetLocalPosition({-0.75f, 14, -66});
   cam->AddComponent<leaf::Camera>()->SetFieldOfView(40);
   leaf::GameObject* map = leaf::GameObject::Create("Map");
   map->SetActive(false);
@@ -182,7 +214,7 @@ void BM_ThousandPlantsFrame(benchmark::State& state) {
 void BM_ThousandPlantsDraw(benchmark::State& state) {
   std::unique_ptr<leaf::App> app(BigRoomApp());
   Settle(*app);
-  MeasureDraw(state);
+  MeasureDraw(state, *app);
 }
 
 void BM_UpdateDataAndSerializeThousandPlants(benchmark::State& state) {
