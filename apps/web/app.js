@@ -1028,8 +1028,10 @@ var Leafnook = (function () {
     paintHere = Painter(canvas, function (r) { painted(r, false); }, measure);
     frameTimes.painter = "page";
     try {
+      // On one core a worker paints only between the page's own frames, and the browser then
+      // shows fewer of them than the page's thread painting itself (bench/web_bench.mjs).
       if (canvas.transferControlToOffscreen && window.Worker && window.OffscreenCanvas &&
-          new OffscreenCanvas(1, 1).getContext("2d")) {
+          (navigator.hardwareConcurrency || 2) > 1 && new OffscreenCanvas(1, 1).getContext("2d")) {
         var source = "\"use strict\";" + Widths + Painter + "(" + paintingWorker + ")()";
         var w = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
         var under = document.createElement("canvas");

@@ -126,6 +126,19 @@ test("a painter's worker that fails at its start leaves the page painting", asyn
   }
 });
 
+// On one core a worker would paint between the page's own frames, and the browser then shows
+// fewer frames than the page's thread painting them itself (bench/web_bench.mjs).
+test("a browser of one core paints on the page's thread", async () => {
+  const {context, page, errors} = await open(() => {
+    Object.defineProperty(navigator, "hardwareConcurrency", {get: () => 1});
+  });
+  await page.waitForTimeout(500);
+  assert.deepEqual(await canvases(page), {count: 1, handedOver: false, painter: "page"});
+  await shopOpensUnderATouch(page);
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 // A screen that stops would leave the screenshots waiting for the worker for good.
 test("a frame the worker fails to paint does not stop the frames after it", {timeout: 60000},
      async () => {
