@@ -99,9 +99,11 @@ export function chromiumPath() {
   throw new Error("Chromium was not found on PATH; set LEAFNOOK_CHROMIUM to its full path");
 }
 
-export async function launch() {
+// Chromium headless; `executablePath` may name a script that starts it (as the benchmark's
+// slowed browser does).
+export async function launch(executablePath = chromiumPath()) {
   return chromium.launch({
-    executablePath: chromiumPath(),
+    executablePath,
     headless: true,
     // Playwright passes --no-sandbox itself; these keep Chromium off the (closed) network.
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
