@@ -4,6 +4,7 @@
 #   scripts/deps.sh web      the above plus Emscripten, npm (for the minifier) and zopfli
 #   scripts/deps.sh browser  Chromium and Node.js with npm, for the browser tests
 #   scripts/deps.sh fuzz     clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz
+#   scripts/deps.sh peers    the peer engine's headless runtime (Godot 3), for peers/run
 set -euo pipefail
 
 want=(g++ cmake ninja-build pkg-config nlohmann-json3-dev libglm-dev libgtest-dev
@@ -14,6 +15,7 @@ for what in "$@"; do
     web) want+=(emscripten binaryen node-acorn zopfli) ;;
     browser) want+=(chromium) ;;
     fuzz) want+=(clang libclang-rt-dev) ;;
+    peers) want+=(godot3-server) ;;
     python3) want+=(python3) ;;
     *) echo "deps.sh: unknown set '$what'" >&2; exit 2 ;;
   esac
