@@ -1,5 +1,8 @@
 // The page players download: it has no automation driver, and still starts, draws and plays.
 import assert from "node:assert/strict";
+import {cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
+import {tmpdir} from "node:os";
+import {join} from "node:path";
 import {test} from "node:test";
 
 import {fetchedTwice, firstFrame, phone, pixelAt, playerSite, servePlayed, tapShopButton,
@@ -95,5 +98,54 @@ test("the player's page comes compressed from ./play's server, once, and then pl
   } finally {
     await context.close();
     server.close();
+  }
+});
+
+// A new build reaches a returning player: its sw.js differs (the build stamps it), the browser's
+// check of it installs the new worker, which fetches only what changed, and the next visit runs
+// the new files.
+test("a new build's service worker brings the new files to a returning player", async () => {
+  const root = mkdtempSync(join(tmpdir(), "leafnook-site-"));
+  cpSync(playerSite, root, {recursive: true});
+  const {server, log, url} = await servePlayed(root);
+  const context = await env.browser.newContext({
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  try {
+    const page = await context.newPage();
+    await page.goto(url);
+    await firstFrame(page);
+    await page.waitForFunction(() => window.leafnookOffline === "kept", null, {timeout: 15000});
+
+    // The next build: app.js marks the page, and sw.js names another version (sent as they are:
+    // their .gz and .br would be the old files).
+    for (const f of ["app.js.gz", "app.js.br", "sw.js.gz", "sw.js.br"]) rmSync(join(root, f));
+    writeFileSync(join(root, "app.js"),
+                  readFileSync(join(root, "app.js"), "utf8") + "\nwindow.leafnookNext = true;\n");
+    writeFileSync(join(root, "sw.js"),
+                  readFileSync(join(root, "sw.js"), "utf8").replace(/leafnook-[0-9a-f]+/, "leafnook-next"));
+    const before = log.length;
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      const changed = new Promise((done) => navigator.serviceWorker.addEventListener("controllerchange", done));
+      await registration.update();
+      await changed;
+    });
+    // Of what the first visit fetched, only what changed came again with a body.
+    const first = new Set(log.slice(0, before).map((e) => e.url));
+    const again = log.slice(before).filter((e) => e.bytes > 0 && first.has(e.url)).map((e) => e.url);
+    assert.deepEqual(again.sort(), ["/app.js", "/sw.js"], JSON.stringify(log.slice(before)));
+
+    await page.reload();
+    await firstFrame(page);
+    assert.equal(await page.evaluate(() => window.leafnookNext), true, "the old app.js ran");
+    await context.setOffline(true);
+    await page.reload();
+    await firstFrame(page);
+    assert.equal(await page.evaluate(() => window.leafnookNext), true, "offline, the old app.js ran");
+  } finally {
+    await context.close();
+    server.close();
+    rmSync(root, {recursive: true, force: true});
   }
 });
