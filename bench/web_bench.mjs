@@ -10,7 +10,7 @@ import {existsSync, readdirSync, readFileSync, statSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
 
-import {fetchedTwice, firstFrame, launch, paintOnThePage, phone, playerSite, referencePoint, serve,
+import {fetchedTwice, firstFrame, holdFinger, launch, paintOnThePage, phone, playerSite, serve,
         servePlayed} from "../tests/web/harness.mjs";
 import {cpuShare, slowedBrowser, traced} from "./web_frames.mjs";
 
@@ -262,16 +262,12 @@ async function restFigures(inBrowser, where) {
   await page.waitForTimeout(30000);
   const restTrace = await traced(context, page, 3000);
   const rest = await cpuShare(page, restTrace.threads, 5000);
-  const at = await referencePoint(page, 540, 560);
-  const cdp = await context.newCDPSession(page);
-  const finger = (type) => cdp.send("Input.dispatchTouchEvent", {
-    type, touchPoints: type === "touchEnd" ? [] : [{x: at.x, y: at.y, id: 1}],
-  });
-  await finger("touchStart");
+  // A finger held on the wall, which opens nothing.
+  const lift = await holdFinger(context, page, 540, 560);
   await page.waitForTimeout(300);
   const touchTrace = await traced(context, page, 2000);
   const touch = await cpuShare(page, touchTrace.threads, 3000);
-  await finger("touchEnd");
+  await lift();
   await context.close();
   return {painter, rest: {...rest, presented: restTrace.presented},
           touch: {...touch, presented: touchTrace.presented}};

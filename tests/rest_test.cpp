@@ -5,24 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.hpp"
-#include "platform/app.hpp"
-#include "platform/render.hpp"
+#include "drawn_frames_fixture.hpp"
 #include "platform/rest.hpp"
 
 namespace leaf::automation {
 namespace {
 
-class RestTest : public GameTest {
+class RestTest : public DrawnFramesTest {
  protected:
   void SetUp() override {
-    on_boot_ = [this] {
-      Renderer::SetChecking(true);
-      App::Current().AddFrameHook(FrameStage::Draw, [this] {
-        if (Renderer::BuildIfChanged()) ++drawn_;
-      });
-    };
-    GameTest::SetUp();
+    StartCounting(/*reduced_motion=*/false);
     // No cat walks in: a walking cat is an animation, which keeps the room awake.
     Do("debug cats 86400");
     Do("debug build Level/Stands/0\ndebug build Level/Stands/1\n"
@@ -31,21 +23,11 @@ class RestTest : public GameTest {
     // The plants' bubbles and the first likes bubble come up meanwhile.
     Do("wait 25");
   }
-  void TearDown() override {
-    EXPECT_EQ(Renderer::checkMisses(), 0) << "a skipped frame would have drawn something else";
-    GameTest::TearDown();
-  }
-  int Drawn(const std::string& script) {
-    drawn_ = 0;
-    Do(script);
-    return drawn_;
-  }
   // Left alone long enough to be at rest.
   void LeaveAlone() {
     Do("wait " + std::to_string(Rest::kAfter + Rest::kEaseOut + 0.5));
     ASSERT_TRUE(Rest::resting());
   }
-  int drawn_ = 0;
 };
 
 TEST_F(RestTest, ARoomLeftAloneStandsStillAndATouchBringsItsMotionBackAtOnce) {

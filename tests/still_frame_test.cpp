@@ -4,37 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "game_fixture.hpp"
-#include "platform/app.hpp"
-#include "platform/render.hpp"
-#include "platform/screen.hpp"
+#include "drawn_frames_fixture.hpp"
 
 namespace leaf::automation {
 namespace {
 
-class StillFrameTest : public GameTest {
+class StillFrameTest : public DrawnFramesTest {
  protected:
-  void SetUp() override {
-    on_boot_ = [this] {
-      Screen::SetReducedMotion(true);
-      Renderer::SetChecking(true);
-      App::Current().AddFrameHook(FrameStage::Draw, [this] {
-        if (Renderer::BuildIfChanged()) ++drawn_;
-      });
-    };
-    GameTest::SetUp();
-  }
-  void TearDown() override {
-    EXPECT_EQ(Renderer::checkMisses(), 0) << "a skipped frame would have drawn something else";
-    GameTest::TearDown();
-  }
-  // Frames drawn while the script runs.
-  int Drawn(const std::string& script) {
-    drawn_ = 0;
-    Do(script);
-    return drawn_;
-  }
-  int drawn_ = 0;
+  void SetUp() override { StartCounting(/*reduced_motion=*/true); }
 };
 
 // The room as it opens under reduced motion, once its first likes timer has run out: a bubble

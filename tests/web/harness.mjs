@@ -177,6 +177,19 @@ export async function tapShopButton(page) {
   await page.touchscreen.tap(shop.x, shop.y);
 }
 
+// A finger put down at a point of the 1080x1920 reference and held there (a real touch, through
+// the DevTools protocol); returns what lifts it.
+export async function holdFinger(context, page, x, y) {
+  const at = await referencePoint(page, x, y);
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Input.dispatchTouchEvent",
+                 {type: "touchStart", touchPoints: [{x: at.x, y: at.y, id: 1}]});
+  return async () => {
+    await cdp.send("Input.dispatchTouchEvent", {type: "touchEnd", touchPoints: []});
+    await cdp.detach();
+  };
+}
+
 export async function state(page) {
   return JSON.parse(await page.evaluate(() => Leafnook.run("state")));
 }

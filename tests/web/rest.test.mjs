@@ -6,7 +6,7 @@ import assert from "node:assert/strict";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, phone, referencePoint, screenshot, useBrowser} from "./harness.mjs";
+import {drive, firstFrame, holdFinger, outDir, phone, screenshot, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
@@ -51,15 +51,10 @@ test("a room left alone paints at most ten frames a second, and every frame unde
   await screenshot(page, {path: join(outDir, "screenshots", "room-at-rest.png")});
 
   // A finger held on the wall, which opens nothing: every frame again, from the first.
-  const at = await referencePoint(page, 540, 560);
-  const cdp = await context.newCDPSession(page);
-  const finger = (type) => cdp.send("Input.dispatchTouchEvent", {
-    type, touchPoints: type === "touchEnd" ? [] : [{x: at.x, y: at.y, id: 1}],
-  });
-  await finger("touchStart");
+  const lift = await holdFinger(context, page, 540, 560);
   await page.waitForTimeout(300);
   const touched = await rates(page, 1000);
-  await finger("touchEnd");
+  await lift();
   assert.ok(touched.ticks > 20 && touched.paints >= touched.ticks * 0.8, JSON.stringify(touched));
   assert.deepEqual(errors, []);
   await context.close();
