@@ -58,6 +58,9 @@ TEST_F(RestTest, WhatAPlayerWouldWatchWakesTheRoom) {
       {"a key", "key Tab"},
       {"the wheel", "wheel 540 900 -40"},
       {"a window opens by itself", "debug window Complete\nwait 1.5"},
+      {"the player comes back to the page", "lifecycle pause\nlifecycle resume"},
+      {"the page gets the focus back", "lifecycle focus-lost\nlifecycle focus-gained"},
+      // Last: the cats keep coming.
       {"a cat walks in", "debug cats 0.1\nframes 3"},
   };
   for (const Case& c : cases) {

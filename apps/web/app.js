@@ -1432,6 +1432,7 @@ var Leafnook = (function () {
       if (document.visibilityState === "hidden") dropInput();
       Module._leaf_lifecycle(document.visibilityState === "hidden" ? Lifecycle.HIDDEN
                                                                    : Lifecycle.VISIBLE);
+      if (document.visibilityState !== "hidden") wake();
     });
     window.addEventListener("pagehide", function () {
       dropInput();

@@ -106,11 +106,14 @@ void App::Tick(double real_dt) {
 }
 
 void App::Pause(bool paused) {
+  // A player coming back to the game is watching it.
+  if (!paused) Rest::Wake();
   scene_->NotifyPause(paused);
   prefs_->Flush();
 }
 
 void App::Focus(bool focused) {
+  if (focused) Rest::Wake();
   scene_->NotifyFocus(focused);
   prefs_->Flush();
 }

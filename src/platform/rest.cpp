@@ -41,7 +41,8 @@ float Rest::motion() {
 }
 
 bool Rest::resting() {
-  return S().level <= 0.0;
+  // Woken since the last frame, it is not resting any more, though its motion starts back then.
+  return S().level <= 0.0 && S().quiet >= kAfter;
 }
 
 double Rest::frameInterval() {

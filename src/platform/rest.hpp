@@ -6,7 +6,8 @@ namespace leaf {
 // while, what moves on its own (a plant's sway, a bubble's bob, the guide's pulsing hand) eases
 // to a stop, and the host may run the frames further apart, so that a game left open on a table
 // costs next to nothing. Whatever wakes it (a touch, a key, the wheel, a tween playing, a window
-// opening, a bubble or a timer ring coming up) brings full motion back at once.
+// opening, a bubble or a timer ring coming up, the player coming back to the page) brings full
+// motion back at once.
 //
 // Measured in real time (the frames' unscaled seconds), since the player's attention is.
 class Rest {
