@@ -4,8 +4,12 @@
 // frame call (the game and its draw list, and handing the list to the painter) and the canvas
 // drawing, per frame, each the median of three loads; and a still room under reduced motion. The
 // canvas figure is the painter's drawing calls, in its worker once that has taken over; Chromium
-// rasterises them later, off that clock (bench/web_trace.mjs shows where that goes).
-// Run after building the web preset:  node bench/web_bench.mjs
+// rasterises them later, off that clock (bench/web_trace.mjs shows where that goes). Then a first
+// visit's network through ./play's server (bytes before the first frame and in 10 s, anything
+// fetched twice, what a second visit fetches), and the planted room left alone for 30 s and
+// under a finger: its threads' CPU, the frames painted and presented, with either painter, at
+// 1x and with the whole browser on one core at a quarter of its time (bench/web_frames.mjs).
+// Run after building the web preset:  node bench/web_bench.mjs [start] [frames] [visit] [rest]
 import {existsSync, readdirSync, readFileSync, statSync} from "node:fs";
 import {join} from "node:path";
 import {gzipSync} from "node:zlib";
@@ -284,19 +288,19 @@ async function picked(inBrowser) {
 }
 const restRuns = [], picks = {};
 if (want("rest")) {
-for (const where of ["worker", "page"])
-  restRuns.push({speed: "1x", where, ...(await restFigures(browser, where))});
-picks["1x"] = await picked(browser);
-{
-  const slowed = await slowedBrowser(0.25);
-  try {
-    for (const where of ["worker", "page"])
-      restRuns.push({speed: slowed.how, where, ...(await restFigures(slowed.browser, where))});
-    picks[slowed.how] = await picked(slowed.browser);
-  } finally {
-    await slowed.close();
+  for (const where of ["worker", "page"])
+    restRuns.push({speed: "1x", where, ...(await restFigures(browser, where))});
+  picks["1x"] = await picked(browser);
+  {
+    const slowed = await slowedBrowser(0.25);
+    try {
+      for (const where of ["worker", "page"])
+        restRuns.push({speed: slowed.how, where, ...(await restFigures(slowed.browser, where))});
+      picks[slowed.how] = await picked(slowed.browser);
+    } finally {
+      await slowed.close();
+    }
   }
-}
 }
 
 await browser.close();
@@ -304,51 +308,52 @@ server.close();
 player.server.close();
 
 if (want("frames")) {
-const median = (runs, key) => runs.map((r) => r[key]).sort((a, b) => a - b)[1];
-console.log(`ms a frame, median of 3 loads of ${MEASURED_FRAMES} frames ` +
-            `(a 60 Hz frame has ${FRAME_BUDGET_MS} ms for both and the browser's own work)`);
-console.log(`${"".padEnd(20)} ${"wasm".padStart(7)} ${"canvas".padStart(7)}   runs (wasm+canvas)`);
-for (const [name, runs] of [["room as it opens", opening], ["16 zones planted", planted]]) {
-  const spread = runs.map((r) => `${r.wasm.toFixed(2)}+${r.canvas.toFixed(2)}`).join(", ");
-  console.log(`${name.padEnd(20)} ${median(runs, "wasm").toFixed(2).padStart(7)} ` +
-              `${median(runs, "canvas").toFixed(2).padStart(7)}   ${spread}`);
-}
-console.log(`still room, reduced motion: ${still.wasm.toFixed(2)} ms wasm + ` +
-            `${still.canvas.toFixed(2)} ms canvas a frame, ${still.paints} of ` +
-            `${MEASURED_FRAMES} frames painted`);
-for (const [where, how] of [["worker", "painted in a worker"],
-                            ["page", "painted on the page's thread"]]) {
-  const {fps, wasm, canvas} = slowRoom[where];
-  console.log(`16 zones planted at 4x CPU slowdown, ${how}: ${fps.toFixed(1)} frames a second ` +
-              `shown, ${wasm.toFixed(2)} ms wasm + ${canvas.toFixed(2)} ms canvas a frame` +
-              (where === "worker" ? " (goal: a steady 60)" : ""));
-}
-
-}
-if (visit) {
-const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
-console.log(`first visit through ./play's server (brotli as sent): ${kb(visit.beforeFirst)} before ` +
-            `the first frame (goal under ${BEFORE_FIRST_KB} KB), ${kb(visit.firstSeconds)} in the first ` +
-            `10 s (goal under ${FIRST_SECONDS_KB} KB); fetched twice with a body: ` +
-            `${visit.twice.length ? visit.twice.join(", ") : "none"}`);
-console.log(`  fetched: ${visit.files.join("; ")}`);
-console.log(`second visit fetched: ${visit.again.length ? visit.again.join("; ") : "nothing"}`);
-}
-const pct = (x) => (x === null || x === undefined ? "   -  " : `${(x * 100).toFixed(1).padStart(5)}%`);
-if (restRuns.length) console.log(`16 zones planted, after 30 s without a touch ("rest") and under a finger ("touch"): ` +
-            `share of a core of each thread, frames painted and frames presented a second ` +
-            `(goal at rest: page+worker under ${REST_CPU_GOAL * 100} %, at most ${REST_PAINTS_GOAL} painted)`);
-if (restRuns.length) console.log(`${"browser".padEnd(36)} ${"painter".padEnd(7)} ${"".padEnd(5)} ${"page".padStart(6)} ` +
-            `${"worker".padStart(6)} ${"both".padStart(6)} ${"compos".padStart(6)} ${"display".padStart(7)}` +
-            `  painted  presented`);
-for (const r of restRuns) {
-  for (const phase of ["rest", "touch"]) {
-    const {share, painted, presented} = r[phase];
-    console.log(`${r.speed.padEnd(36)} ${r.painter.padEnd(7)} ${phase.padEnd(5)} ${pct(share.page)} ` +
-                `${pct(share.worker)} ${pct(share["page+worker"])} ${pct(share.compositor)} ` +
-                `${pct(share.display).padStart(7)}  ${painted.toFixed(1).padStart(7)}  ` +
-                `${presented.toFixed(1).padStart(9)}`);
+  const median = (runs, key) => runs.map((r) => r[key]).sort((a, b) => a - b)[1];
+  console.log(`ms a frame, median of 3 loads of ${MEASURED_FRAMES} frames ` +
+              `(a 60 Hz frame has ${FRAME_BUDGET_MS} ms for both and the browser's own work)`);
+  console.log(`${"".padEnd(20)} ${"wasm".padStart(7)} ${"canvas".padStart(7)}   runs (wasm+canvas)`);
+  for (const [name, runs] of [["room as it opens", opening], ["16 zones planted", planted]]) {
+    const spread = runs.map((r) => `${r.wasm.toFixed(2)}+${r.canvas.toFixed(2)}`).join(", ");
+    console.log(`${name.padEnd(20)} ${median(runs, "wasm").toFixed(2).padStart(7)} ` +
+                `${median(runs, "canvas").toFixed(2).padStart(7)}   ${spread}`);
+  }
+  console.log(`still room, reduced motion: ${still.wasm.toFixed(2)} ms wasm + ` +
+              `${still.canvas.toFixed(2)} ms canvas a frame, ${still.paints} of ` +
+              `${MEASURED_FRAMES} frames painted`);
+  for (const [where, how] of [["worker", "painted in a worker"],
+                              ["page", "painted on the page's thread"]]) {
+    const {fps, wasm, canvas} = slowRoom[where];
+    console.log(`16 zones planted at 4x CPU slowdown, ${how}: ${fps.toFixed(1)} frames a second ` +
+                `painted, ${wasm.toFixed(2)} ms wasm + ${canvas.toFixed(2)} ms canvas a frame` +
+                (where === "worker" ? " (goal: a steady 60)" : ""));
   }
 }
-for (const [speed, painter] of Object.entries(picks))
-  console.log(`the page's own choice of painter at ${speed}: the ${painter}'s`);
+if (visit) {
+  const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+  console.log(`first visit through ./play's server (brotli as sent): ${kb(visit.beforeFirst)} before ` +
+              `the first frame (goal under ${BEFORE_FIRST_KB} KB), ${kb(visit.firstSeconds)} in the first ` +
+              `10 s (goal under ${FIRST_SECONDS_KB} KB); fetched twice with a body: ` +
+              `${visit.twice.length ? visit.twice.join(", ") : "none"}`);
+  console.log(`  fetched: ${visit.files.join("; ")}`);
+  console.log(`second visit fetched: ${visit.again.length ? visit.again.join("; ") : "nothing"}`);
+}
+const pct = (x) => (x === null || x === undefined ? "   -  " : `${(x * 100).toFixed(1).padStart(5)}%`);
+if (restRuns.length) {
+  console.log(`16 zones planted, after 30 s without a touch ("rest") and under a finger ("touch"): ` +
+              `share of a core of each thread, frames painted and frames presented a second ` +
+              `(goal at rest: page+worker under ${REST_CPU_GOAL * 100} %, at most ${REST_PAINTS_GOAL} painted)`);
+  console.log(`${"browser".padEnd(36)} ${"painter".padEnd(7)} ${"".padEnd(5)} ${"page".padStart(6)} ` +
+              `${"worker".padStart(6)} ${"both".padStart(6)} ${"compos".padStart(6)} ${"display".padStart(7)}` +
+              `  painted  presented`);
+  for (const r of restRuns) {
+    for (const phase of ["rest", "touch"]) {
+      const {share, painted, presented} = r[phase];
+      console.log(`${r.speed.padEnd(36)} ${r.painter.padEnd(7)} ${phase.padEnd(5)} ${pct(share.page)} ` +
+                  `${pct(share.worker)} ${pct(share["page+worker"])} ${pct(share.compositor)} ` +
+                  `${pct(share.display).padStart(7)}  ${painted.toFixed(1).padStart(7)}  ` +
+                  `${presented.toFixed(1).padStart(9)}`);
+    }
+  }
+  for (const [speed, painter] of Object.entries(picks))
+    console.log(`the page's own choice of painter at ${speed}: the ${painter}'s`);
+}

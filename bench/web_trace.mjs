@@ -1,8 +1,8 @@
 // Where a frame's time goes in the page: the fully planted room at a CPU slowdown (4x unless
-// given), traced through the DevTools protocol for 3 s; prints the frames painted a second, the
-// page's own wasm and canvas calls a frame, and the busiest threads and trace events. Headless
-// Chromium without a GPU rasterises the canvas in software on the thread that paints it, when
-// it commits the frame: the painter's worker ("DedicatedWorker thread",
+// given), traced through the DevTools protocol for 3 s; prints the frames painted and presented a
+// second, the page's own wasm and canvas calls a frame, and the busiest threads and trace events.
+// Headless Chromium without a GPU rasterises the canvas in software on the thread that paints it,
+// when it commits the frame: the painter's worker ("DedicatedWorker thread",
 // OffscreenCanvasRenderingContext2D::FinalizeFrame), or the page's main thread
 // (LayerTreeHost::DoUpdateLayers) where the page paints; a phone's GPU does that work elsewhere.
 // The slowdown is the main thread's only.
@@ -59,7 +59,11 @@ server.close();
 if (process.argv[3]) writeFileSync(process.argv[3], JSON.stringify({traceEvents: events}));
 
 const frames = b.frames - a.frames, paints = b.paints - a.paints;
-console.log(`at ${rate}x: ${(paints / 3).toFixed(1)} frames painted a second; the page's calls ` +
+// Presented: the display compositor drew and swapped the screen.
+const presented = events.filter((e) => e.name === "Graphics.Pipeline" && e.ph === "X" &&
+    e.args?.chrome_graphics_pipeline?.step === "STEP_DRAW_AND_SWAP").length;
+console.log(`at ${rate}x: ${(paints / 3).toFixed(1)} frames painted and ${(presented / 3).toFixed(1)} ` +
+            `presented a second; the page's calls ` +
             `${((b.wasmMs - a.wasmMs) / frames).toFixed(2)} ms wasm + ` +
             `${((b.canvasMs - a.canvasMs) / frames).toFixed(2)} ms canvas a frame`);
 const names = new Map();
