@@ -192,21 +192,21 @@ Drawing Fern() {
     pen.Add(Leaf({0, 0}, deg, len, st), c);
   };
   pen.Layer(0, {0, 0});
-  fr(-78, 0.3f, -0.35f, dark);
-  fr(78, 0.3f, 0.35f, dark);
+  fr(-76, 0.26f, -0.35f, dark);
+  fr(76, 0.26f, 0.35f, dark);
   pen.Layer(1, {0, 0});
-  fr(-55, 0.42f, -0.3f, mid);
-  fr(55, 0.42f, 0.3f, mid);
+  fr(-52, 0.38f, -0.3f, mid);
+  fr(52, 0.38f, 0.3f, mid);
   pen.Layer(2, {0, 0});
   fr(-30, 0.5f, -0.22f, dark);
   fr(30, 0.5f, 0.22f, dark);
   pen.Layer(3, {0, 0});
-  fr(-12, 0.52f, -0.1f, mid);
-  fr(14, 0.5f, 0.1f, light);
+  fr(-12, 0.58f, -0.1f, mid);
+  fr(14, 0.56f, 0.1f, light);
   pen.Layer(4, {0, 0});
-  fr(-22, 0.26f, -0.15f, light);
-  fr(0, 0.32f, 0.04f, light);
-  fr(24, 0.26f, 0.15f, light);
+  fr(-20, 0.4f, -0.15f, light);
+  fr(0, 0.54f, 0.04f, light);
+  fr(22, 0.4f, 0.15f, light);
   return pen.d;
 }
 
@@ -230,17 +230,17 @@ Drawing Cactus() {
   };
   // Arms behind the trunk; each new trunk taller and painted over the one before.
   pen.Layer(0, {0, 0.22f});
-  arm(-1, 0.2f, 0.14f, 0.16f);
+  arm(-1, 0.26f, 0.14f, 0.18f);
   pen.Layer(1, {0, 0.14f});
-  arm(1, 0.13f, 0.15f, 0.2f);
+  arm(1, 0.17f, 0.15f, 0.22f);
   pen.Layer(4, {0, 0});
-  column({0, 0}, 0.14f, 0.17f);
+  column({0, 0}, 0.14f, 0.38f);
   pen.Layer(3, {0, 0});
-  column({0, 0}, 0.15f, 0.32f);
+  column({0, 0}, 0.15f, 0.48f);
   pen.Layer(2, {0, 0});
-  column({0, 0}, 0.16f, 0.48f);
-  pen.Add(Ellipse({0, 0.5f}, 0.035f, 0.022f, 10), Rgb(0.95f, 0.45f, 0.55f));
-  pen.Add(Ellipse({0, 0.505f}, 0.014f, 0.01f, 8), Rgb(1.0f, 0.85f, 0.4f));
+  column({0, 0}, 0.16f, 0.58f);
+  pen.Add(Ellipse({0, 0.6f}, 0.035f, 0.022f, 10), Rgb(0.95f, 0.45f, 0.55f));
+  pen.Add(Ellipse({0, 0.605f}, 0.014f, 0.01f, 8), Rgb(1.0f, 0.85f, 0.4f));
   return pen.d;
 }
 
@@ -266,13 +266,13 @@ Drawing Monstera() {
   leaf(-60, 0.2f, -105, 0.22f, dark, true);
   leaf(62, 0.2f, 105, 0.22f, dark, true);
   pen.Layer(1, {0, 0});
-  leaf(-8, 0.34f, -40, 0.24f, mid, true);
+  leaf(-8, 0.44f, -40, 0.24f, mid, true);
   pen.Layer(2, {0, 0});
   leaf(38, 0.26f, 75, 0.23f, dark, true);
   pen.Layer(3, {0, 0});
-  leaf(-34, 0.2f, -70, 0.2f, mid, true);
+  leaf(-30, 0.3f, -55, 0.2f, mid, true);
   pen.Layer(4, {0, 0});
-  leaf(12, 0.14f, 35, 0.16f, Rgb(0.25f, 0.58f, 0.34f), false);
+  leaf(6, 0.37f, 14, 0.2f, Rgb(0.25f, 0.58f, 0.34f), false);
   return pen.d;
 }
 
@@ -292,15 +292,15 @@ Drawing SnakePlant() {
   blade(-0.05f, -26, 0.32f, 0.075f);
   blade(0.05f, 26, 0.32f, 0.075f);
   pen.Layer(1, {0, 0});
-  blade(-0.03f, -6, 0.54f, 0.08f);
+  blade(-0.03f, -6, 0.64f, 0.08f);
   pen.Layer(2, {0, 0});
-  blade(0.04f, 12, 0.46f, 0.08f);
-  blade(-0.06f, -16, 0.4f, 0.075f);
+  blade(0.04f, 12, 0.54f, 0.08f);
+  blade(-0.06f, -16, 0.46f, 0.075f);
   pen.Layer(3, {0, 0});
-  blade(0.02f, 3, 0.36f, 0.08f);
+  blade(0.02f, 3, 0.5f, 0.08f);
   pen.Layer(4, {0, 0});
-  blade(-0.025f, -8, 0.2f, 0.07f);
-  blade(0.025f, 9, 0.17f, 0.065f);
+  blade(-0.025f, -8, 0.42f, 0.07f);
+  blade(0.025f, 9, 0.36f, 0.065f);
   return pen.d;
 }
 
@@ -340,13 +340,16 @@ Drawing Pothos() {
   HeartLeaf(pen, {0, 0.02f}, -55, 0.13f, deep, splash);
   HeartLeaf(pen, {0, 0.02f}, 58, 0.13f, deep, splash);
   pen.Layer(3, {0, 0});
-  pen.Add(Ribbon(Curve({0, 0}, {-0.03f, 0.1f}, {-0.05f, 0.17f}), 0.012f, 0.008f), vine);
-  HeartLeaf(pen, {-0.05f, 0.17f}, -20, 0.12f, leaf, splash);
-  pen.Add(Ribbon(Curve({0, 0}, {0.04f, 0.1f}, {0.07f, 0.15f}), 0.012f, 0.008f), vine);
-  HeartLeaf(pen, {0.07f, 0.15f}, 30, 0.12f, leaf, splash);
+  pen.Add(Ribbon(Curve({0, 0}, {-0.06f, 0.22f}, {-0.1f, 0.36f}), 0.012f, 0.008f), vine);
+  HeartLeaf(pen, {-0.1f, 0.36f}, -25, 0.12f, leaf, splash);
+  pen.Add(Ribbon(Curve({0, 0}, {0.07f, 0.18f}, {0.11f, 0.28f}), 0.012f, 0.008f), vine);
+  HeartLeaf(pen, {0.11f, 0.28f}, 35, 0.12f, leaf, splash);
   pen.Layer(4, {0, 0});
-  HeartLeaf(pen, {0, 0.01f}, -15, 0.12f, leaf, splash);
-  HeartLeaf(pen, {0, 0.01f}, 25, 0.11f, deep, splash);
+  // A young vine climbs before it trails.
+  pen.Add(Ribbon(Curve({0, 0}, {-0.03f, 0.22f}, {0.0f, 0.37f}), 0.014f, 0.009f), vine);
+  HeartLeaf(pen, {0.0f, 0.37f}, -8, 0.13f, leaf, splash);
+  HeartLeaf(pen, {-0.02f, 0.14f}, -60, 0.11f, deep, splash);
+  HeartLeaf(pen, {0, 0.02f}, 30, 0.12f, deep, splash);
   return pen.d;
 }
 
@@ -368,18 +371,18 @@ Drawing PeaceLily() {
   pen.Layer(0, {0, 0});
   leaf(-72, 0.3f, -0.2f, dark);
   leaf(72, 0.3f, 0.2f, dark);
-  flower(0.09f, 0.4f);
+  flower(0.1f, 0.44f);
   pen.Layer(1, {0, 0});
-  flower(-0.05f, 0.44f);
+  flower(-0.05f, 0.48f);
   pen.Layer(2, {0, 0});
   leaf(-45, 0.36f, -0.18f, mid);
   leaf(46, 0.36f, 0.18f, mid);
   pen.Layer(3, {0, 0});
-  leaf(-20, 0.36f, -0.12f, dark);
-  leaf(24, 0.34f, 0.12f, dark);
+  leaf(-20, 0.48f, -0.12f, dark);
+  leaf(24, 0.46f, 0.12f, dark);
   pen.Layer(4, {0, 0});
-  leaf(-8, 0.24f, -0.05f, mid);
-  leaf(12, 0.22f, 0.06f, Rgb(0.24f, 0.54f, 0.32f));
+  leaf(-8, 0.45f, -0.05f, mid);
+  leaf(12, 0.4f, 0.06f, Rgb(0.24f, 0.54f, 0.32f));
   return pen.d;
 }
 
@@ -405,12 +408,12 @@ Drawing Aloe() {
   leaf(-34, 0.38f, 0.1f, deep);
   leaf(36, 0.38f, -0.1f, deep);
   pen.Layer(3, {0, 0});
-  leaf(-14, 0.32f, 0.05f, base);
-  leaf(16, 0.3f, -0.05f, base);
+  leaf(-14, 0.48f, 0.05f, base);
+  leaf(16, 0.46f, -0.05f, base);
   pen.Layer(4, {0, 0});
-  leaf(-28, 0.18f, 0.05f, Rgb(0.5f, 0.7f, 0.55f));
-  leaf(2, 0.22f, 0.0f, base);
-  leaf(30, 0.17f, -0.05f, Rgb(0.5f, 0.7f, 0.55f));
+  leaf(-24, 0.36f, 0.05f, Rgb(0.5f, 0.7f, 0.55f));
+  leaf(2, 0.42f, 0.0f, base);
+  leaf(26, 0.34f, -0.05f, Rgb(0.5f, 0.7f, 0.55f));
   return pen.d;
 }
 
@@ -424,7 +427,7 @@ Drawing FiddleFig() {
     pen.Add(Ribbon({at, at + Dir(deg) * (size * 0.85f)}, 0.008f, 0.002f), vein);
   };
   // The trunk grows a stretch with every level and carries that level's leaves.
-  const float y[6] = {0.0f, 0.1f, 0.19f, 0.28f, 0.37f, 0.44f};
+  const float y[6] = {0.0f, 0.27f, 0.35f, 0.42f, 0.49f, 0.54f};
   const float x[6] = {0.0f, 0.006f, -0.004f, 0.008f, 0.0f, 0.004f};
   for (int step = 0; step < 5; ++step) {
     const int layer = 4 - step;
@@ -437,7 +440,7 @@ Drawing FiddleFig() {
     const Color c = step % 2 ? leaf : deep;
     big(at, step % 2 ? 78.0f : -80.0f, size, c);
     big(at, step % 2 ? -40.0f : 42.0f, size * 0.9f, step % 2 ? deep : leaf);
-    if (step == 4) big(at, 4, 0.14f, leaf);
+    if (step == 0 || step == 4) big(at, 4, step ? 0.12f : 0.13f, leaf);
   }
   return pen.d;
 }
@@ -453,8 +456,8 @@ Drawing Bonsai() {
     pen.Add(Ellipse(c + V(w * 0.1f, w * 0.16f), w * 0.7f, w * 0.26f, 12), top);
   };
   pen.Layer(0, {0.04f, 0.3f});
-  pen.Add(Ribbon(Curve({0.04f, 0.3f}, {0.0f, 0.38f}, {-0.02f, 0.42f}), 0.03f, 0.018f), bark);
-  pad({-0.02f, 0.44f}, 0.13f);
+  pen.Add(Ribbon(Curve({0.04f, 0.3f}, {0.0f, 0.42f}, {-0.02f, 0.5f}), 0.03f, 0.018f), bark);
+  pad({-0.02f, 0.52f}, 0.13f);
   pen.Layer(1, {0.07f, 0.2f});
   pen.Add(Ribbon(Curve({0.07f, 0.2f}, {0.14f, 0.24f}, {0.18f, 0.3f}), 0.03f, 0.015f), bark);
   pad({0.17f, 0.32f}, 0.09f);
@@ -465,8 +468,8 @@ Drawing Bonsai() {
   pen.Add(Ribbon(Curve({0, 0}, {0.12f, 0.14f}, {0.04f, 0.31f}), 0.075f, 0.04f), bark);
   pen.Add(Ribbon(Curve({-0.01f, 0.02f}, {0.1f, 0.14f}, {0.03f, 0.28f}), 0.018f, 0.01f), bark_light);
   pen.Layer(4, {0, 0});
-  pen.Add(Ribbon(Curve({0, 0}, {-0.05f, 0.08f}, {0.0f, 0.13f}), 0.055f, 0.035f), bark);
-  pad({0.0f, 0.15f}, 0.08f);
+  pen.Add(Ribbon(Curve({0, 0}, {-0.08f, 0.16f}, {-0.02f, 0.3f}), 0.055f, 0.03f), bark);
+  pad({-0.02f, 0.32f}, 0.1f);
   pen.Add(Ellipse({0, 0.005f}, 0.12f, 0.018f, 12), moss);
   return pen.d;
 }

@@ -13,7 +13,7 @@ namespace content {
 inline constexpr float kPotSoil = 0.24f;
 // A grown plant stays inside this box above its soil (x from -kPlantHalfWidth).
 inline constexpr float kPlantHalfWidth = 0.27f;
-inline constexpr float kPlantHeight = 0.56f;
+inline constexpr float kPlantHeight = 0.64f;
 // How much nearer the camera a plant is painted than its spot: over the shelf it stands on.
 inline constexpr float kPlantDepthBias = 0.24f;
 

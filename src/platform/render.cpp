@@ -545,7 +545,7 @@ void ArtFaces(WorldScratch& scratch, const View& view, const ArtKey& item) {
   float shown = 0.0f;
   for (int i = 0; i < layers; ++i)
     shown += grow[i];
-  const float whole = item.grow_whole && layers > 0 ? 0.6f + 0.4f * shown / layers : 1.0f;
+  const float whole = item.grow_whole ? VectorArt::WholeScale(shown, layers) : 1.0f;
   const glm::vec3 at(item.to_world[3]);
   const glm::vec3 s = view.Project(at);
   if (s.z <= view.near_plane) return;

@@ -56,7 +56,7 @@ float VectorArt::Growth(std::vector<float>& out) const {
     shown += out[i];
   }
   if (!growWhole || n == 0) return 1.0f;
-  return 0.6f + 0.4f * shown / static_cast<float>(n);
+  return WholeScale(shown, n);
 }
 
 void WorldBox::Add(glm::vec3 p) {

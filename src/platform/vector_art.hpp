@@ -45,7 +45,7 @@ class Drawings {
 
 // A drawing standing in the room, always facing the camera as a painted card does, at its
 // object's place and scale. Its growth layers fold with the nearest SkinnedMesh above; with
-// `growWhole` the whole picture also grows from 60% to full size with the shown layers.
+// `growWhole` the whole picture also grows from 80% to full size with the shown layers.
 class VectorArt : public Component {
  public:
   std::shared_ptr<const Drawing> drawing;
@@ -59,6 +59,10 @@ class VectorArt : public Component {
   Color strokeColor = colors::kClear;
   bool dashed = false;
 
+  // How big a `growWhole` picture is drawn with `shown` of its `layers` growth layers unfolded.
+  static float WholeScale(float shown, int layers) {
+    return layers > 0 ? 0.8f + 0.2f * shown / static_cast<float>(layers) : 1.0f;
+  }
   // The growth of each layer now (1 whole, 0 folded), filled into `out` (size = layer count);
   // returns the whole picture's scale.
   float Growth(std::vector<float>& out) const;
