@@ -64,5 +64,32 @@ TEST_F(ArtTest, EveryPlantReadsFromLevelOneAndGrowsWithEveryLevel) {
   }
 }
 
+// The visiting cat at home on a phone held upright: long enough to make out in each of its poses,
+// and its walk steps.
+TEST_F(ArtTest, TheCatIsSixtyCssPixelsLongInEveryPose) {
+  AtHome(1170, 2532, 3);
+  Do("debug cats 1\nwait 1.05\ndebug cats 86400");
+  GameObject* cat = Scene::Current().FindRoot("Cats")->child(0);
+  ASSERT_TRUE(cat);
+  std::vector<const Drawing*> steps;
+  for (const auto& [pose, at] : {std::pair{"walk", 2.0}, {"sit", 7.5}, {"stand", 9.5}}) {
+    SCOPED_TRACE(pose);
+    while (State()["cats"][0]["age"].get<double>() < at)
+      Do("frames 1");
+    EXPECT_EQ(State()["cats"][0]["pose"], pose);
+    const ScreenRect r = ScreenBounds(WorldBounds(*cat));
+    EXPECT_GE(r.width / 3, 60.0f) << "CSS pixels long";
+    EXPECT_GE(r.height / 3, 20.0f) << "CSS pixels high";
+  }
+  Do("wait 1");  // walking again
+  const VectorArt* walk = cat->Find("Walk")->GetComponent<VectorArt>();
+  for (int i = 0; i < 20; ++i) {
+    Do("frames 1");
+    if (std::find(steps.begin(), steps.end(), walk->drawing.get()) == steps.end())
+      steps.push_back(walk->drawing.get());
+  }
+  EXPECT_GE(steps.size(), 3u) << "the walk steps through its frames";
+}
+
 }  // namespace
 }  // namespace leaf::automation

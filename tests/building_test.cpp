@@ -287,20 +287,34 @@ class CatcherTest : public BuildingTest {
   }
 };
 
+// Each chest names what it gave: the gold, or the pot by its name.
 TEST_F(CatcherTest, ChestsPayTheSequenceInOrderThenTheBaseReward) {
   const int32_t gold[] = {100, 0, 250, 0, 500, 0, 150, 150};
+  const char* lines[] = {"+100", "Ceramic Pot!", "+250", "Woven Basket!",
+                         "+500", "Golden Pot!",  "+150", "+150"};
   const world_enums::PotType pots[] = {world_enums::PotType::Pot_1, world_enums::PotType::Pot_2,
                                        world_enums::PotType::Pot_3};
   int pot = 0;
   for (size_t k = 0; k < std::size(gold); ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(OpenOneChest(), gold[k]);
+    EXPECT_EQ(State()["SunbeamCatcher"]["rewardTitleLabel"]["text"], lines[k]);
+    EXPECT_EQ(SunbeamCatcherWindow::Current()->_rewardIcon->activeSprite(),
+              gold[k] ? "icon:coin" : "art:Icons/Pot_" + std::to_string(pot + 1));
     if (gold[k] == 0) {
       EXPECT_TRUE(Saves::PotStatus::IsPotOpened(pots[pot++]));
     }
     EXPECT_EQ(State()["sunbeam"]["LastChestReward"], static_cast<int>(k));
     EXPECT_EQ(Phase(), "counting") << "the next countdown begins when the window closes";
   }
+}
+
+TEST_F(CatcherTest, TheChestNamesThePotItGaveInRussian) {
+  Do("locale ru");
+  OpenOneChest();
+  EXPECT_EQ(State()["SunbeamCatcher"]["rewardTitleLabel"]["text"], "+100");
+  OpenOneChest();
+  EXPECT_EQ(State()["SunbeamCatcher"]["rewardTitleLabel"]["text"], "Керамический горшок!");
 }
 
 TEST_F(CatcherTest, AChestClosedUnopenedPaysNothingAndKeepsItsPlace) {

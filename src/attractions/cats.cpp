@@ -102,11 +102,10 @@ void CatPoses::OnStart() {
 void CatPoses::OnUpdate() {
   leaf::Animator* a = animator.Get();
   if (a && a->currentState() != shown_) Show(a->currentState());
-  if (shown_ != "Walk") return;
-  const float swing = std::sin(leaf::Time::time() * 12.0f) * 25.0f;
-  for (size_t i = 0; i < stepping.size(); ++i)
-    if (leaf::GameObject* leg = stepping[i].Get())
-      leg->transform().SetLocalEulerAngles({i % 2 ? swing : -swing, 0, 0});
+  leaf::VectorArt* art = walk.Get();
+  if (shown_ != "Walk" || !art || steps.empty()) return;
+  const auto step = static_cast<size_t>(leaf::Time::time() * stepsPerSecond) % steps.size();
+  if (art->drawing != steps[step]) art->drawing = steps[step];
 }
 
 void CatPoses::Show(const std::string& state) {

@@ -9,6 +9,7 @@
 #include "platform/routine.hpp"
 #include "platform/tween.hpp"
 #include "platform/ui.hpp"
+#include "platform/vector_art.hpp"
 #include "tasks/daily_tasks.hpp"
 #include "windows/interface.hpp"
 #include "windows/window_controls.hpp"
@@ -53,11 +54,13 @@ class NewCatMovement : public leaf::Component {
 };
 
 // Shows the child named after the animator's state ("Walk", "Sit", "Stand") and hides the
-// others: the cat's poses. While walking, the legs step.
+// others: the cat's poses. While walking, the walk's picture steps through its frames.
 class CatPoses : public leaf::Component {
  public:
   leaf::Ref<leaf::Animator> animator;
-  std::vector<leaf::Ref<leaf::GameObject>> stepping;  // the walk's legs, swung in turn
+  leaf::Ref<leaf::VectorArt> walk;                          // the walking pose's picture
+  std::vector<std::shared_ptr<const leaf::Drawing>> steps;  // its frames, in order
+  float stepsPerSecond = 8.0f;
 
  protected:
   void OnStart() override;

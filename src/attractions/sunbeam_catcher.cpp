@@ -160,20 +160,16 @@ void Gold_ChestReward::GetReward() {
 
 void Pot_ChestReward::GetReward() {
   Saves::PotStatus::OpenPot(_pot);
-  std::string icon;
+  std::string icon, title;
   for (const auto& p : Configuration::Data().Pots)
     if (p.Type == _pot) {
       icon = p.Icon;
+      title = p.Title;
       break;
     }
-  if (SunbeamCatcherWindow* w = SunbeamCatcherWindow::Current()) {
-    w->SetReward(icon, "");
-    // "new pot!" in the player's language.
-    if (leaf::TextLabel* l = w->_rewardTitleLabel.Get()) {
-      auto binder = std::make_shared<LocalizaText>(l, "Chest", "chest_new_pot", w);
-      binder->RedrawLocalizedString();
-    }
-  }
+  // The pot by its name in the player's language ("Ceramic Pot!"), beside its picture.
+  if (SunbeamCatcherWindow* w = SunbeamCatcherWindow::Current())
+    w->SetReward(icon, Texts::Format("Chest", "chest_pot_reward", {Texts::Text("Pots", title)}));
 }
 
 // ---- SunbeamCatcherWindow ----

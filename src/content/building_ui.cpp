@@ -3,6 +3,7 @@
 #include "content/building_ui.hpp"
 
 #include "attractions/sunbeam_catcher.hpp"
+#include "content/attraction_art.hpp"
 #include "content/ui_kit.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/resources.hpp"
@@ -137,9 +138,9 @@ SunbeamCatcherWindow* BuildSunbeamCatcherWindow(GameObject* windows) {
   IconButton(box, "Hide", "close", kTop, {370, -100}, kMinTarget, {0.9f, 0.88f, 0.82f, 1}, kInk)
       ->onClick.Add(static_cast<WindowCore*>(w), &WindowCore::Hide);
   GameObject* chest = Rect(box, "Chest", kCentre, {0, 70}, {380, 380});
-  Panel(chest, kGold, 0, false)->sprite = "icon:chest";
   w->_chestAnimator = chest->AddComponent<leaf::Animator>();
   w->_chestAnimator->states = {"Idle", "Open"};
+  BuildChestLook(chest);
 
   leaf::Button* open = MakeButton(box, "openButton", Words{"Chest", "chest_open"}, kBottom,
                                   {0, 120}, {460, kMinTarget + 10}, kGreen);

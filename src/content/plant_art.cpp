@@ -3,6 +3,8 @@
 // level 5), so every level is the same plant a little fuller.
 #include "content/plant_art.hpp"
 
+#include "content/draw_kit.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -12,20 +14,7 @@ namespace {
 
 using leaf::Color;
 using leaf::Drawing;
-using V = glm::vec2;
-using Points = std::vector<V>;
-
-constexpr float kPi = 3.14159265f;
-
-Color Rgb(float r, float g, float b, float a = 1.0f) {
-  return {r, g, b, a};
-}
-
-// 0 degrees points up; positive leans to the right.
-V Dir(float deg) {
-  const float r = deg * kPi / 180.0f;
-  return {std::sin(r), std::cos(r)};
-}
+using namespace draw;
 
 struct Pen {
   Drawing d;
@@ -40,17 +29,6 @@ struct Pen {
     d.pivots[l] = pivot;
   }
 };
-
-Points Ellipse(V c, float rx, float ry, int n = 14, float from = 0.0f, float to = 2.0f * kPi) {
-  Points p;
-  const bool whole = to - from >= 2.0f * kPi - 1e-4f;
-  const int count = whole ? n : n + 1;
-  for (int i = 0; i < count; ++i) {
-    const float a = from + (to - from) * static_cast<float>(i) / static_cast<float>(n);
-    p.push_back(c + V(std::cos(a) * rx, std::sin(a) * ry));
-  }
-  return p;
-}
 
 struct LeafStyle {
   float width = 0.1f;
@@ -105,34 +83,6 @@ Points Leaf(V base, float deg, float len, const LeafStyle& st) {
     } else {
       p.insert(p.end(), half.rbegin(), half.rend());
     }
-  }
-  return p;
-}
-
-// A band of changing width along a polyline: stems, vines, trunks.
-Points Ribbon(const Points& line, float w0, float w1) {
-  Points left, right;
-  const size_t n = line.size();
-  for (size_t i = 0; i < n; ++i) {
-    const V a = line[i > 0 ? i - 1 : 0], b = line[i + 1 < n ? i + 1 : n - 1];
-    V d = b - a;
-    const float l = std::max(1e-5f, glm::length(d));
-    d /= l;
-    const V perp{d.y, -d.x};
-    const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
-    const float w = 0.5f * (w0 + (w1 - w0) * t);
-    left.push_back(line[i] - perp * w);
-    right.push_back(line[i] + perp * w);
-  }
-  left.insert(left.end(), right.rbegin(), right.rend());
-  return left;
-}
-
-Points Curve(V a, V b, V c, int n = 6) {
-  Points p;
-  for (int i = 0; i <= n; ++i) {
-    const float t = static_cast<float>(i) / static_cast<float>(n);
-    p.push_back(a * ((1 - t) * (1 - t)) + b * (2 * t * (1 - t)) + c * (t * t));
   }
   return p;
 }

@@ -2,8 +2,8 @@
 #include "content/tasks_ui.hpp"
 
 #include "attractions/cats.hpp"
+#include "content/attraction_art.hpp"
 #include "content/building_ui.hpp"
-#include "content/model_kit.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
@@ -13,13 +13,15 @@
 #include "windows/tasks_window.hpp"
 
 using leaf::GameObject;
-using leaf::Shape;
 using leaf::TextLabel;
 
 namespace content {
 namespace {
 
 using namespace ui;
+
+// How big the cat is drawn: a body of about three quarters of a metre, nose to tail.
+constexpr float kCatScale = 1.4f;
 
 void BuildTaskItem(GameObject& root) {
   root.AddComponent<leaf::RectTransform>()->sizeDelta = {980, 250};
@@ -70,60 +72,23 @@ void BuildTaskItem(GameObject& root) {
   CheckControls(*item, TaskItem::Controls(), "task item");
 }
 
-Shape* Part(GameObject* parent, const char* name, Shape::Kind kind, glm::vec3 at, glm::vec3 size,
-            leaf::Color color) {
-  return Solid(Child(parent, name, at), kind, size, color);
-}
-
-// A small ginger cat, facing +z: walking (legs that step), sitting (folded, tail round) and
-// standing (tall, tail up).
+// A small ginger cat, painted as the plants are, walking to the right across the floor: a walk
+// of four steps, sitting with its tail round its paws, and standing tall with its tail up.
 void BuildCat(GameObject& root) {
-  const leaf::Color fur{0.93f, 0.62f, 0.32f, 1}, dark{0.72f, 0.42f, 0.2f, 1},
-      pink{0.96f, 0.7f, 0.72f, 1};
-  root.transform().SetLocalScale(glm::vec3(1.5f));  // read at a glance from the start view
+  root.transform().SetLocalScale(glm::vec3(kCatScale));  // read at a glance from the start view
   auto* move = root.AddComponent<NewCatMovement>();
   auto* anim = root.AddComponent<leaf::Animator>();
   anim->states = {"Walk", "Sit", "Stand"};
   move->animator = anim;
   auto* poses = root.AddComponent<CatPoses>();
   poses->animator = anim;
-  auto head = [&](GameObject* pose, glm::vec3 at) {
-    GameObject* h = GameObject::Create("Head", pose);
-    h->transform().SetLocalPosition(at);
-    Part(h, "Skull", Shape::Kind::Sphere, {0, 0, 0}, {0.2f, 0.18f, 0.18f}, fur);
-    for (float x : {-0.06f, 0.06f}) {
-      Part(h, "Ear", Shape::Kind::Box, {x, 0.09f, 0.01f}, {0.06f, 0.07f, 0.03f}, dark);
-    }
-    Part(h, "Nose", Shape::Kind::Sphere, {0, -0.02f, 0.09f}, {0.035f, 0.03f, 0.03f}, pink);
-  };
-
-  GameObject* walk = GameObject::Create("Walk", &root);
-  Part(walk, "Body", Shape::Kind::Sphere, {0, 0.2f, 0}, {0.2f, 0.16f, 0.42f}, fur);
-  head(walk, {0, 0.3f, 0.22f});
-  // Tails start inside the body, so that none shows apart from it.
-  Part(walk, "Tail", Shape::Kind::Box, {0, 0.24f, -0.24f}, {0.04f, 0.04f, 0.18f}, dark);
-  for (glm::vec3 at : {glm::vec3{-0.06f, 0.14f, 0.13f}, glm::vec3{0.06f, 0.14f, 0.13f},
-                       glm::vec3{-0.06f, 0.14f, -0.13f}, glm::vec3{0.06f, 0.14f, -0.13f}}) {
-    GameObject* leg = GameObject::Create("Leg", walk);
-    leg->transform().SetLocalPosition(at);
-    Part(leg, "Paw", Shape::Kind::Box, {0, -0.07f, 0}, {0.05f, 0.14f, 0.05f}, fur);
-    poses->stepping.push_back(leg);
+  for (int k = 0; k < kCatWalkFrames; ++k)
+    poses->steps.push_back(leaf::Drawings::Get("Cat/Walk" + std::to_string(k)));
+  for (const char* pose : {"Walk", "Sit", "Stand"}) {
+    auto* art = GameObject::Create(pose, &root)->AddComponent<leaf::VectorArt>();
+    art->drawing = leaf::Drawings::Get(std::string("Cat/") + (pose[0] == 'W' ? "Walk0" : pose));
+    if (pose[0] == 'W') poses->walk = art;
   }
-
-  GameObject* sit = GameObject::Create("Sit", &root);
-  Part(sit, "Body", Shape::Kind::Sphere, {0, 0.14f, -0.04f}, {0.24f, 0.26f, 0.26f}, fur);
-  head(sit, {0, 0.34f, 0.06f});
-  Part(sit, "Tail", Shape::Kind::Box, {0.1f, 0.03f, 0.06f}, {0.18f, 0.04f, 0.04f}, dark);
-  for (float x : {-0.05f, 0.05f})
-    Part(sit, "Paw", Shape::Kind::Box, {x, 0.05f, 0.1f}, {0.05f, 0.1f, 0.05f}, fur);
-
-  GameObject* stand = GameObject::Create("Stand", &root);
-  Part(stand, "Body", Shape::Kind::Sphere, {0, 0.24f, 0}, {0.2f, 0.17f, 0.4f}, fur);
-  head(stand, {0, 0.4f, 0.2f});
-  Part(stand, "Tail", Shape::Kind::Box, {0, 0.4f, -0.15f}, {0.04f, 0.26f, 0.04f}, dark);
-  for (glm::vec3 at : {glm::vec3{-0.06f, 0.09f, 0.13f}, glm::vec3{0.06f, 0.09f, 0.13f},
-                       glm::vec3{-0.06f, 0.09f, -0.13f}, glm::vec3{0.06f, 0.09f, -0.13f}})
-    Part(stand, "Paw", Shape::Kind::Box, at, {0.05f, 0.18f, 0.05f}, fur);
 
   // The gift floats above it on a small world canvas, and opens the cat's offer.
   GameObject* gift = GameObject::Create("gift", &root);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "attractions/sunbeam_catcher.hpp"
+#include "content/attraction_art.hpp"
 #include "content/plant_art.hpp"
 #include "content/room.hpp"
 #include "hud/hud.hpp"
@@ -267,6 +268,7 @@ void BuildSunbeamCatcher(GameObject& root) {
 void RegisterTemplates() {
   using leaf::Resources;
   RegisterDrawings();
+  RegisterAttractionDrawings();
   Resources::RegisterTemplate("Prefabs/Plant", BuildPlant);
   for (int i = 0; i < 4; ++i)
     Resources::RegisterTemplate("Prefabs/Pots/Pot_" + std::to_string(i),

@@ -14,6 +14,10 @@ std::map<std::string, std::shared_ptr<const Drawing>, std::less<>>& Registry() {
   static std::map<std::string, std::shared_ptr<const Drawing>, std::less<>> drawings;
   return drawings;
 }
+std::vector<std::pair<std::string, Drawings::Maker>>& Families() {
+  static std::vector<std::pair<std::string, Drawings::Maker>> families;
+  return families;
+}
 }  // namespace
 
 void Drawing::Bounds(glm::vec2& lo, glm::vec2& hi, const float* grow, int layers) const {
@@ -36,14 +40,25 @@ void Drawings::Register(std::string name, std::shared_ptr<const Drawing> drawing
   Registry()[std::move(name)] = std::move(drawing);
 }
 
+void Drawings::RegisterFamily(std::string prefix, Maker make) {
+  Families().emplace_back(std::move(prefix), make);
+}
+
 const Drawing* Drawings::Find(std::string_view name) {
   auto it = Registry().find(name);
-  return it == Registry().end() ? nullptr : it->second.get();
+  return it != Registry().end() ? it->second.get() : Get(name).get();
 }
 
 std::shared_ptr<const Drawing> Drawings::Get(std::string_view name) {
   auto it = Registry().find(name);
-  return it == Registry().end() ? nullptr : it->second;
+  if (it != Registry().end()) return it->second;
+  for (const auto& [prefix, make] : Families())
+    if (name.substr(0, prefix.size()) == prefix) {
+      auto made = std::make_shared<const Drawing>(make(name));
+      Registry()[std::string(name)] = made;
+      return made;
+    }
+  return nullptr;
 }
 
 float VectorArt::Growth(std::vector<float>& out) const {
