@@ -546,26 +546,20 @@ Drawing FreeSpot() {
   return pen.d;
 }
 
-// A spot for sale: a dashed ring round a coin.
+// A spot for sale: a dashed ring on the shelf where a pot would stand; its price tag stands in it
+// (a world canvas of the room).
 Drawing SaleSpot() {
   Pen pen;
-  const V c{0, 0.28f};
-  pen.Add(Ellipse(c, 0.26f, 0.26f, 24), Rgb(1, 1, 1, 0.16f));
-  const int dashes = 12;
+  const V c{0, 0.05f};
+  pen.Add(Ellipse(c, 0.25f, 0.075f, 24), Rgb(1, 1, 1, 0.22f));
+  const int dashes = 14;
   for (int i = 0; i < dashes; ++i) {
     const float a0 = 2 * kPi * i / dashes, a1 = a0 + 2 * kPi / dashes * 0.55f;
-    Points outer = Ellipse(c, 0.27f, 0.27f, 4, a0, a1);
-    Points inner = Ellipse(c, 0.235f, 0.235f, 4, a0, a1);
+    Points outer = Ellipse(c, 0.26f, 0.085f, 3, a0, a1);
+    Points inner = Ellipse(c, 0.225f, 0.06f, 3, a0, a1);
     outer.insert(outer.end(), inner.rbegin(), inner.rend());
     pen.Add(outer, Rgb(1, 1, 1, 1));
   }
-  pen.Add(Ellipse(c + V(0.007f, -0.009f), 0.12f, 0.12f, 18), Rgb(0.62f, 0.42f, 0.1f, 0.6f), false);
-  pen.Add(Ellipse(c, 0.12f, 0.12f, 18), Rgb(0.93f, 0.68f, 0.15f), false);
-  pen.Add(Ellipse(c, 0.09f, 0.09f, 16), Rgb(1.0f, 0.82f, 0.3f), false);
-  pen.Add({c + V(-0.014f, -0.048f), c + V(0.014f, -0.048f), c + V(0.014f, 0.048f),
-           c + V(-0.014f, 0.048f)},
-          Rgb(0.85f, 0.58f, 0.12f), false);
-  pen.Add(Ellipse(c + V(-0.042f, 0.048f), 0.022f, 0.014f, 8), Rgb(1, 0.97f, 0.8f, 0.9f), false);
   return pen.d;
 }
 

@@ -12,6 +12,7 @@
 #include "content/building_ui.hpp"
 #include "content/model_kit.hpp"
 #include "content/plant_art.hpp"
+#include "content/spot_tag.hpp"
 #include "content/tasks_ui.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
@@ -152,6 +153,8 @@ PlantZone* Zone(GameObject* parent, const std::string& name, glm::vec3 at, bool 
   mark->depthBias = 0.12f;
   mark->SetEnabled(false);
   zone->_selection = mark;
+  // Of three spots in a row, the middle one's tag steps up where tags are wider than spots.
+  zone->_saleTag = SaleTag(sel, width, std::abs(at.x) < 0.01f);
   zone->_plantRoot = Child(z, "PlantRoot");
   GameObject* price = Child(z, "Price", {0, 0.5f, 0});
   price->SetActive(false);

@@ -83,23 +83,32 @@ leaf::Image* Picture(GameObject& parent, const char* name, glm::vec2 anchor, glm
 
 template <class Bubble>
 void BuildBubble(GameObject& root, const char* icon, Color icon_color) {
-  Rect(root, {0, 0}, {0, 0}, {150, 150});
+  // A finger's size on the smallest phone; the layout grows it where a finger needs more.
+  Rect(root, {0, 0}, {0, 0}, {130, 130});
+  const Color white{1, 1, 1, 0.92f};
+  // The tail first, under the bubble: dots from its rim to the plant it came from.
+  RewardBubble* bubble = root.AddComponent<Bubble>();
+  for (int k = 0; k < 5; ++k) {
+    const float size = 28.0f - 4.0f * static_cast<float>(k);
+    leaf::Image* dot = Picture(root, "Tail", {0.5f, 0.5f}, {0, 0}, {size, size}, "circle", white);
+    bubble->_tail.push_back(dot->GetComponent<leaf::RectTransform>());
+    dot->gameObject().SetActive(false);
+  }
   auto* bg = root.AddComponent<leaf::Image>();
   bg->sprite = "circle";
-  bg->color = {1, 1, 1, 0.92f};
+  bg->color = white;
   auto* button = root.AddComponent<leaf::Button>();
   root.AddComponent<leaf::Animator>()->states = {"Idle", "Collect"};
-  RewardBubble* bubble = root.AddComponent<Bubble>();
   button->onClick.Add(bubble, &RewardBubble::Collect);
 
-  bubble->_iconObject = Picture(root, "Icon", {0.5f, 0.5f}, {0, 12}, {90, 90},
+  bubble->_iconObject = Picture(root, "Icon", {0.5f, 0.5f}, {0, 12}, {76, 76},
                                 std::string("icon:") + icon, icon_color)
                             ->GetComponent<leaf::RectTransform>();
 
   GameObject* count = GameObject::Create("Count", &root);
-  Rect(*count, {0.5f, 0.5f}, {0, -45}, {150, 50});
+  Rect(*count, {0.5f, 0.5f}, {0, -38}, {130, 46});
   bubble->_countTextRoot = count;
-  bubble->_countText = Label(*count, "Text", {0, 0}, {150, 50}, 40, {0.25f, 0.3f, 0.2f, 1});
+  bubble->_countText = Label(*count, "Text", {0, 0}, {130, 46}, 36, {0.25f, 0.3f, 0.2f, 1});
 
   GameObject* counter = GameObject::Create("Counter", &root);
   Rect(*counter, {1, 1}, {-10, -10}, {56, 56});
@@ -164,7 +173,8 @@ void BuildPlant(GameObject& root) {
   auto* hit = root.AddComponent<leaf::BoxCollider>();
   hit->center = {0, 0.42f, 0};
   hit->size = {0.55f, 0.84f, 0.55f};
-  // Just over a grown plant, clear of the middle of it where a tap opens its view.
+  // Just over a grown plant, clear of the middle of it where a tap opens its view; its tail
+  // shows whose it is.
   plant->_incomeRoot = Child(root, "IncomeRoot", {0, 1.1f, 0});
   // A badge on the pot's corner, well inside the plant's own spot.
   GameObject* arrow = Child(root, "UpgradeArrow", {0.15f, 0.07f, 0});

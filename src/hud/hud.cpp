@@ -126,10 +126,82 @@ struct RewardLayout {
     glm::vec2 at;  // before the bob
     float radius;
     float beat;
+    RewardBubble* bubble = nullptr;
   };
   std::vector<Placed> placed;  // kept: a steady frame allocates nothing
+  struct Clear {
+    glm::vec2 lo, hi;  // canvas units from the bottom left
+  };
+  std::vector<Clear> clear;
 };
+
+struct KeptClear {
+  std::vector<const KeepClearOfBubbles*> all;
+};
+
+// Steps on a square grid round a point, nearest first: where a bubble looks for room.
+const std::vector<glm::ivec2>& NearestSteps() {
+  static const std::vector<glm::ivec2> steps = [] {
+    std::vector<glm::ivec2> out;
+    constexpr int kReach = 12;
+    for (int y = -kReach; y <= kReach; ++y)
+      for (int x = -kReach; x <= kReach; ++x)
+        out.push_back({x, y});
+    std::stable_sort(out.begin(), out.end(), [](glm::ivec2 a, glm::ivec2 b) {
+      return a.x * a.x + a.y * a.y < b.x * b.x + b.y * b.y;
+    });
+    return out;
+  }();
+  return steps;
+}
+
+// Lays the dots of a bubble's tail from its rim to the point it means, or hides them when that
+// point is under the bubble itself; a dot that would fall on a price tag is left out.
+void PointTail(RewardBubble& b, glm::vec2 centre, float radius, float scale, glm::vec2& end,
+               const std::vector<RewardLayout::Clear>& clear) {
+  const float units = leaf::Canvas::ScreenScale();
+  const float height = static_cast<float>(leaf::Screen::height());
+  leaf::Camera* cam = leaf::Camera::main();
+  leaf::GameObject* anchor = b._pointAnchor.Get();
+  glm::vec2 tip = centre;
+  bool shown = false;
+  if (cam && anchor && !b._collected) {
+    const glm::vec3 s = cam->WorldToScreenPoint(anchor->transform().position() + b._pointOffset);
+    tip = {s.x / units, (height - s.y) / units};
+    shown = s.z > 0.0f && glm::length(tip - centre) > radius * 1.05f;
+  }
+  const size_t n = b._tail.size();
+  const glm::vec2 rel = tip - centre;
+  const float dist = glm::length(rel);
+  const glm::vec2 dir = dist > 1e-3f ? rel / dist : glm::vec2(0.0f, -1.0f);
+  for (size_t k = 0; k < n; ++k) {
+    RectTransform* dot = b._tail[k].Get();
+    if (!dot) continue;
+    const float t = static_cast<float>(k + 1) / static_cast<float>(n);
+    const float from = radius * 0.86f;
+    const glm::vec2 at = centre + dir * (from + (dist - from) * t);
+    bool show = shown;
+    for (const RewardLayout::Clear& c : clear)
+      show = show && glm::length(at - glm::clamp(at, c.lo, c.hi)) > dot->sizeDelta.x * scale * 0.5f;
+    if (dot->gameObject().activeSelf() != show) dot->gameObject().SetActive(show);
+    if (show) dot->anchoredPosition = (at - centre) / scale;
+  }
+  end = {tip.x * units, height - tip.y * units};
+}
 }  // namespace
+
+const std::vector<const KeepClearOfBubbles*>& KeepClearOfBubbles::All() {
+  return leaf::Context<KeptClear>().all;
+}
+
+void KeepClearOfBubbles::OnEnable() {
+  leaf::Context<KeptClear>().all.push_back(this);
+}
+
+void KeepClearOfBubbles::OnDisable() {
+  auto& all = leaf::Context<KeptClear>().all;
+  all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
 
 void LayOutRewards(GameObject& root) {
   RewardLayout& l = leaf::Context<RewardLayout>();
@@ -149,6 +221,16 @@ void LayOutRewards(GameObject& root) {
   const float units = leaf::Canvas::ScreenScale();
   const leaf::ScreenRect safe = leaf::Screen::safeArea();
   const float top = (safe.y + safe.height) / units - 175.0f;
+  // What the bubbles keep clear of, as the screen shows it now.
+  const float screen_h = static_cast<float>(leaf::Screen::height());
+  l.clear.clear();
+  for (const KeepClearOfBubbles* k : KeepClearOfBubbles::All()) {
+    const RectTransform* r = k->GetComponent<RectTransform>();
+    if (!r || !k->gameObject().activeInHierarchy()) continue;
+    const leaf::ScreenRect b = r->ScreenBounds();
+    l.clear.push_back({{b.x / units, (screen_h - b.y - b.height) / units},
+                       {(b.x + b.width) / units, (screen_h - b.y) / units}});
+  }
   auto held = [pressed](const GameObject& o, const RewardBubble* bubble) {
     return bubble && (bubble->_collected || (pressed && &pressed->gameObject() == &o));
   };
@@ -211,8 +293,37 @@ void LayOutRewards(GameObject& root) {
       }
       if (!moved) break;
     }
+    // Never over what keeps clear of bubbles, a price tag above or beside (with room to bob):
+    // the nearest place clear of them and of the bubbles laid before, or clear of them alone.
+    // That may take a bubble down onto its own plant.
+    auto on_tag = [&](glm::vec2 p) {
+      for (const RewardLayout::Clear& c : l.clear)
+        if (glm::length(p - glm::clamp(p, c.lo, c.hi)) < radius + 10.0f) return true;
+      return false;
+    };
+    auto on_bubble = [&](glm::vec2 p) {
+      for (const RewardLayout::Placed& other : l.placed)
+        if (glm::length(p - other.at) < radius + other.radius + 16.0f - 0.01f) return true;
+      return false;
+    };
+    if (on_tag(at)) {
+      const float step = radius * 0.3f;
+      glm::vec2 found = at;
+      for (const bool strict : {true, false}) {
+        bool ok = false;
+        for (glm::ivec2 s : NearestSteps()) {
+          const glm::vec2 p = at + glm::vec2(s) * step;
+          if (p.y > ceiling || on_tag(p) || (strict && on_bubble(p))) continue;
+          found = p;
+          ok = true;
+          break;
+        }
+        if (ok) break;
+      }
+      at = found;
+    }
     aside = at - over;
-    l.placed.push_back({rect, at, radius, bubble ? world.x * 1.7f : -1.0f});
+    l.placed.push_back({rect, at, radius, bubble ? world.x * 1.7f : -1.0f, bubble});
   }
   // A gentle bob for the bubbles, each on its own beat; none with reduced motion, nor in a room
   // at rest.
@@ -222,6 +333,9 @@ void LayOutRewards(GameObject& root) {
     p.rect->anchoredPosition = p.at;
     if (bob > 0.0f && p.beat >= -0.5f)
       p.rect->anchoredPosition.y += bob * std::sin(leaf::Time::time() * 2.0f * kPi / 2.4f + p.beat);
+    if (p.bubble)
+      PointTail(*p.bubble, p.rect->anchoredPosition, p.radius, p.rect->transform().localScale().x,
+                p.bubble->pointer_end_, l.clear);
   }
 }
 
@@ -245,6 +359,8 @@ void RewardBubble::OnLateUpdate() {
 void RewardBubble::Collect() {
   if (_collected) return;  // the bubble pays once, however often it is tapped in its last second
   _collected = true;
+  for (auto& dot : _tail)
+    if (RectTransform* d = dot.Get()) d->gameObject().SetActive(false);
   if (auto* c = _counterRoot.Get()) c->SetActive(false);
   if (auto* c = _countTextRoot.Get()) c->SetActive(false);
   if (auto* a = GetComponent<leaf::Animator>()) a->Play("Collect");

@@ -1,6 +1,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -70,10 +71,25 @@ class RewardBubble : public leaf::Component {
   bool _collected = false;
   leaf::Ref<leaf::GameObject> _follow;
 
+  // The dots of its tail, from the rim out, that point at what paid it.
+  std::vector<leaf::Ref<leaf::RectTransform>> _tail;
+  leaf::Ref<leaf::GameObject> _pointAnchor;
+  glm::vec3 _pointOffset{0.0f};
+
   void Set(glm::vec3 worldTarget, int32_t reward);
   // Keeps the bubble over `anchor` while it waits, as its plant moves to another spot; once
   // collected (or with the anchor gone) it stays where it was.
   void Follow(leaf::GameObject* anchor) { _follow = anchor; }
+  // Its tail ends on `anchor`'s place raised by `offset` (world units), wherever the bubble is
+  // laid: the player sees which plant paid it.
+  void PointAt(leaf::GameObject* anchor, glm::vec3 offset) {
+    _pointAnchor = anchor;
+    _pointOffset = offset;
+  }
+  // Where its tail ends on the screen (pixels, origin top left), as last laid out: under the
+  // bubble itself when the bubble stands on what it points at (no tail then); its middle when it
+  // points at nothing.
+  glm::vec2 PointerEnd() const { return pointer_end_; }
   void UpdateReward(int32_t addRewardCount);
   void Collect();
   int32_t reward() const { return _reward; }
@@ -83,12 +99,25 @@ class RewardBubble : public leaf::Component {
   virtual bool IsGold() const = 0;
 
  private:
+  friend void LayOutRewards(leaf::GameObject& root);
   float collected_for_ = 0.0f;  // seconds since the tap
+  glm::vec2 pointer_end_{0.0f};
+};
+
+// Something of the room the bubbles never cover, such as the price tag of a spot for sale: its
+// rectangle, on a world or screen canvas, while it is shown.
+class KeepClearOfBubbles : public leaf::Component {
+ public:
+  static const std::vector<const KeepClearOfBubbles*>& All();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // Places the bubbles and rings of a reward root over their points, once a frame: each at least
-// a finger's size (44 CSS pixels) and clear of those before it in child order, pushed aside as
-// little as it takes.
+// a finger's size (44 CSS pixels), clear of those before it in child order and of whatever keeps
+// clear of bubbles, pushed aside as little as it takes; then points each bubble's tail.
 void LayOutRewards(leaf::GameObject& root);
 
 class GoldReward : public RewardBubble {

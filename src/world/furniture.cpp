@@ -86,6 +86,9 @@ void PlantZone::Colour(Status status, bool show) {
   if (!s) return;
   s->SetEnabled(show);
   s->tint = Configuration::Data().GetZoneColor(status);
+  if (leaf::GameObject* tag = _saleTag.Get();
+      tag && tag->activeSelf() != (show && status == Status::Locked))
+    tag->SetActive(show && status == Status::Locked);
   // Told apart by shape as well as colour: a ring to put a plant in, a coin for sale, a barred
   // circle where the plant in hand cannot go.
   if (mark_of_ == status && s->drawing) return;
@@ -129,8 +132,10 @@ void PlantZone::ShowPlacementSelection(const Plant& plant) {
 void PlantZone::ShowPrice(bool) {
   // Every caller hides the tag; a locked zone after the tutorial hides its highlight too.
   Show(_priceRoot, false);
-  if (MyStatus == Status::Locked && Saves::TutorialStep() < 0)
+  if (MyStatus == Status::Locked && Saves::TutorialStep() < 0) {
     if (leaf::VectorArt* s = _selection.Get()) s->SetEnabled(false);
+    if (leaf::GameObject* tag = _saleTag.Get()) tag->SetActive(false);
+  }
 }
 
 bool PlantZone::selectionShown() const {

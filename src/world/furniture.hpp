@@ -35,6 +35,8 @@ class PlantZone : public leaf::Component {
   // the zone colour.
   leaf::Ref<leaf::VectorArt> _selection;
   leaf::Ref<leaf::GameObject> _priceRoot;
+  // The price tag shown with the mark of a spot for sale.
+  leaf::Ref<leaf::GameObject> _saleTag;
   leaf::Ref<leaf::GameObject> _priceValueLabel;
 
   // The piece the zone stands on: a shelf of a rack, or a stand. Until that piece (and the

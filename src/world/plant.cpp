@@ -276,8 +276,11 @@ leaf::Routine Plant::Coroutine_Income() {
       if (GameWindow* w = GameWindow::Instance()) {
         income_bubble_ = w->SpawnGoldReward(at, reward);
         // A waiting bubble goes where its plant goes (a move), not stays over the old spot.
-        if (GoldReward* b = income_bubble_.Get())
+        if (GoldReward* b = income_bubble_.Get()) {
           b->Follow(_incomeRoot ? _incomeRoot.Get() : &gameObject());
+          // Its tail ends in the leaves, which stand higher the more the plant has grown.
+          b->PointAt(&gameObject(), {0.0f, 0.25f + 0.05f * static_cast<float>(Level), 0.0f});
+        }
       }
     }
   }

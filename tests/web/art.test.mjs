@@ -1,0 +1,102 @@
+// The room's pictures as a player holds them, on a phone upright and on a small one: the cat in
+// its three poses, the chest closed, opening and open, a planted room at level 1, a full rack's
+// bubbles and spots for sale, under build/web/screenshots/art/<size>/ for people to look at.
+import assert from "node:assert/strict";
+import {mkdirSync} from "node:fs";
+import {join} from "node:path";
+import {test} from "node:test";
+
+import {drive, firstFrame, outDir, screenshot, useBrowser} from "./harness.mjs";
+
+const env = useBrowser();
+const shots = join(outDir, "screenshots", "art");
+
+const SIZES = [
+  {name: "390x844", width: 390, height: 844, ratio: 3},
+  {name: "320x568", width: 320, height: 568, ratio: 2},
+];
+
+async function open(size) {
+  const context = await env.browser.newContext({
+    viewport: {width: size.width, height: size.height}, deviceScaleFactor: size.ratio,
+    isMobile: true, hasTouch: true, locale: "en-US", serviceWorkers: "block",
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  return {context, page, errors};
+}
+
+for (const size of SIZES) {
+  test(`the cat, the chest, plants and bubbles at ${size.name}`, async () => {
+    const dir = join(shots, size.name);
+    mkdirSync(dir, {recursive: true});
+    const {context, page, errors} = await open(size);
+    const {run, live, until} = drive(page);
+    const ok = async (line) => assert.equal(await run(line), "", line);
+    const shot = (what) => screenshot(page, {path: join(dir, `${what}.png`)});
+    await ok("debug tutorial-step -1");
+    await ok("debug focus Start");
+    await ok("debug gold 0");
+
+    // A new room's first plants at level 1, a spot for sale beside them.
+    await ok("debug place Plant_0 Level/Racks/0/Zones/0");
+    await ok("debug place Plant_4 Level/Racks/0/Zones/2");
+    await ok("wait 1");
+    await shot("room-level-1");
+
+    // The cat walks in, sits down on its way, stands up and walks on.
+    await ok("debug cats 1");
+    await until(`${live(".cats.length")} > 0`);
+    await ok("debug cats 86400");
+    await ok("frames 2");  // its first frame starts its clock
+    const pose = async (name, age) => {
+      const now = JSON.parse(await run("state")).cats[0].age;
+      if (now < age) await ok(`wait ${(age - now).toFixed(2)}`);
+      assert.equal(JSON.parse(await run("state")).cats[0].pose, name);
+      await shot(`cat-${name}`);
+    };
+    await pose("sit", 7.6);
+    await pose("stand", 9.5);
+    await pose("walk", 11.6);  // on again, in the middle of the room
+    await ok("wait 8");  // the cat is gone
+
+    // The chest: ready, shown, shaking open, open with what it gave.
+    await ok("debug likes 1000");
+    await ok("press Building/showButton");
+    await ok("press Building/tabs/2");
+    await ok("press Building/items/0/buyButton");
+    await ok("press Building/popupYes");
+    await until(live('.sunbeam.phase === "counting"'));
+    await ok("ads auto off");
+    await ok("press Sunbeam/adButton");
+    await ok("ads finish");
+    await until(live('.sunbeam.phase === "ready"'));
+    await ok("press Game/getChestButton");
+    await until(live(".windows.SunbeamCatcher"));
+    await ok("wait 0.5");
+    await shot("chest-closed");
+    await ok("press SunbeamCatcher/openButton");
+    await ok("wait 0.6");
+    await shot("chest-opening");
+    await ok("wait 0.8");
+    await until(live(".SunbeamCatcher.rewardHolder.active"));
+    assert.equal(JSON.parse(await run("state")).SunbeamCatcher.rewardTitleLabel.text, "+100");
+    await shot("chest-open");
+    await ok("wait 3");
+
+    // The middle shelf built: a row of spots for sale over the plants.
+    await ok("debug build Level/Racks/0/Shelves/1");
+    await ok("wait 12");
+    await shot("spot-for-sale");
+    // A full rack: every spot of the first rack planted, every bubble up.
+    for (const z of [1, 3, 4, 5]) await ok(`debug place Plant_${z + 1} Level/Racks/0/Zones/${z}`);
+    await ok("debug focus Start");
+    await ok("wait 16");
+    await shot("bubbles-full-rack");
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
