@@ -116,11 +116,13 @@ Drawing CatSitting() {
   return p.d;
 }
 
-Drawing MakeCat(std::string_view name) {
-  if (name == "Cat/Sit") return CatSitting();
-  if (name == "Cat/Stand") return CatOnFour(0, false);
-  const int frame = name.size() > 8 ? name[8] - '0' : 0;  // "Cat/Walk2"
-  return CatOnFour(std::clamp(frame, 0, kCatWalkFrames - 1), true);
+std::shared_ptr<const Drawing> MakeCat(std::string_view name) {
+  auto made = [](Drawing d) { return std::make_shared<const Drawing>(std::move(d)); };
+  if (name == "Cat/Sit") return made(CatSitting());
+  if (name == "Cat/Stand") return made(CatOnFour(0, false));
+  for (int k = 0; k < kCatWalkFrames; ++k)
+    if (name == "Cat/Walk" + std::to_string(k)) return made(CatOnFour(k, true));
+  return nullptr;
 }
 
 // ---- the chest ----
@@ -201,11 +203,13 @@ Drawing ChestBurst() {
   return p.d;
 }
 
-Drawing MakeChest(std::string_view name) {
-  if (name == "Chest/Lid") return ChestLid(false);
-  if (name == "Chest/LidOpen") return ChestLid(true);
-  if (name == "Chest/Burst") return ChestBurst();
-  return ChestBody();
+std::shared_ptr<const Drawing> MakeChest(std::string_view name) {
+  auto made = [](Drawing d) { return std::make_shared<const Drawing>(std::move(d)); };
+  if (name == "Chest/Body") return made(ChestBody());
+  if (name == "Chest/Lid") return made(ChestLid(false));
+  if (name == "Chest/LidOpen") return made(ChestLid(true));
+  if (name == "Chest/Burst") return made(ChestBurst());
+  return nullptr;
 }
 
 float Clamp01(float v) {
@@ -220,24 +224,29 @@ void RegisterAttractionDrawings() {
 }
 
 void BuildChestLook(leaf::GameObject* chest) {
+  chest->AddComponent<ChestLook>()->animator = chest->GetComponent<leaf::Animator>();
+}
+
+void ChestLook::OnEnable() {
+  if (chest) return;
+  // Made the first time the window shows: a new player's start builds none of it.
   using namespace ui;
+  leaf::GameObject* root = &gameObject();
   auto image = [](leaf::GameObject* parent, const char* name, glm::vec2 at, glm::vec2 size,
                   const char* sprite, Color color = leaf::colors::kWhite) {
     leaf::Image* i = Panel(Rect(parent, name, kCentre, at, size), color, 0, false);
     i->sprite = sprite;
     return i;
   };
-  auto* look = chest->AddComponent<ChestLook>();
-  look->animator = chest->GetComponent<leaf::Animator>();
-  look->glow = image(chest, "Glow", {0, 40}, {420, 420}, "circle", {1.0f, 0.9f, 0.5f, 0.0f});
-  look->burst = image(chest, "Burst", {0, 40}, {240, 240}, "art:Chest/Burst");
-  leaf::GameObject* box = Rect(chest, "Box", kCentre, {0, 0}, {380, 380});
-  look->chest = box->GetComponent<leaf::RectTransform>();
+  glow = image(root, "Glow", {0, 40}, {420, 420}, "circle", {1.0f, 0.9f, 0.5f, 0.0f});
+  burst = image(root, "Burst", {0, 40}, {240, 240}, "art:Chest/Burst");
+  leaf::GameObject* box = Rect(root, "Box", kCentre, {0, 0}, {380, 380});
+  chest = box->GetComponent<leaf::RectTransform>();
   image(box, "Body", {0, 0}, {380, 380}, "art:Chest/Body");
-  look->lid = image(box, "Lid", {0, 0}, {380, 380}, "art:Chest/Lid");
+  lid = image(box, "Lid", {0, 0}, {380, 380}, "art:Chest/Lid");
   for (int k = 0; k < 6; ++k)
-    look->sparkles.push_back(
-        image(chest, "Sparkle", {0, 0}, {64, 64}, "icon:sparkle", {1.0f, 0.85f, 0.3f, 1.0f}));
+    sparkles.push_back(
+        image(root, "Sparkle", {0, 0}, {64, 64}, "icon:sparkle", {1.0f, 0.85f, 0.3f, 1.0f}));
 }
 
 void ChestLook::OnUpdate() {

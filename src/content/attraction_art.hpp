@@ -32,6 +32,7 @@ class ChestLook : public leaf::Component {
   std::vector<leaf::Ref<leaf::Image>> sparkles;
 
  protected:
+  void OnEnable() override;
   void OnUpdate() override;
 };
 

@@ -613,26 +613,47 @@ Drawing Icon(const Drawing& plant, const Drawing& pot) {
   return d;
 }
 
+// The index at the end of a name of a family ("Plants/Plant_3"), when it is one of `count`.
+int IndexIn(std::string_view name, std::string_view stem, int count) {
+  if (name.size() != stem.size() + 1 || name.substr(0, stem.size()) != stem) return -1;
+  const int k = name.back() - '0';
+  return k >= 0 && k < count ? k : -1;
+}
+
+std::shared_ptr<const Drawing> MakePot(std::string_view name) {
+  const int k = IndexIn(name, "Pots/Pot_", 4);
+  return k < 0 ? nullptr : std::make_shared<const Drawing>(Pot(k));
+}
+
+std::shared_ptr<const Drawing> MakePlant(std::string_view name) {
+  const int k = IndexIn(name, "Plants/Plant_", 9);
+  if (k < 0) return nullptr;
+  Drawing plant = kPlants[k]();
+  FitPlant(plant);
+  return std::make_shared<const Drawing>(std::move(plant));
+}
+
+std::shared_ptr<const Drawing> MakeIcon(std::string_view name) {
+  if (const int k = IndexIn(name, "Icons/Pot_", 4); k >= 0) {
+    Drawing icon = *leaf::Drawings::Get("Pots/Pot_" + std::to_string(k));
+    icon.polys.erase(icon.polys.begin());  // a card needs no floor shadow
+    return std::make_shared<const Drawing>(std::move(icon));
+  }
+  const int k = IndexIn(name, "Icons/Plant_", 9);
+  if (k < 0) return nullptr;
+  return std::make_shared<const Drawing>(
+      Icon(*leaf::Drawings::Get("Plants/Plant_" + std::to_string(k)),
+           *leaf::Drawings::Get("Pots/Pot_0")));
+}
+
 }  // namespace
 
 void RegisterDrawings() {
   using leaf::Drawings;
-  std::shared_ptr<const Drawing> pots[4];
-  for (int i = 0; i < 4; ++i) {
-    pots[i] = std::make_shared<const Drawing>(Pot(i));
-    Drawings::Register("Pots/Pot_" + std::to_string(i), pots[i]);
-    Drawing icon = *pots[i];
-    icon.polys.erase(icon.polys.begin());
-    Drawings::Register("Icons/Pot_" + std::to_string(i), std::make_shared<const Drawing>(icon));
-  }
-  for (int i = 0; i < 9; ++i) {
-    Drawing plant = kPlants[i]();
-    FitPlant(plant);
-    Drawings::Register("Icons/Plant_" + std::to_string(i),
-                       std::make_shared<const Drawing>(Icon(plant, *pots[0])));
-    Drawings::Register("Plants/Plant_" + std::to_string(i),
-                       std::make_shared<const Drawing>(std::move(plant)));
-  }
+  // The plants and pots are made when a shop or the room first shows one: a new room has none.
+  Drawings::RegisterFamily("Pots/", MakePot);
+  Drawings::RegisterFamily("Plants/", MakePlant);
+  Drawings::RegisterFamily("Icons/", MakeIcon);
   Drawings::Register("Spots/Free", std::make_shared<const Drawing>(FreeSpot()));
   Drawings::Register("Spots/Sale", std::make_shared<const Drawing>(SaleSpot()));
   Drawings::Register("Spots/Taken", std::make_shared<const Drawing>(TakenSpot()));

@@ -2,6 +2,7 @@
 // The room's painted pictures: the nine plants with their five growth layers, the four pots, the
 // marks on the spots and the upgrade badge. Registered once by name (leaf::Drawings):
 //   "Plants/Plant_0".."Plants/Plant_8"  a plant at full growth, from its soil, layers 0..4
+//                                     (the plants, pots and icons are made when first asked for)
 //   "Pots/Pot_0".."Pots/Pot_3"          a pot from its foot; its soil is kPotSoil up
 //   "Icons/Plant_k", "Icons/Pot_k"      the shop's pictures: a grown plant in a clay pot, a pot
 //   "Spots/Free", "Spots/Sale", "Spots/Taken", "Marks/Upgrade"

@@ -54,8 +54,8 @@ std::shared_ptr<const Drawing> Drawings::Get(std::string_view name) {
   if (it != Registry().end()) return it->second;
   for (const auto& [prefix, make] : Families())
     if (name.substr(0, prefix.size()) == prefix) {
-      auto made = std::make_shared<const Drawing>(make(name));
-      Registry()[std::string(name)] = made;
+      std::shared_ptr<const Drawing> made = make(name);
+      if (made) Registry()[std::string(name)] = made;
       return made;
     }
   return nullptr;

@@ -40,8 +40,9 @@ class Drawings {
  public:
   static void Register(std::string name, std::shared_ptr<const Drawing> drawing);
   // Drawings made when first asked for: every name that begins with `prefix` is made by `make`
-  // then, and kept. Pictures that a new player's first minutes never show cost the start nothing.
-  using Maker = Drawing (*)(std::string_view name);
+  // then, and kept (a name it does not know, null, is not). Pictures that a new player's first
+  // seconds never show cost the start nothing: the code that draws them comes later.
+  using Maker = std::shared_ptr<const Drawing> (*)(std::string_view name);
   static void RegisterFamily(std::string prefix, Maker make);
   static const Drawing* Find(std::string_view name);
   static std::shared_ptr<const Drawing> Get(std::string_view name);
