@@ -133,6 +133,8 @@ struct RewardLayout {
     glm::vec2 lo, hi;  // canvas units from the bottom left
   };
   std::vector<Clear> clear;
+  std::vector<glm::vec2> taps;  // where fingers open the plants, found when first needed
+  int taps_frame = -1;
 };
 
 struct KeptClear {
@@ -307,13 +309,34 @@ void LayOutRewards(GameObject& root) {
       return false;
     };
     if (on_tag(at)) {
+      // Where a finger opens a plant, kept clear too while there is room for that.
+      if (l.taps_frame != l.frame) {
+        l.taps_frame = l.frame;
+        l.taps.clear();
+        leaf::Camera* cam = leaf::Camera::main();
+        for (size_t k = 0; cam && k < root.childCount(); ++k) {
+          const RewardBubble* b = root.child(k)->GetComponent<RewardBubble>();
+          if (!b || !b->_pointAnchor) continue;
+          const glm::vec3 s =
+              cam->WorldToScreenPoint(b->_pointAnchor->transform().position() + b->_tapOffset);
+          l.taps.push_back({s.x / units, (screen_h - s.y) / units});
+        }
+      }
+      // A bubble takes the taps on its whole square.
+      auto on_tap = [&](glm::vec2 p) {
+        for (glm::vec2 t : l.taps)
+          if (std::max(std::abs(p.x - t.x), std::abs(p.y - t.y)) < radius + 4.0f) return true;
+        return false;
+      };
       const float step = radius * 0.3f;
       glm::vec2 found = at;
-      for (const bool strict : {true, false}) {
+      for (int strict = 2; strict >= 0; --strict) {
         bool ok = false;
         for (glm::ivec2 s : NearestSteps()) {
           const glm::vec2 p = at + glm::vec2(s) * step;
-          if (p.y > ceiling || on_tag(p) || (strict && on_bubble(p))) continue;
+          if (p.y > ceiling || on_tag(p) || (strict >= 1 && on_tap(p)) ||
+              (strict == 2 && on_bubble(p)))
+            continue;
           found = p;
           ok = true;
           break;

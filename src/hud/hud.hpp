@@ -75,16 +75,19 @@ class RewardBubble : public leaf::Component {
   std::vector<leaf::Ref<leaf::RectTransform>> _tail;
   leaf::Ref<leaf::GameObject> _pointAnchor;
   glm::vec3 _pointOffset{0.0f};
+  glm::vec3 _tapOffset{0.0f};
 
   void Set(glm::vec3 worldTarget, int32_t reward);
   // Keeps the bubble over `anchor` while it waits, as its plant moves to another spot; once
   // collected (or with the anchor gone) it stays where it was.
   void Follow(leaf::GameObject* anchor) { _follow = anchor; }
   // Its tail ends on `anchor`'s place raised by `offset` (world units), wherever the bubble is
-  // laid: the player sees which plant paid it.
-  void PointAt(leaf::GameObject* anchor, glm::vec3 offset) {
+  // laid: the player sees which plant paid it. Stepping aside, it keeps off `anchor`'s place
+  // raised by `tap`, where a finger opens the plant.
+  void PointAt(leaf::GameObject* anchor, glm::vec3 offset, glm::vec3 tap) {
     _pointAnchor = anchor;
     _pointOffset = offset;
+    _tapOffset = tap;
   }
   // Where its tail ends on the screen (pixels, origin top left), as last laid out: under the
   // bubble itself when the bubble stands on what it points at (no tail then); its middle when it

@@ -8,6 +8,7 @@
 #include "platform/camera.hpp"
 #include "platform/format.hpp"
 #include "platform/log.hpp"
+#include "platform/physics.hpp"
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
 #include "platform/resources.hpp"
@@ -278,8 +279,11 @@ leaf::Routine Plant::Coroutine_Income() {
         // A waiting bubble goes where its plant goes (a move), not stays over the old spot.
         if (GoldReward* b = income_bubble_.Get()) {
           b->Follow(_incomeRoot ? _incomeRoot.Get() : &gameObject());
-          // Its tail ends in the leaves, which stand higher the more the plant has grown.
-          b->PointAt(&gameObject(), {0.0f, 0.25f + 0.05f * static_cast<float>(Level), 0.0f});
+          // Its tail ends in the leaves, which stand higher the more the plant has grown; it
+          // keeps off the middle that a tap on the plant aims at.
+          const auto* hit = GetComponent<leaf::BoxCollider>();
+          b->PointAt(&gameObject(), {0.0f, 0.25f + 0.05f * static_cast<float>(Level), 0.0f},
+                     hit ? hit->center : glm::vec3(0.0f, 0.4f, 0.0f));
         }
       }
     }

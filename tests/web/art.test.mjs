@@ -1,6 +1,7 @@
 // The room's pictures as a player holds them, on a phone upright and on a small one: the cat in
-// its three poses, the chest closed, opening and open, a planted room at level 1, a full rack's
-// bubbles and spots for sale, under build/web/screenshots/art/<size>/ for people to look at.
+// its three poses, the chest closed, opening and open (with gold, then naming the pot it gave, in
+// both languages), a planted room at level 1, a full rack's bubbles and spots for sale, under
+// build/web/screenshots/art/<size>/ for people to look at.
 import assert from "node:assert/strict";
 import {mkdirSync} from "node:fs";
 import {join} from "node:path";
@@ -12,14 +13,16 @@ const env = useBrowser();
 const shots = join(outDir, "screenshots", "art");
 
 const SIZES = [
-  {name: "390x844", width: 390, height: 844, ratio: 3},
-  {name: "320x568", width: 320, height: 568, ratio: 2},
+  {name: "390x844", width: 390, height: 844, ratio: 3, locale: "en-US", pot: "Ceramic Pot!"},
+  {name: "320x568", width: 320, height: 568, ratio: 2, locale: "en-US", pot: "Ceramic Pot!"},
+  {name: "390x844-ru", width: 390, height: 844, ratio: 3, locale: "ru-RU",
+   pot: "Керамический горшок!"},
 ];
 
 async function open(size) {
   const context = await env.browser.newContext({
     viewport: {width: size.width, height: size.height}, deviceScaleFactor: size.ratio,
-    isMobile: true, hasTouch: true, locale: "en-US", serviceWorkers: "block",
+    isMobile: true, hasTouch: true, locale: size.locale, serviceWorkers: "block",
   });
   const page = await context.newPage();
   const errors = [];
@@ -85,6 +88,19 @@ for (const size of SIZES) {
     await until(live(".SunbeamCatcher.rewardHolder.active"));
     assert.equal(JSON.parse(await run("state")).SunbeamCatcher.rewardTitleLabel.text, "+100");
     await shot("chest-open");
+    await ok("wait 3");
+    // The next chest gives a pot, and names it.
+    await until(`!${live(".windows.SunbeamCatcher")}`);
+    await ok("press Sunbeam/adButton");
+    await ok("ads finish");
+    await until(live('.sunbeam.phase === "ready"'));
+    await ok("press Game/getChestButton");
+    await until(live(".windows.SunbeamCatcher"));
+    await ok("press SunbeamCatcher/openButton");
+    await ok("wait 1.4");
+    await until(live(".SunbeamCatcher.rewardHolder.active"));
+    assert.equal(JSON.parse(await run("state")).SunbeamCatcher.rewardTitleLabel.text, size.pot);
+    await shot("chest-open-pot");
     await ok("wait 3");
 
     // The middle shelf built: a row of spots for sale over the plants.
