@@ -158,9 +158,10 @@ const std::vector<glm::ivec2>& NearestSteps() {
 }
 
 // Lays the dots of a bubble's tail from its rim to the point it means, or hides them when that
-// point is under the bubble itself; a dot that would fall on a price tag is left out.
+// point is under the bubble itself; a dot that would fall on a price tag or on another bubble is
+// left out.
 void PointTail(RewardBubble& b, glm::vec2 centre, float radius, float scale, glm::vec2& end,
-               const std::vector<RewardLayout::Clear>& clear) {
+               const RewardLayout& l) {
   const float units = leaf::Canvas::ScreenScale();
   const float height = static_cast<float>(leaf::Screen::height());
   leaf::Camera* cam = leaf::Camera::main();
@@ -182,9 +183,12 @@ void PointTail(RewardBubble& b, glm::vec2 centre, float radius, float scale, glm
     const float t = static_cast<float>(k + 1) / static_cast<float>(n);
     const float from = radius * 0.86f;
     const glm::vec2 at = centre + dir * (from + (dist - from) * t);
+    const float r = dot->sizeDelta.x * scale * 0.5f;
     bool show = shown;
-    for (const RewardLayout::Clear& c : clear)
-      show = show && glm::length(at - glm::clamp(at, c.lo, c.hi)) > dot->sizeDelta.x * scale * 0.5f;
+    for (const RewardLayout::Clear& c : l.clear)
+      show = show && glm::length(at - glm::clamp(at, c.lo, c.hi)) > r;
+    for (const RewardLayout::Placed& p : l.placed)
+      show = show && (p.bubble == &b || glm::length(at - p.at) > p.radius + r);
     if (dot->gameObject().activeSelf() != show) dot->gameObject().SetActive(show);
     if (show) dot->anchoredPosition = (at - centre) / scale;
   }
@@ -358,7 +362,7 @@ void LayOutRewards(GameObject& root) {
       p.rect->anchoredPosition.y += bob * std::sin(leaf::Time::time() * 2.0f * kPi / 2.4f + p.beat);
     if (p.bubble)
       PointTail(*p.bubble, p.rect->anchoredPosition, p.radius, p.rect->transform().localScale().x,
-                p.bubble->pointer_end_, l.clear);
+                p.bubble->pointer_end_, l);
   }
 }
 
