@@ -7,7 +7,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, screenshot, useBrowser} from "./harness.mjs";
+import {drive, openAt, outDir, screenshot, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 const shots = join(outDir, "screenshots", "art");
@@ -19,24 +19,11 @@ const SIZES = [
    pot: "Керамический горшок!"},
 ];
 
-async function open(size) {
-  const context = await env.browser.newContext({
-    viewport: {width: size.width, height: size.height}, deviceScaleFactor: size.ratio,
-    isMobile: true, hasTouch: true, locale: size.locale, serviceWorkers: "block",
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(env.url);
-  await firstFrame(page);
-  return {context, page, errors};
-}
-
 for (const size of SIZES) {
   test(`the cat, the chest, plants and bubbles at ${size.name}`, async () => {
     const dir = join(shots, size.name);
     mkdirSync(dir, {recursive: true});
-    const {context, page, errors} = await open(size);
+    const {context, page, errors} = await openAt(env, size);
     const {run, live, until} = drive(page);
     const ok = async (line) => assert.equal(await run(line), "", line);
     const shot = (what) => screenshot(page, {path: join(dir, `${what}.png`)});
@@ -66,7 +53,7 @@ for (const size of SIZES) {
     await pose("walk", 11.6);  // on again, in the middle of the room
     await ok("wait 8");  // the cat is gone
 
-    // The chest: ready, shown, shaking open, open with what it gave.
+    // The chest: ready, shown, shaking open, open with what it gave; then the next, a pot.
     await ok("debug likes 1000");
     await ok("press Building/showButton");
     await ok("press Building/tabs/2");
@@ -74,34 +61,26 @@ for (const size of SIZES) {
     await ok("press Building/popupYes");
     await until(live('.sunbeam.phase === "counting"'));
     await ok("ads auto off");
-    await ok("press Sunbeam/adButton");
-    await ok("ads finish");
-    await until(live('.sunbeam.phase === "ready"'));
-    await ok("press Game/getChestButton");
-    await until(live(".windows.SunbeamCatcher"));
-    await ok("wait 0.5");
-    await shot("chest-closed");
-    await ok("press SunbeamCatcher/openButton");
-    await ok("wait 0.6");
-    await shot("chest-opening");
-    await ok("wait 0.8");
-    await until(live(".SunbeamCatcher.rewardHolder.active"));
-    assert.equal(JSON.parse(await run("state")).SunbeamCatcher.rewardTitleLabel.text, "+100");
-    await shot("chest-open");
-    await ok("wait 3");
-    // The next chest gives a pot, and names it.
-    await until(`!${live(".windows.SunbeamCatcher")}`);
-    await ok("press Sunbeam/adButton");
-    await ok("ads finish");
-    await until(live('.sunbeam.phase === "ready"'));
-    await ok("press Game/getChestButton");
-    await until(live(".windows.SunbeamCatcher"));
-    await ok("press SunbeamCatcher/openButton");
-    await ok("wait 1.4");
-    await until(live(".SunbeamCatcher.rewardHolder.active"));
-    assert.equal(JSON.parse(await run("state")).SunbeamCatcher.rewardTitleLabel.text, size.pot);
-    await shot("chest-open-pot");
-    await ok("wait 3");
+    const chest = async (reward, shots) => {
+      await ok("press Sunbeam/adButton");  // a video ends the countdown
+      await ok("ads finish");
+      await until(live('.sunbeam.phase === "ready"'));
+      await ok("press Game/getChestButton");
+      await until(live(".windows.SunbeamCatcher"));
+      await ok("wait 0.5");
+      if (shots) await shot("chest-closed");
+      await ok("press SunbeamCatcher/openButton");
+      await ok("wait 0.6");
+      if (shots) await shot("chest-opening");
+      await ok("wait 0.8");
+      await until(live(".SunbeamCatcher.rewardHolder.active"));
+      assert.equal(JSON.parse(await run("state")).SunbeamCatcher.rewardTitleLabel.text, reward);
+      await shot(shots ? "chest-open" : "chest-open-pot");
+      await ok("wait 3");
+      await until(`!${live(".windows.SunbeamCatcher")}`);
+    };
+    await chest("+100", true);
+    await chest(size.pot, false);
 
     // The middle shelf built: a row of spots for sale over the plants.
     await ok("debug build Level/Racks/0/Shelves/1");

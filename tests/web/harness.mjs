@@ -212,6 +212,21 @@ export function drive(page) {
   return {run, touch, touchAt, until, live};
 }
 
+// A new game on a screen of `width` x `height` CSS pixels at `ratio` device pixels each (a touch
+// screen unless `mobile` is false), drawn, with the page's errors collected.
+export async function openAt(env, {width, height, ratio = 2, mobile = true, locale = "en-US"}) {
+  const context = await env.browser.newContext({
+    viewport: {width, height}, deviceScaleFactor: ratio, isMobile: mobile, hasTouch: mobile,
+    locale, serviceWorkers: "block",
+  });
+  const page = await context.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  await page.goto(env.url);
+  await firstFrame(page);
+  return {context, page, errors};
+}
+
 // A new game on a phone, drawn, with the page's errors collected and the screenshots folder made.
 // Most tests play the room without the opening guide; `tutorial` keeps it.
 export async function openRoom(env, {locale = "en-US", tutorial = false} = {}) {

@@ -10,7 +10,7 @@ import {mkdirSync} from "node:fs";
 import {join} from "node:path";
 import {test} from "node:test";
 
-import {drive, firstFrame, outDir, screenshot, useBrowser} from "./harness.mjs";
+import {drive, openAt, outDir, screenshot, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 const shots = join(outDir, "screenshots", "looks");
@@ -22,19 +22,6 @@ const SIZES = [
   {name: "820x1180", width: 820, height: 1180, mobile: true},
   {name: "1280x800", width: 1280, height: 800, mobile: false},
 ];
-
-async function open(size) {
-  const context = await env.browser.newContext({
-    viewport: {width: size.width, height: size.height}, deviceScaleFactor: 2,
-    isMobile: size.mobile, hasTouch: size.mobile, locale: "en-US", serviceWorkers: "block",
-  });
-  const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  await page.goto(env.url);
-  await firstFrame(page);
-  return {context, page, errors};
-}
 
 const PIECES = ["Level/Racks/1", "Level/Racks/0/Shelves/1", "Level/Racks/1/Shelves/1",
                 "Level/Racks/0/Shelves/2", "Level/Racks/1/Shelves/2",
@@ -48,7 +35,7 @@ const POINTS = ["FirstRack", "SecondRack", "TwoRacks", "Stands", "Pendants", "Su
 for (const size of SIZES) {
   test(`the room at ${size.name}`, async () => {
     mkdirSync(shots, {recursive: true});
-    const {context, page, errors} = await open(size);
+    const {context, page, errors} = await openAt(env, size);
     const {run, live} = drive(page);
     const ok = async (line) => assert.equal(await run(line), "", line);
     const shot = async (what, settle = 700) => {
