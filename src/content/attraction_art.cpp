@@ -100,7 +100,6 @@ Drawing CatOnFour(int frame, bool walking) {
 Drawing CatSitting() {
   Paint p;
   p.Add(Ellipse({0.0f, 0.004f}, 0.22f, 0.026f, 16), kShadow);
-  p.Add(Ribbon(Curve({-0.14f, 0.06f}, {-0.3f, 0.03f}, {-0.2f, 0.02f}), 0.05f, 0.04f), kFur);
   p.Add(Ellipse({-0.06f, 0.13f}, 0.15f, 0.13f, 20), kFur);
   Leg(p, {0.06f, 0.22f}, -4.0f, kFarFur, 0.22f);
   p.Add(Ellipse({0.05f, 0.23f}, 0.095f, 0.16f, 18), kFur);
@@ -198,7 +197,7 @@ Drawing ChestBurst() {
     const float len = i % 2 ? 0.7f : 1.0f, half = 0.09f;
     p.Add({V(std::cos(a - half), std::sin(a - half)) * 0.12f, V(std::cos(a), std::sin(a)) * len,
            V(std::cos(a + half), std::sin(a + half)) * 0.12f},
-          Rgb(1.0f, 0.88f, 0.45f, i % 2 ? 0.7f : 0.9f));
+          Rgb(1.0f, 0.76f, 0.24f, i % 2 ? 0.75f : 0.95f));
   }
   return p.d;
 }
