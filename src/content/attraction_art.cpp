@@ -7,6 +7,7 @@
 
 #include "content/draw_kit.hpp"
 #include "content/ui_kit.hpp"
+#include "platform/rest.hpp"
 #include "platform/screen.hpp"
 #include "platform/time.hpp"
 
@@ -259,8 +260,8 @@ void ChestLook::OnUpdate() {
   constexpr float kShake = 0.45f;
   glm::vec2 at{0.0f, 0.0f};
   if (!still) {
-    if (!open)
-      at.y = 6.0f * std::sin(leaf::Time::time() * 2.4f);
+    if (!open)  // breathing while it waits, till the room rests
+      at.y = 6.0f * leaf::Rest::motion() * std::sin(leaf::Time::time() * 2.4f);
     else if (t < kShake)
       at.x = 16.0f * (t / kShake) * std::sin(t * 70.0f);
     else
