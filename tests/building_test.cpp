@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "attractions/sunbeam_catcher.hpp"
+#include "content/attraction_art.hpp"
 #include "game_fixture.hpp"
 #include "platform/format.hpp"
 #include "platform/prefs.hpp"
@@ -307,6 +308,35 @@ TEST_F(CatcherTest, ChestsPayTheSequenceInOrderThenTheBaseReward) {
     EXPECT_EQ(State()["sunbeam"]["LastChestReward"], static_cast<int>(k));
     EXPECT_EQ(Phase(), "counting") << "the next countdown begins when the window closes";
   }
+}
+
+// Opening, the chest shakes first, then its lid flies open with a glow; closed again at the next
+// chest.
+TEST_F(CatcherTest, TheChestShakesThenThrowsItsLidOpenWithAGlow) {
+  Do("wait 5.1\ntap-world Level/BuildingPoints/0/Object\nframes 1");
+  const auto* look =
+      SunbeamCatcherWindow::Current()->_chestAnimator->GetComponent<content::ChestLook>();
+  ASSERT_TRUE(look && look->chest && look->lid && look->glow);
+  auto seen = [&] {
+    return std::tuple(look->chest->anchoredPosition.x, look->lid->sprite, look->glow->color.a);
+  };
+  EXPECT_EQ(std::get<1>(seen()), "art:Chest/Lid");
+  EXPECT_EQ(std::get<2>(seen()), 0.0f) << "no glow while closed";
+  Do("press SunbeamCatcher/openButton");
+  float shake = 0.0f;
+  for (int i = 0; i < 20; ++i) {  // the first third of a second
+    Do("frames 1");
+    shake = std::max(shake, std::abs(std::get<0>(seen())));
+    EXPECT_EQ(std::get<1>(seen()), "art:Chest/Lid") << "the lid holds while it shakes";
+  }
+  EXPECT_GT(shake, 4.0f) << "it shakes";
+  Do("wait 0.6");
+  EXPECT_EQ(std::get<1>(seen()), "art:Chest/LidOpen");
+  EXPECT_GT(std::get<2>(seen()), 0.5f) << "it glows open";
+  Do("wait 3");
+  OpenOneChest();
+  Do("wait 5.1\ntap-world Level/BuildingPoints/0/Object\nframes 1");
+  EXPECT_EQ(std::get<1>(seen()), "art:Chest/Lid") << "the next chest comes closed";
 }
 
 TEST_F(CatcherTest, TheChestNamesThePotItGaveInRussian) {
