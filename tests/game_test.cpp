@@ -200,6 +200,149 @@ TEST_F(GameTest, ADamagedSaveRestoresTheRoomFromItsBackupAndKeepsTheBackupGood) 
   EXPECT_EQ(State()["plants"][0]["Level"], 2) << "the upgrade timer came back with its plant";
 }
 
+std::string TextOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+int CountAside(const fs::path& dir, const std::string& file) {
+  int aside = 0;
+  for (auto& e : fs::directory_iterator(dir))
+    aside += e.path().filename().string().rfind(file + ".unreadable-", 0) == 0;
+  return aside;
+}
+
+// Files that still parse but break their form. Save 1: a Plant_2 at level 3, 100 gold, 111
+// likes; save 2 adds a Plant_0, 200 gold and 333 likes. Then the newest copy of one file is
+// spoilt. With the last good pair (both backups, of save 1) the whole of save 1 stands in; with a
+// backup alone there is no pair, and only the bad values take their defaults. Either way the
+// backups are as they were after the next save: a damaged load never replaces them.
+TEST_F(GameTest, AFileThatParsesButBreaksItsFormIsDamaged) {
+  auto replace = [](std::string from, std::string to) {
+    return [=](std::string text) {
+      const size_t at = text.find(from);
+      return at == std::string::npos ? std::string("(not found)")
+                                     : text.replace(at, from.size(), to);
+    };
+  };
+  auto gold = [](std::string value) {
+    return [=](std::string text) {
+      json j = json::parse(text);
+      j.erase("Gold");
+      std::string out = j.dump();
+      return out.insert(1, "\"Gold\":" + value + ",");
+    };
+  };
+  auto whole = [](std::string text) { return [=](std::string) { return text; }; };
+  struct Case {
+    const char* file;
+    std::function<std::string(std::string)> spoil;
+    const char* logged;  // the key and what was wrong
+    // What loads with no pair to stand in:
+    size_t plants;
+    int32_t gold, likes;
+  };
+  const Case cases[] = {
+      {"saves", whole("{}"), "Racks is missing", 0, 200, 333},
+      {"saves", replace("\"Racks\"", "\"Rakcs\""), "Racks is missing", 0, 200, 333},
+      {"saves", whole(R"({"Racks":5})"), "Racks is 5, not a list", 0, 200, 333},
+      {"saves", replace("\"Level\":3", "\"Level\":\"3\""),
+       "Racks[0].Zones[0].Plant.Level is the text \"3\", not a whole number", 2, 200, 333},
+      {"saves", replace("\"CurentCount\":0", "\"CurentCount\":1e23"), "Tasks[0].CurentCount is 1",
+       2, 200, 333},
+      {"prefs.json", whole("{}"), "Gold is missing", 2, 50, 50},
+      {"prefs.json", gold("\"777\""), "Gold is the text \"777\", not a whole number", 2, 50, 333},
+      {"prefs.json", gold("null"), "Gold is null", 2, 50, 333},
+      {"prefs.json", gold("true"), "Gold is true", 2, 50, 333},
+      {"prefs.json", gold("1.5"), "Gold is 1.5", 2, 50, 333},
+      {"prefs.json", gold("1e23"), "Gold is 1", 2, 50, 333},
+      {"prefs.json", gold("-7"), "Gold is -7, below 0", 2, 50, 333},
+  };
+  for (const Case& c : cases)
+    for (bool pair : {true, false}) {
+      SCOPED_TRACE(std::string(c.file) + " " + c.logged + (pair ? ", with a pair" : ", no pair"));
+      for (auto& f : fs::directory_iterator(dir_))
+        fs::remove_all(f.path());
+      Restart();
+      Do("wait 1.1\ndebug place Plant_2 Level/Racks/0/Zones/0\ndebug level "
+         "Level/Racks/0/Zones/0/Plant 3\ndebug gold 100\ndebug likes 111\nlifecycle pause");
+      Do("debug place Plant_0 Level/Racks/0/Zones/2\ndebug gold 200\ndebug likes 333\n"
+         "lifecycle pause");
+      if (!pair) fs::remove(dir_ / "prefs.json.backup");  // a backup alone is no pair
+      const std::string saves_backup = TextOf(dir_ / "saves.backup");
+      const std::string prefs_backup = TextOf(dir_ / "prefs.json.backup");
+      const std::string text = c.spoil(TextOf(dir_ / c.file));
+      ASSERT_NE(text, "(not found)");
+      std::ofstream(dir_ / c.file, std::ios::trunc) << text;
+
+      Restart();
+      Do("frames 2");
+      json s = State();
+      bool told = false;
+      for (auto& line : s["log"])
+        told |= line.get<std::string>().find(c.logged) != std::string::npos;
+      EXPECT_TRUE(told) << s["log"].dump();
+      if (pair) {
+        EXPECT_EQ(s["plants"].size(), 1u);
+        EXPECT_EQ(s["plants"][0]["Level"], 3);
+        EXPECT_EQ(s["Saves"]["Gold"], 100);
+        EXPECT_EQ(s["Saves"]["Likes"], 111);
+        EXPECT_EQ(CountAside(dir_, c.file), 1) << "set aside, not deleted";
+      } else {
+        EXPECT_EQ(s["plants"].size(), c.plants);
+        EXPECT_EQ(s["Saves"]["Gold"], c.gold);
+        EXPECT_EQ(s["Saves"]["Likes"], c.likes);
+        EXPECT_EQ(CountAside(dir_, c.file), 0) << "mended where it stands";
+      }
+      const size_t plants = s["plants"].size();
+      Do("lifecycle pause");
+      EXPECT_EQ(TextOf(dir_ / "saves.backup"), saves_backup);
+      EXPECT_EQ(TextOf(dir_ / "prefs.json.backup"), prefs_backup);
+      EXPECT_EQ(fs::exists(dir_ / "prefs.json.backup"), pair);
+
+      // What was saved from the mended room loads whole.
+      Restart();
+      Do("frames 2");
+      s = State();
+      EXPECT_EQ(s["plants"].size(), plants);
+      for (auto& line : s["log"])
+        EXPECT_EQ(line.get<std::string>().find("is damaged"), std::string::npos) << line;
+    }
+}
+
+// A save that holds more than this room's own layout (another room's, or one written by hand):
+// what has no place is dropped with a log line, the rest loads, and the backups stay.
+TEST_F(GameTest, WhatTheRoomHasNoPlaceForIsDroppedAndTold) {
+  Do("wait 1.1\ndebug place Plant_2 Level/Racks/0/Zones/0\nlifecycle pause\nlifecycle pause");
+  const json saved = json::parse(TextOf(dir_ / "saves"));
+  json doc = saved;
+  for (int i = 0; i < 3; ++i) {
+    doc["Racks"].push_back(saved["Racks"][0]);
+    doc["Stands"].push_back(saved["Stands"][0]);
+    doc["Racks"][0]["Zones"].push_back(saved["Racks"][0]["Zones"][0]);
+    doc["Racks"][0]["Shelves"].push_back(saved["Racks"][0]["Shelves"][0]);
+    doc["Tasks"].push_back(saved["Tasks"][0]);
+    doc["Building"].push_back({{"PointId", 9000 + i}, {"Type", 5}});
+  }
+  std::ofstream(dir_ / "saves", std::ios::trunc) << doc.dump();
+  const std::string backup = TextOf(dir_ / "saves.backup");
+  Restart();
+  Do("frames 2");
+  const json s = State();
+  EXPECT_EQ(s["plants"].size(), 1u);
+  EXPECT_EQ(s["Data"]["Racks"].size(), saved["Racks"].size());
+  EXPECT_EQ(s["Data"]["Stands"].size(), saved["Stands"].size());
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"].size(), saved["Racks"][0]["Zones"].size());
+  EXPECT_EQ(s["Data"]["Tasks"].size(), saved["Tasks"].size());
+  EXPECT_EQ(s["Data"]["Building"].size(), saved["Building"].size());
+  int told = 0;
+  for (auto& line : s["log"])
+    told += line.get<std::string>().rfind("The save holds ", 0) == 0;
+  EXPECT_EQ(told, 6) << s["log"].dump();
+  Do("lifecycle pause");
+  EXPECT_EQ(TextOf(dir_ / "saves.backup"), backup);
+}
+
 TEST_F(GameTest, ABackupAloneIsStillTheGameAfterARunThatNeverSaved) {
   Do("debug place Plant_2 Level/Racks/0/Zones/0\ndebug gold 777\nwait 1.1");
   Do("lifecycle pause\nlifecycle resume\nlifecycle pause");
@@ -247,16 +390,21 @@ TEST_F(GameTest, AHeldGameSavesNothingOnItsOwnUntilReleased) {
 // save 1's gold, or the reverse, which would hand out or take away purchases.
 TEST_F(GameTest, ADamagedFileBringsBackTheWholeEarlierSaveFromBothBackups) {
   for (const char* damaged : {"prefs.json", "saves"})
-    for (bool folder : {false, true}) {
-      SCOPED_TRACE(std::string(damaged) + (folder ? " replaced by a folder" : " torn"));
+    for (const std::string how : {"torn", "a folder", "a link"}) {
+      SCOPED_TRACE(std::string(damaged) + ": " + how);
       for (auto& f : fs::directory_iterator(dir_))
         fs::remove_all(f.path());
       Restart();
       Do("wait 1.1\ndebug place Plant_2 Level/Racks/0/Zones/0\ndebug gold 100\nlifecycle pause");
       Do("debug place Plant_0 Level/Racks/0/Zones/2\ndebug gold 200\nlifecycle pause");
-      if (folder) {
+      const std::string newest = TextOf(dir_ / damaged);
+      if (how == "a folder") {
         fs::remove(dir_ / damaged);
         fs::create_directory(dir_ / damaged);
+      } else if (how == "a link") {  // to a copy of itself: whatever it names is not ours
+        fs::rename(dir_ / damaged, dir_.parent_path() / (dir_.filename().string() + "-target"));
+        fs::create_symlink(dir_.parent_path() / (dir_.filename().string() + "-target"),
+                           dir_ / damaged);
       } else {
         std::ofstream(dir_ / damaged, std::ios::trunc) << "{\"Gold\":1";
       }
@@ -275,13 +423,18 @@ TEST_F(GameTest, ADamagedFileBringsBackTheWholeEarlierSaveFromBothBackups) {
       Do("frames 2");
       EXPECT_EQ(State()["Saves"]["Gold"], 100);
       EXPECT_EQ(State()["plants"].size(), 1u);
+      const fs::path target = dir_.parent_path() / (dir_.filename().string() + "-target");
+      if (how == "a link") {
+        EXPECT_EQ(TextOf(target), newest) << "never read or written through";
+        fs::remove(target);
+      }
     }
 }
 
 TEST_F(GameTest, WhileSavesFailThePlayerIsToldAndThePreviousSaveStays) {
-  const fs::path blocker = dir_ / "commit.journal.tmp";  // a full disk, as far as saving goes
-  Do("locale ru\nwait 3");                               // the first room is saved
-  fs::create_directory(blocker);
+  auto store = [this] { return dynamic_cast<FolderStore*>(&driver_->app().data()); };
+  Do("locale ru\nwait 3");  // the first room is saved
+  store()->InjectFault(FolderStore::Fault::DiskFull, -1);
   Do("debug gold 300\nwait 3");
   json s = State();
   EXPECT_TRUE(s["hud"]["saveNotice"]);
@@ -299,8 +452,10 @@ TEST_F(GameTest, WhileSavesFailThePlayerIsToldAndThePreviousSaveStays) {
   for (auto& line : s["log"])
     reported += line.get<std::string>().find("Progress could not be saved") != std::string::npos;
   EXPECT_EQ(reported, 1) << "said once, not at every retry";
+  Do("locale en\nwait 1");
+  EXPECT_EQ(text(), "Progress can't be saved \u2014 storage is full");
 
-  fs::remove(blocker);  // space again
+  store()->InjectFault(FolderStore::Fault::None, 0);  // space again
   Do("wait 3");
   EXPECT_FALSE(State()["hud"]["saveNotice"]) << "gone with the first save that succeeds";
   EXPECT_FALSE(notice->activeInHierarchy());
@@ -308,9 +463,8 @@ TEST_F(GameTest, WhileSavesFailThePlayerIsToldAndThePreviousSaveStays) {
   Do("frames 2");
   EXPECT_EQ(State()["Saves"]["Gold"], 300);
 
-  fs::create_directory(blocker);
-  Do("locale en\ndebug gold 301\nwait 3");
-  EXPECT_EQ(text(), "Progress can't be saved \u2014 storage is full");
+  store()->InjectFault(FolderStore::Fault::DiskFull, -1);
+  Do("debug gold 301\nwait 3");
   Restart();  // killed while failing
   Do("frames 2");
   EXPECT_EQ(State()["Saves"]["Gold"], 300) << "the previous save, whole";
@@ -324,22 +478,30 @@ TEST_F(GameTest, AnImpossibleRoomLoadsMendedAndIsWrittenBackMended) {
          R"("Pot":9,"Level":99,"ZoneId":2,"Id":"b"}}],"Shelves":[{"Status":1}]},{"Status":0,)"
          R"("Zones":[{"Status":2,"Plant":{"Plant":1,"Pot":1,"Level":1,"ZoneId":0,"Id":"c"}}],)"
          R"("Shelves":[]}],"Building":[],"Stands":[],"Tasks":[]})";
-  std::ofstream(dir_ / "prefs.json", std::ios::trunc) << R"({"Gold":-5,"Likes":3})";
+  json prefs = json::parse(TextOf(dir_ / "prefs.json"));
+  prefs["Gold"] = -5;
+  prefs["Likes"] = 3;
+  std::ofstream(dir_ / "prefs.json", std::ios::trunc) << prefs.dump();
   Restart();
   Do("frames 2");
   json s = State();
   ASSERT_EQ(s["plants"].size(), 1u) << "only the plant that can stand there";
   EXPECT_EQ(s["plants"][0]["ID"], "b");
-  EXPECT_EQ(s["plants"][0]["Level"], 5);
-  EXPECT_EQ(s["Saves"]["Gold"], 0);
-  int mended = 0;
-  for (auto& line : s["log"])
+  EXPECT_EQ(s["plants"][0]["Level"], 1) << "a level out of range takes the default";
+  EXPECT_EQ(s["Saves"]["Gold"], 50) << "so does a balance";
+  EXPECT_EQ(s["Saves"]["Likes"], 3) << "and only the bad values";
+  int damaged = 0, mended = 0;
+  for (auto& line : s["log"]) {
+    damaged += line.get<std::string>().find("is damaged: ") != std::string::npos;
     mended += line.get<std::string>().find("what no room can hold") != std::string::npos;
-  EXPECT_EQ(mended, 7) << s["log"].dump();
+  }
+  EXPECT_EQ(damaged, 4) << "the plant type, pot and level out of range, and the gold";
+  EXPECT_EQ(mended, 4) << s["log"].dump();
   Do("lifecycle pause");
-  auto doc = Velmo::Saves::Saves::Parse(
-      std::string((std::istreambuf_iterator<char>(std::ifstream(dir_ / "saves").rdbuf())), {}));
+  leaf::ValueFaults faults;
+  auto doc = Velmo::Saves::Saves::Parse(TextOf(dir_ / "saves"), &faults);
   ASSERT_TRUE(doc);
+  EXPECT_TRUE(faults.empty());
   EXPECT_EQ(Velmo::Saves::Saves::Validate(*doc), 0) << "nothing impossible is written back";
 }
 

@@ -223,6 +223,37 @@ TEST_F(SavesTest, PauseSavesResumeDoesNotAndARestartRestores) {
   EXPECT_FALSE(Saves::Sounds());
 }
 
+// The keys of the other Parts are read with the scalars: each must hold its kind in its range.
+// With no earlier save to stand in, a bad one is dropped (it reads as its default) and told, and
+// everything else stays.
+TEST_F(SavesTest, EveryKeyTheGameReadsIsCheckedAsItLoads) {
+  Saves::Gold() = 90;
+  app().Focus(false);  // one save: no backups, so no pair
+  auto prefs = nlohmann::json::parse(*app().data().Read("prefs.json"));
+  prefs["Upgrades_a"] = "soon";
+  prefs["Upgrades_b"] = "1800000000";
+  prefs["LastChestReward"] = -9;
+  prefs["PotOpened_Pot_0"] = "yes";
+  prefs["TutorialStep"] = -3;
+  prefs["Other"] = "anything";
+  app().data().Replace("prefs.json", prefs.dump());
+  Restart();
+  EXPECT_EQ(Saves::Gold(), 90);
+  EXPECT_EQ(Saves::TutorialStep(), 0);
+  const leaf::PreferenceStore& store = app().prefs();
+  EXPECT_FALSE(store.HasKey("Upgrades_a"));
+  EXPECT_EQ(store.GetString("Upgrades_b"), "1800000000");
+  EXPECT_FALSE(store.HasKey("LastChestReward"));
+  EXPECT_FALSE(store.HasKey("PotOpened_Pot_0"));
+  EXPECT_EQ(store.GetString("Other"), "anything");
+  for (const char* told : {"Upgrades_a is the text \"soon\", not a whole number as text",
+                           "LastChestReward is -9, below -1",
+                           "PotOpened_Pot_0 is the text \"yes\", not a whole number",
+                           "TutorialStep is -3, below -1; it takes its default 0"})
+    EXPECT_TRUE(log_.Contains(told)) << told;
+  EXPECT_TRUE(log_.Contains("the backups in (memory) stay as they are"));
+}
+
 TEST_F(SavesTest, ACorruptSaveIsKeptAsideAndTheBackupStandsIn) {
   *Saves::Data() = SampleDocument();
   Saves::Gold() = 80;
@@ -254,6 +285,89 @@ TEST_F(SavesTest, ACorruptSaveIsKeptAsideAndTheBackupStandsIn) {
   EXPECT_EQ(Saves::Gold(), 80);
 }
 
+// Each value out of its form takes its record's default and is told by its path; the rest of
+// the document reads as it stands.
+TEST(SaveDocumentTest, ValuesOutOfTheirFormTakeTheirDefaultsAndAreTold) {
+  const std::string good = Saves::Serialize(SampleDocument());
+  struct Case {
+    std::string from, to;  // one piece of the good text, and what it is spoilt into
+    const char* told;
+    std::function<bool(const Saves::DataPreset&)> defaulted;
+  };
+  auto zone = [](const Saves::DataPreset& d) { return *d.Racks[0]->Zones[1]; };
+  const Case cases[] = {
+      {R"("Level":4)", R"("Level":"4")",
+       "Racks[0].Zones[1].Plant.Level is the text \"4\", not a whole number",
+       [&](auto& d) { return zone(d).Plant->Level == 1; }},
+      {R"("Level":4)", R"("Level":0)", "Racks[0].Zones[1].Plant.Level is 0, outside 1 to 5",
+       [&](auto& d) { return zone(d).Plant->Level == 1; }},
+      {R"("Plant":4)", R"("Plant":42)", "Racks[0].Zones[1].Plant.Plant is 42, outside 0 to 9",
+       [&](auto& d) { return zone(d).Plant->Plant == PlantType::None; }},
+      {R"("Pot":2)", R"("Pot":-3)", "Racks[0].Zones[1].Plant.Pot is -3, outside 0 to 4",
+       [&](auto& d) { return zone(d).Plant->Pot == PotType::None; }},
+      {R"("Id":"p-7")", R"("Id":7)", "Racks[0].Zones[1].Plant.Id is 7, not a text",
+       [&](auto& d) { return zone(d).Plant->Id == ""; }},
+      {R"("Stands":[{"Status":0)", R"("Stands":[{"Status":5)",
+       "Stands[0].Status is 5, outside 0 to 1",
+       [](auto& d) { return d.Stands[0]->Status == PieceStatus::Locked; }},
+      {R"("Type":5)", R"("Type":99)", "Building[0].Type is 99, outside 0 to 5",
+       [](auto& d) { return d.Building[0]->Type == BuildingType::None; }},
+      {R"("TaskType":1)", R"("TaskType":7)", "Tasks[0].TaskType is 7, outside 0 to 2",
+       [](auto& d) { return (*d.Tasks)[0]->TaskType == TaskType::BuyPlant; }},
+      {R"("CurentCount":1)", R"("CurentCount":-4)", "Tasks[0].CurentCount is -4, below 0",
+       [](auto& d) { return (*d.Tasks)[0]->CurentCount == 0; }},
+      {R"("Price":10)", R"("Price":1e23)", "Tasks[0].Price is 1e+23, not a whole number",
+       [](auto& d) { return (*d.Tasks)[0]->Price == 0; }},
+      {R"("IsClosed":true)", R"("IsClosed":1)", "Tasks[0].IsClosed is 1, not true or false",
+       [](auto& d) { return !(*d.Tasks)[0]->IsClosed; }},
+      {R"("AvailableDate":"2026-12-22T00:00:00+03:00")", R"("AvailableDate":"soon")",
+       "Tasks[0].AvailableDate is the text \"soon\", not a date",
+       [](auto& d) { return (*d.Tasks)[0]->AvailableDate.ticks == DateTime{}.ticks; }},
+      {R"("Plant":{"Plant":4)", R"("Plant":[],"X":{"Plant":4)",
+       "Racks[0].Zones[1].Plant is a list, not a record",
+       [&](auto& d) { return zone(d).Plant->Plant == PlantType::None; }},
+      {R"("Shelves":[{"Status":0}])", R"("Shelves":{})", "Racks[0].Shelves is a record, not a list",
+       [](auto& d) { return d.Racks[0]->Shelves.empty(); }},
+      {R"("Zones":[{)", R"("Zones":[7,{)", "Racks[0].Zones[0] is 7, not a record",
+       [](auto& d) { return d.Racks[0]->Zones.size() == 3; }},
+      {R"("Tasks":[{"Title":"buy")", R"("Tasks":null,"T":[{"Title":"buy")",
+       "Tasks is null, not a list", [](auto& d) { return d.Tasks->empty(); }},
+      {R"("Stands":)", R"("Standz":)", "Stands is missing",
+       [](auto& d) { return d.Stands.empty(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = good;
+    ASSERT_NE(text.find(c.from), std::string::npos);
+    text.replace(text.find(c.from), c.from.size(), c.to);
+    leaf::ValueFaults faults;
+    auto d = Saves::Parse(text, &faults);
+    ASSERT_TRUE(d);
+    ASSERT_EQ(faults.total, 1u);
+    EXPECT_EQ(faults.listed[0].key + " " + faults.listed[0].problem, c.told)
+        << faults.listed[0].fix;
+    EXPECT_TRUE(c.defaulted(*d));
+  }
+  leaf::ValueFaults none;
+  ASSERT_TRUE(Saves::Parse(good, &none));
+  EXPECT_TRUE(none.empty()) << "what the game writes is whole";
+  // Nulls where the file form allows them, and members the game does not know, are no fault.
+  ASSERT_TRUE(Saves::Parse(R"({"Racks":[{"Zones":[{"Plant":null}],"Shelves":null}],"X":[1],)"
+                           R"("Building":null,"Stands":[{"Zone":null}],"Tasks":[{"Title":null}]})",
+                           &none));
+  EXPECT_TRUE(none.empty()) << none.listed[0].key;
+  // A hostile file lists a few of its faults and counts the rest.
+  std::string many = R"({"Racks":[)";
+  for (int i = 0; i < 1000; ++i)
+    many += std::string(i ? "," : "") + R"({"Status":"x"})";
+  many += R"(],"Stands":[],"Tasks":[]})";
+  leaf::ValueFaults lots;
+  ASSERT_TRUE(Saves::Parse(many, &lots));
+  EXPECT_EQ(lots.total, 1000u);
+  EXPECT_EQ(lots.listed.size(), leaf::ValueFaults::kListed);
+  EXPECT_EQ(lots.listed.back().key, "Racks[19].Status");
+}
+
 TEST(SaveDocumentTest, ValidationMendsWhatNoRoomCanHold) {
   using Doc = Saves::DataPreset;
   struct Case {
@@ -263,11 +377,6 @@ TEST(SaveDocumentTest, ValidationMendsWhatNoRoomCanHold) {
   };
   auto zone = [](Doc& d) -> Saves::ZoneData& { return *d.Racks[0]->Zones[1]; };
   const Case cases[] = {
-      {"unknown plant type", [&](Doc& d) { zone(d).Plant->Plant = static_cast<PlantType>(42); },
-       [&](const Doc& d) {
-         return zone(const_cast<Doc&>(d)).Plant->Plant == PlantType::None &&
-                zone(const_cast<Doc&>(d)).Status == ZoneStatus::Available;
-       }},
       {"plant in a zone never bought", [&](Doc& d) { zone(d).Status = ZoneStatus::Locked; },
        [&](const Doc& d) { return zone(const_cast<Doc&>(d)).Plant->Plant == PlantType::None; }},
       {"plant on a rack not built", [](Doc& d) { d.Racks[0]->Status = PieceStatus::Locked; },
@@ -278,18 +387,6 @@ TEST(SaveDocumentTest, ValidationMendsWhatNoRoomCanHold) {
       {"taken zone without a plant",
        [](Doc& d) { d.Racks[0]->Zones[0]->Status = ZoneStatus::Unavailable; },
        [](const Doc& d) { return d.Racks[0]->Zones[0]->Status == ZoneStatus::Available; }},
-      {"level out of range", [&](Doc& d) { zone(d).Plant->Level = INT32_MIN; },
-       [&](const Doc& d) { return zone(const_cast<Doc&>(d)).Plant->Level == 1; }},
-      {"unknown pot", [&](Doc& d) { zone(d).Plant->Pot = static_cast<PotType>(-3); },
-       [&](const Doc& d) { return zone(const_cast<Doc&>(d)).Plant->Pot == PotType::None; }},
-      {"unknown status", [](Doc& d) { d.Stands[0]->Status = static_cast<PieceStatus>(5); },
-       [](const Doc& d) { return d.Stands[0]->Status == PieceStatus::Locked; }},
-      {"unknown building", [](Doc& d) { d.Building[0]->Type = static_cast<BuildingType>(99); },
-       [](const Doc& d) { return d.Building.empty(); }},
-      {"unknown task type", [](Doc& d) { (*d.Tasks)[1]->TaskType = static_cast<TaskType>(7); },
-       [](const Doc& d) { return d.Tasks->size() == 1; }},
-      {"negative task count", [](Doc& d) { (*d.Tasks)[0]->CurentCount = -4; },
-       [](const Doc& d) { return (*d.Tasks)[0]->CurentCount == 0; }},
   };
   Doc good = SampleDocument();
   EXPECT_EQ(Saves::Validate(good), 0) << "a room play can make is left alone";

@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
@@ -68,7 +69,7 @@ TEST(FolderStoreTest, ABlockedTemporaryFileFailsCleanly) {
   TempDir dir;
   FolderStore store(dir.path());
   ASSERT_TRUE(store.Replace("saves", "old"));
-  fs::create_directory(dir.path() / "saves.tmp");
+  fs::create_directory(dir.path() / FolderStore::TempName("saves"));
   LogCapture log;
   EXPECT_FALSE(store.Replace("saves", "new"));
   EXPECT_EQ(*store.Read("saves"), "old");
@@ -78,14 +79,15 @@ TEST(FolderStoreTest, ABlockedTemporaryFileFailsCleanly) {
 TEST(FolderStoreTest, AFailureRetriedEveryFrameIsLoggedOnceThenCounted) {
   TempDir dir;
   FolderStore store(dir.path());
-  fs::create_directory(dir.path() / "saves.tmp");  // blocks every write until removed
+  fs::create_directory(dir.path() /
+                       FolderStore::TempName("saves"));  // blocks every write until removed
   LogCapture log;
   for (int frame = 0; frame < 60; ++frame)
     EXPECT_FALSE(store.Replace("saves", "x"));
   EXPECT_EQ(std::count_if(log.lines().begin(), log.lines().end(),
                           [](const std::string& l) { return l.find("open failed") != l.npos; }),
             1);
-  fs::remove(dir.path() / "saves.tmp");
+  fs::remove(dir.path() / FolderStore::TempName("saves"));
   EXPECT_TRUE(store.Replace("saves", "x"));
   EXPECT_TRUE(log.Contains("again after 60 failed attempts"));
 }
@@ -94,7 +96,7 @@ TEST(FolderStoreTest, AWriteNeverFollowsALinkAtItsTemporaryName) {
   TempDir dir;
   FolderStore store(dir.path() / "data");
   std::ofstream(dir.path() / "victim") << "not ours";
-  fs::create_symlink(dir.path() / "victim", dir.path() / "data" / "saves.tmp");
+  fs::create_symlink(dir.path() / "victim", dir.path() / "data" / FolderStore::TempName("saves"));
   EXPECT_TRUE(store.Replace("saves", "new"));
   EXPECT_EQ(dir.Text("victim"), "not ours");
   EXPECT_EQ(*store.Read("saves"), "new");
@@ -105,10 +107,16 @@ TEST(FolderStoreTest, OnlyRegularFilesAreRead) {
   FolderStore store(dir.path());
   fs::create_directory(dir.path() / "folder");
   ASSERT_EQ(::mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+  std::ofstream(dir.path() / "elsewhere") << R"({"Racks":[]})";
+  fs::create_symlink(dir.path() / "elsewhere", dir.path() / "saves");
   LogCapture log;
   EXPECT_FALSE(store.Read("folder"));
   EXPECT_FALSE(store.Read("pipe")) << "a pipe is refused, not waited on";
+  EXPECT_FALSE(store.Read("saves")) << "a link is refused, whatever it points at";
+  EXPECT_FALSE(store.Exists("saves"));
+  EXPECT_TRUE(store.Occupied("saves")) << "set aside by a loader, never taken for no game";
   EXPECT_TRUE(log.Contains("not a regular file"));
+  EXPECT_TRUE(log.Contains("it is a link"));
   EXPECT_FALSE(store.Read("absent"));
 }
 
@@ -347,14 +355,7 @@ TEST_F(PrefsTest, NotificationsWriteAtOnce) {
 }
 
 TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideNotDropped) {
-  const char* bad_files[] = {"{not json",
-                             "[1,2]",
-                             R"({"Gold": 1.5})",
-                             R"({"Gold": 4294967296})",
-                             R"({"Gold": 18446744073709551615})",
-                             R"({"Gold": 1, "Gold": [1]})",
-                             R"({"Gold": 1} {})"};
-  for (const char* bad : bad_files) {
+  for (const char* bad : {"{not json", "[1,2]", "\"Gold\"", R"({"Gold": 1} {})"}) {
     SCOPED_TRACE(bad);
     for (auto& f : dir_.Files())
       fs::remove(dir_.path() / f);
@@ -368,32 +369,103 @@ TEST_F(PrefsTest, AnUnreadableFileIsKeptAsideNotDropped) {
     EXPECT_EQ(files[0].rfind("prefs.json.unreadable-", 0), 0u) << files[0];
     EXPECT_EQ(dir_.Text(files[0]), bad);
   }
+  // The log tells where a file that is not JSON went wrong.
+  for (auto& f : dir_.Files())
+    fs::remove(dir_.path() / f);
+  std::ofstream(dir_.path() / "prefs.json") << "{\n \"Gold\": 7,\n \"Name\": \"Fern\",,}";
+  LogCapture log;
+  Restart();
+  EXPECT_TRUE(log.Contains(
+      "it is not JSON: expected a member name in double quotes, found ',' at line 3, column 17"));
 }
 
-// What is read is the last value of a repeated key, as always; the log tells where a file that is
-// not JSON went wrong, and which key holds a value the store cannot keep.
-TEST_F(PrefsTest, ARepeatedKeyKeepsItsLastValueAndAProblemIsNamed) {
+// A store that reads keeps every value it can hold; one it cannot (null, true, a fraction, a
+// number past 32 bits, a list) is left out and named, for the game to tell and mend. The last of
+// a repeated key is the one that counts.
+TEST_F(PrefsTest, AValueTheStoreCannotHoldIsLeftOutAndNamed) {
   const std::pair<const char*, const char*> files[] = {
+      {R"({"Gold": 1.5, "Name": "Fern"})", "is 1.5, neither"},
+      {R"({"Gold": 4294967296, "Name": "Fern"})", "is 4294967296"},
+      {R"({"Gold": 18446744073709551615, "Name": "Fern"})", "is 1.8446744073709552e+19"},
+      {R"({"Gold": 1, "Gold": [1], "Name": "Fern"})", "is a list"},
+      {R"({"Gold": null, "Name": "Fern"})", "is null"},
+      {R"({"Gold": true, "Name": "Fern"})", "is true"},
       {R"({"Gold": 1.5, "Gold": 7, "Name": "Fern"})", ""},
-      {R"({"Gold": 7, "Name": "Fern", "Zed": null})", "the value of 'Zed' is neither"},
-      {"{\n \"Gold\": 7,\n \"Name\": \"Fern\",,}",
-       "it is not JSON: expected a member name in double quotes, found ',' at line 3, column 17"},
   };
   for (auto [text, problem] : files) {
     SCOPED_TRACE(text);
     for (auto& f : dir_.Files())
       fs::remove(dir_.path() / f);
     std::ofstream(dir_.path() / "prefs.json") << text;
-    LogCapture log;
     Restart();
+    const PreferenceStore& store = app().prefs();
+    EXPECT_EQ(Prefs::GetString("Name"), "Fern");
     if (*problem) {
-      EXPECT_TRUE(log.Contains(problem));
       EXPECT_FALSE(Prefs::HasKey("Gold"));
+      ASSERT_EQ(store.faults().listed.size(), 1u);
+      EXPECT_EQ(store.faults().listed[0].key, "Gold");
+      EXPECT_NE(store.faults().listed[0].problem.find(problem), std::string::npos)
+          << store.faults().listed[0].problem;
+      EXPECT_TRUE(store.backup_held()) << "a mended store never replaces its backup";
     } else {
       EXPECT_EQ(Prefs::GetInt("Gold"), 7);
-      EXPECT_EQ(Prefs::GetString("Name"), "Fern");
+      EXPECT_TRUE(store.faults().empty());
     }
+    EXPECT_EQ(dir_.Files(), std::vector<std::string>{"prefs.json"}) << "kept where it is";
   }
+}
+
+TEST(FolderStoreTest, TemporaryFilesAreEachProcesssOwnAndADeadOnesAreTidied) {
+  TempDir dir;
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string dead = "saves." + std::to_string(gone) + ".tmp";
+  EXPECT_NE(FolderStore::TempName("saves"), dead);
+  for (const std::string& name : {dead, std::string("saves.tmp"), FolderStore::TempName("x")})
+    std::ofstream(dir.path() / name) << "half";
+  FolderStore store(dir.path());
+  EXPECT_EQ(dir.Files(), std::vector<std::string>{FolderStore::TempName("x")})
+      << "a live process's write is its own";
+}
+
+TEST(FolderStoreTest, AReadOnlyStoreReadsEverythingAndWritesNothing) {
+  TempDir dir;
+  {
+    FolderStore writer(dir.path());
+    ASSERT_TRUE(writer.Commit({{"saves", "old"}}));
+    writer.InjectFault(FolderStore::Fault::Rename, 1, 1);  // the journal holds, the file not
+    ASSERT_TRUE(writer.Commit({{"saves", "new"}}));
+  }
+  const auto before = dir.Files();
+  FolderStore store(dir.path());
+  store.SetReadOnly(true);
+  store.Recover();
+  EXPECT_EQ(*store.Read("saves"), "new") << "the unfinished save is read as it stands";
+  EXPECT_FALSE(store.Commit({{"saves", "mine"}}));
+  EXPECT_FALSE(store.Replace("saves", "mine"));
+  EXPECT_FALSE(store.Remove("saves"));
+  EXPECT_FALSE(store.KeepAside("saves"));
+  EXPECT_FALSE(store.Append("log", "line"));
+  EXPECT_EQ(dir.Files(), before);
+  EXPECT_EQ(dir.Text("saves"), "old");
+}
+
+TEST(FolderLockTest, OneHolderAtATime) {
+  TempDir dir;
+  FolderLock first, second;
+  EXPECT_EQ(first.Take(dir.path() / "data"), FolderLock::Result::Taken) << "the folder is made";
+  EXPECT_EQ(second.Take(dir.path() / "data"), FolderLock::Result::InUse);
+  first.Release();
+  EXPECT_EQ(second.Take(dir.path() / "data"), FolderLock::Result::Taken);
+  fs::create_symlink(dir.path() / "elsewhere", dir.path() / "linked");
+  fs::create_directories(dir.path() / "linked-data");
+  fs::create_symlink(dir.path() / "elsewhere", dir.path() / "linked-data" / FolderLock::kFile);
+  std::string why;
+  EXPECT_EQ(FolderLock().Take(dir.path() / "linked-data", &why), FolderLock::Result::Unlockable);
+  EXPECT_NE(why.find(FolderLock::kFile), std::string::npos) << why;
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere")) << "never made through a link";
 }
 
 }  // namespace

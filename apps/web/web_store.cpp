@@ -31,12 +31,13 @@ EM_JS(char*, leaf_js_storage_get, (const char* name), {
   stringToUTF8(v, p, n);
   return p;
 });
+// 1 stored, 0 refused (storage switched off, say), 2 refused because the storage is full.
 EM_JS(int, leaf_js_storage_set, (const char* name, const char* value), {
   try {
     localStorage.setItem("leafnook:" + UTF8ToString(name), UTF8ToString(value));
     return 1;
   } catch (e) {
-    return 0;
+    return e && (e.name === "QuotaExceededError" || e.code === 22) ? 2 : 0;
   }
 });
 EM_JS(void, leaf_js_storage_remove, (const char* name), {
@@ -73,10 +74,12 @@ bool WebStore::WriteFile(std::string_view name, std::string_view content) {
     return false;
   }
   const std::string value(content);
-  if (!leaf_js_storage_set(clean.c_str(), value.c_str())) {
-    Failed(clean, leaf::Format("Could not save {} (browser storage refused it); the previous "
-                               "content is kept",
-                               clean));
+  if (const int stored = leaf_js_storage_set(clean.c_str(), value.c_str()); stored != 1) {
+    Failed(clean,
+           leaf::Format("Could not save {} (browser storage refused it{}); the previous content "
+                        "is kept",
+                        clean, stored == 2 ? ": it is full" : ""),
+           stored == 2 ? WriteError::Full : WriteError::Refused);
     return false;
   }
   files_[clean] = value;

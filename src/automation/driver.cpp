@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/format.hpp"
 #include "platform/function.hpp"
@@ -20,6 +21,11 @@ std::vector<Command>& Registry();
 std::vector<std::pair<std::string, leaf::Function<nlohmann::ordered_json()>>>& StateFields() {
   static std::vector<std::pair<std::string, leaf::Function<nlohmann::ordered_json()>>> fields;
   return fields;
+}
+
+std::vector<std::string>& LogLines() {
+  static std::vector<std::string> lines;
+  return lines;
 }
 
 std::string TooManyFrames(std::string_view seconds) {
@@ -214,7 +220,9 @@ Driver::Driver(DriverOptions options, Output out, Output err)
     : options_(std::move(options)), out_(std::move(out)), err_(std::move(err)) {
   Registry();  // the commands' state fields exist before the first `state`
   // Attached before the app starts, so what loading the data says is seen.
+  LogLines().clear();
   log_token_ = Log::AddSink([this](LogLevel level, std::string_view line) {
+    LogLines().emplace_back(line);
     if (echo_)
       out_(leaf::Format("log: {}", line));
     else if (level != LogLevel::Info)
@@ -244,6 +252,10 @@ Driver::Driver(DriverOptions options, Output out, Output err)
 Driver::~Driver() {
   app_.reset();
   Log::RemoveSink(log_token_);
+}
+
+std::vector<std::string> Driver::TakeLog() {
+  return std::exchange(LogLines(), {});
 }
 
 const std::vector<Command>& Driver::Commands() {

@@ -72,6 +72,9 @@ class Driver {
   static void AddCommand(Command command);
   // A field of the state object, computed when `state` runs.
   static void AddStateField(std::string name, leaf::Function<nlohmann::ordered_json()> value);
+  // The engine log lines written since the last call, from the start of the current driver's
+  // app on (so what loading the data said is there too).
+  static std::vector<std::string> TakeLog();
 
   // Reads a whole script; the first bad line is the error and nothing may run.
   static std::variant<std::vector<ScriptLine>, ScriptError> Parse(std::string_view text);

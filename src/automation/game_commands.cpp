@@ -32,11 +32,6 @@ namespace {
 using nlohmann::ordered_json;
 using Velmo::Saves::Saves;
 
-std::vector<std::string>& LogLines() {
-  static std::vector<std::string> lines;
-  return lines;
-}
-
 // The path of the zone a plant stands in, as scripts name it.
 std::string ZonePath(const PlantZone* zone) {
   Level* level = CurrentLevel();
@@ -128,10 +123,6 @@ std::optional<Configuration::CameraPointType> FocusPoint(std::string_view name) 
 }  // namespace
 
 void BootGameForDriver(App& app) {
-  LogLines().clear();
-  static int token = 0;
-  if (token) Log::RemoveSink(token);
-  token = Log::AddSink([](LogLevel, std::string_view line) { LogLines().emplace_back(line); });
   content::BootGame(app);
 }
 
@@ -267,9 +258,8 @@ void AddGameCommands() {
   });
   Driver::AddStateField("log", [] {
     ordered_json out = ordered_json::array();
-    for (auto& l : LogLines())
+    for (auto& l : Driver::TakeLog())
       out.push_back(l);
-    LogLines().clear();
     return out;
   });
 

@@ -247,6 +247,42 @@ std::string JsonError::Describe() const {
   return what + " at line " + std::to_string(line) + ", column " + std::to_string(column);
 }
 
+std::string DescribeText(std::string_view s) {
+  constexpr size_t kShown = 40;
+  std::string out = "the text ";
+  if (s.size() <= kShown) {
+    AppendJsonString(out, s);
+    return out;
+  }
+  size_t cut = kShown;  // not inside a character
+  while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+    --cut;
+  AppendJsonString(out, s.substr(0, cut));
+  out.insert(out.size() - 1, "...");
+  return out;
+}
+
+std::string JsonReader::Describe(Token value) const {
+  switch (value) {
+    case Token::BeginObject:
+      return "a record";
+    case Token::BeginArray:
+      return "a list";
+    case Token::String:
+      return DescribeText(text_);
+    case Token::Int:
+      return std::to_string(integer_);
+    case Token::Float:
+      return Format("{}", number_);
+    case Token::Bool:
+      return boolean_ ? "true" : "false";
+    case Token::Null:
+      return "null";
+    default:
+      return "nothing";
+  }
+}
+
 JsonReader::JsonReader(std::string_view text) : in_(text) {
   if (in_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;
 }

@@ -61,6 +61,9 @@ class JsonReader {
   bool boolean() const { return boolean_; }
   int depth() const { return static_cast<int>(stack_.size()); }
   const JsonError& error() const { return error_; }
+  // The value just read, for a message about it: 1.5, true, null, the text "777" (a long one
+  // cut short), a list, a record.
+  std::string Describe(Token value) const;
 
  private:
   enum class Want : uint8_t { Value, FirstKey, Key, FirstElement, AfterValue, Done, Failed };
@@ -175,5 +178,7 @@ inline Json::Json(std::string s) : v_(std::move(s)) {}
 // bytes which are not UTF-8 become U+FFFD, one for each broken sequence, so the text always reads
 // again.
 void AppendJsonString(std::string& out, std::string_view s);
+// A stored text in a message: "the text \"777\"", a long one cut short with "...".
+std::string DescribeText(std::string_view s);
 
 }  // namespace leaf

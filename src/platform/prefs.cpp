@@ -1,7 +1,6 @@
 #include "platform/prefs.hpp"
 
 #include <optional>
-#include <set>
 
 #include "platform/app.hpp"
 #include "platform/json.hpp"
@@ -12,11 +11,12 @@ namespace leaf {
 
 PreferenceStore::PreferenceStore(DataStore& store) : store_(store) {}
 
-std::optional<std::map<std::string, PreferenceStore::Value, std::less<>>> PreferenceStore::Parse(
-    std::string_view text, std::string& problem) const {
+std::optional<PreferenceStore::Values> PreferenceStore::Parse(std::string_view text,
+                                                              std::string& problem,
+                                                              ValueFaults& faults) const {
   // Read as the text goes, straight into the sorted map: a store of many keys costs no tree of
-  // values. A member repeated keeps its last value, so a value of the wrong kind only refuses the
-  // file when nothing after it replaced it; the first such key by name is the one told.
+  // values. A member repeated keeps its last value, so a value of the wrong kind is only a fault
+  // when nothing after it replaced it.
   using Token = JsonReader::Token;
   JsonReader r(text);
   Token t = r.Next();
@@ -28,13 +28,14 @@ std::optional<std::map<std::string, PreferenceStore::Value, std::less<>>> Prefer
     problem = "it is not a JSON object";
     return std::nullopt;
   }
-  std::map<std::string, Value, std::less<>> values;
-  std::set<std::string, std::less<>> wrong;
+  Values values;
+  std::map<std::string, std::string, std::less<>> wrong;  // key -> the value it held
   while ((t = r.Next()) == Token::Key) {
     // Stored sorted, so the place found from the end is nearly always the right one.
     auto it = values.try_emplace(values.end(), std::string(r.text()));
     bool good = true;
-    switch (r.Next()) {
+    const Token v = r.Next();
+    switch (v) {
       case Token::String:
         it->second = std::string(r.text());
         break;
@@ -59,7 +60,7 @@ std::optional<std::map<std::string, PreferenceStore::Value, std::less<>>> Prefer
     if (good) {
       if (!wrong.empty()) wrong.erase(it->first);
     } else {
-      wrong.insert(it->first);
+      wrong.insert_or_assign(it->first, r.Describe(v));
       values.erase(it);
     }
   }
@@ -68,10 +69,9 @@ std::optional<std::map<std::string, PreferenceStore::Value, std::less<>>> Prefer
     problem = "it is not JSON: " + r.error().Describe();
     return std::nullopt;
   }
-  if (!wrong.empty()) {
-    problem = "the value of '" + *wrong.begin() + "' is neither a 32-bit integer nor a string";
-    return std::nullopt;
-  }
+  for (auto& [key, value] : wrong)
+    faults.Add(
+        {key, "is " + value + ", neither a 32-bit whole number nor a text", "it is left out"});
   return values;
 }
 
@@ -80,8 +80,13 @@ std::optional<std::string> PreferenceStore::ReadGood(std::string_view name) {
   if (!text && !store_.Occupied(name)) return std::nullopt;
   std::string problem = "it could not be read as a file";
   if (text) {
-    if (auto values = Parse(*text, problem)) {
+    ValueFaults faults;
+    if (auto values = Parse(*text, problem, faults)) {
       values_ = std::move(*values);
+      faults_ = std::move(faults);
+      // Values left out are mended: the mended store is written, and never over the backup.
+      backup_held_ = !faults_.empty();
+      dirty_ = !faults_.empty();
       return text;
     }
   }
@@ -94,6 +99,8 @@ std::optional<std::string> PreferenceStore::ReadGood(std::string_view name) {
 
 void PreferenceStore::Load() {
   values_.clear();
+  faults_ = {};
+  backup_held_ = false;
   dirty_ = false;
   source_ = Source::None;
   committed_.reset();
@@ -107,11 +114,26 @@ void PreferenceStore::Load() {
                  store_.Describe());
 }
 
+std::optional<PreferenceStore::Contents> PreferenceStore::ReadBackup() const {
+  auto text = store_.Read(kBackupName);
+  if (!text) return std::nullopt;
+  Contents c;
+  std::string problem;
+  auto values = Parse(*text, problem, c.faults);
+  if (!values) return std::nullopt;
+  c.values = std::move(*values);
+  return c;
+}
+
 bool PreferenceStore::LoadBackup() {
   auto before = std::move(values_);
+  auto faults_before = std::move(faults_);
+  const bool held_before = backup_held_;
   auto text = ReadGood(kBackupName);
   if (!text) {
     values_ = std::move(before);
+    faults_ = std::move(faults_before);
+    backup_held_ = held_before;
     return false;
   }
   source_ = Source::Backup;
@@ -142,7 +164,7 @@ std::string PreferenceStore::Text() const {
 std::vector<DataStore::Write> PreferenceStore::CommitFiles(std::string& text) const {
   text = Text();
   std::vector<DataStore::Write> files;
-  if (committed_) files.push_back({std::string(kBackupName), *committed_});
+  if (committed_ && !backup_held_) files.push_back({std::string(kBackupName), *committed_});
   files.push_back({std::string(kFileName), text});
   return files;
 }
@@ -201,6 +223,8 @@ void PreferenceStore::DeleteKey(std::string_view key) {
 }
 
 void PreferenceStore::DeleteAll() {
+  faults_ = {};
+  backup_held_ = false;  // nothing read is kept: the store starts clean
   if (values_.empty() && !store_.Exists(kFileName)) return;
   values_.clear();
   dirty_ = true;

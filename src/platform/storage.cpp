@@ -1,6 +1,9 @@
 #include "platform/storage.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -141,6 +144,7 @@ std::optional<std::string> DataStore::Read(std::string_view name) const {
 }
 
 bool DataStore::Replace(std::string_view name, std::string_view content) {
+  if (read_only_) return false;
   auto clean = Checked(name, "write");
   if (!clean || !WriteFile(*clean, content)) return false;
   pending_.erase(*clean);
@@ -162,13 +166,15 @@ bool DataStore::Occupied(std::string_view name) const {
 }
 
 bool DataStore::Remove(std::string_view name) {
+  if (read_only_) return false;
   auto clean = Checked(name, "remove");
   if (!clean) return false;
   pending_.erase(*clean);
   return RemoveFile(*clean);
 }
 
-void DataStore::Failed(std::string_view name, std::string message) {
+void DataStore::Failed(std::string_view name, std::string message, WriteError why) {
+  last_error_ = why;
   auto it = failures_.find(name);
   if (it == failures_.end()) it = failures_.emplace(std::string(name), Failure{}).first;
   Failure& last = it->second;
@@ -184,6 +190,7 @@ void DataStore::Failed(std::string_view name, std::string message) {
 void DataStore::Succeeded(std::string_view name, std::string_view where) {
   auto it = failures_.find(name);
   if (it == failures_.end()) return;
+  if (failures_.size() == 1) last_error_ = WriteError::None;
   Log::Info("Saved {} again after {} failed attempts", where, it->second.repeats + 1);
   failures_.erase(it);
 }
@@ -206,6 +213,7 @@ bool DataStore::Apply(const std::vector<Write>& files) {
 }
 
 bool DataStore::Commit(const std::vector<Write>& files) {
+  if (read_only_) return false;
   std::vector<Write> unit;
   for (const Write& w : files) {
     auto clean = Checked(w.name, "commit");
@@ -244,6 +252,7 @@ void DataStore::Recover() {
   generation_ = j->generation;
   for (const Write& w : j->files)
     pending_[w.name] = w.content;
+  if (read_only_) return;  // read as it stands; the run that may write finishes it
   if (Apply(j->files)) {
     RemoveFile(journal);
     Log::Warning("Finished save {} that the last run left unfinished in {}", j->generation,
@@ -256,17 +265,57 @@ void DataStore::Recover() {
   }
 }
 
+std::string FolderStore::TempName(std::string_view name) {
+  return leaf::Format("{}.{}.tmp", name, static_cast<int64_t>(::getpid()));
+}
+
+namespace {
+
+// The process a temporary name "<file>.<pid>.tmp" was made by, or 0 when the name is not one;
+// -1 for the older form "<file>.tmp", which no running game makes any more.
+int64_t TempOwner(std::string_view name) {
+  if (!name.ends_with(".tmp")) return 0;
+  name.remove_suffix(4);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return -1;
+  int64_t pid = 0;
+  auto [end, ec] = std::from_chars(name.data() + dot + 1, name.data() + name.size(), pid);
+  if (ec != std::errc() || end != name.data() + name.size() || pid <= 0) return -1;
+  return pid;
+}
+
+}  // namespace
+
 FolderStore::FolderStore(std::filesystem::path folder) : folder_(std::move(folder)) {
   std::error_code ec;
   std::filesystem::create_directories(folder_, ec);
   if (ec) Log::Error("Cannot create the data folder {}: {}", folder_.string(), ec.message());
+  // Temporary files of processes that died half way through a write are dropped; those of a
+  // live process (its own write under way) are left to it.
+  if (DIR* d = ::opendir(folder_.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const int64_t owner = TempOwner(e->d_name);
+      if (owner == 0 ||
+          (owner > 0 && (::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH)))
+        continue;
+      struct stat st {};
+      const std::filesystem::path p = folder_ / e->d_name;
+      if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(p.c_str());
+    }
+    ::closedir(d);
+  }
 }
 
 std::optional<std::string> FolderStore::ReadFile(std::string_view name) const {
   const std::filesystem::path path = folder_ / name;
-  // Non-blocking so that a pipe put at the name cannot hang the start; it is refused below.
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  // Non-blocking so that a pipe put at the name cannot hang the start; it is refused below, as a
+  // link is: whatever it points at is not the game's file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    if (errno == ELOOP)
+      Log::Error("Refused to read {}: it is a link, not a regular file", path.string());
+    return std::nullopt;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -306,7 +355,7 @@ FolderStore::Fault FolderStore::NextFault() {
 bool FolderStore::WriteFile(std::string_view name, std::string_view content) {
   const std::string clean(name);
   const std::filesystem::path target = folder_ / clean;
-  const std::filesystem::path temp = folder_ / (clean + ".tmp");
+  const std::filesystem::path temp = folder_ / TempName(clean);
   const Fault fault = NextFault();
   auto fail = [&](const char* step, int fd) {
     int err = errno;
@@ -319,7 +368,8 @@ bool FolderStore::WriteFile(std::string_view name, std::string_view content) {
                                target.string(), step, why)
                 : leaf::Format("Could not save {} ({} failed: {}); the previous content is kept",
                                target.string(), step, why);
-    Failed(clean, std::move(message));
+    Failed(clean, std::move(message),
+           err == ENOSPC || err == EDQUOT ? WriteError::Full : WriteError::Refused);
     return false;
   };
 
@@ -372,6 +422,7 @@ bool DataStore::Append(std::string_view name, std::string_view text) {
 }
 
 bool FolderStore::Append(std::string_view name, std::string_view text) {
+  if (read_only()) return false;
   auto clean = Checked(name, "append to");
   if (!clean) return false;
   const std::filesystem::path target = folder_ / *clean;
@@ -386,8 +437,8 @@ bool FolderStore::Append(std::string_view name, std::string_view text) {
 }
 
 bool FolderStore::FileExists(std::string_view name) const {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(folder_ / name, ec);
+  struct stat st {};
+  return ::lstat((folder_ / name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool FolderStore::FileOccupied(std::string_view name) const {
@@ -400,6 +451,7 @@ bool FolderStore::RemoveFile(std::string_view name) {
 }
 
 std::optional<std::string> FolderStore::KeepAside(std::string_view name) {
+  if (read_only()) return std::nullopt;
   auto clean = Checked(name, "move");
   if (!clean) return std::nullopt;
   std::string base = *clean + AsideSuffix();
@@ -413,6 +465,45 @@ std::optional<std::string> FolderStore::KeepAside(std::string_view name) {
     return std::nullopt;
   }
   return aside;
+}
+
+FolderLock& FolderLock::operator=(FolderLock&& other) noexcept {
+  if (this != &other) {
+    Release();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+void FolderLock::Release() {
+  if (fd_ >= 0) ::close(fd_);  // closing drops the lock
+  fd_ = -1;
+}
+
+FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::string* why) {
+  Release();
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path path = folder / kFile;
+  // Never through a link: the lock file is ours, and flock works on a file opened read-only, as
+  // the only way in on a folder that cannot be written.
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM))
+    fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (why) *why = leaf::Format("{}: {}", path.string(), std::strerror(errno));
+    return Result::Unlockable;
+  }
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return Result::InUse;
+    if (why) *why = leaf::Format("{}: {}", path.string(), std::strerror(err));
+    return Result::Unlockable;
+  }
+  fd_ = fd;
+  return Result::Taken;
 }
 
 std::optional<std::string> MemoryStore::ReadFile(std::string_view name) const {
@@ -438,6 +529,7 @@ bool MemoryStore::RemoveFile(std::string_view name) {
 }
 
 std::optional<std::string> MemoryStore::KeepAside(std::string_view name) {
+  if (read_only()) return std::nullopt;
   auto clean = Checked(name, "move");
   if (!clean) return std::nullopt;
   auto it = files_.find(*clean);

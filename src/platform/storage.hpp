@@ -5,9 +5,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace leaf {
+
+// What a loader found wrong in a stored file that still parsed: the value's key (a name, or a
+// path such as Racks[0].Zones[1].Plant.Level), what was wrong with it, and what stands in for it.
+struct ValueFault {
+  std::string key, problem, fix;
+};
+// The faults of one file: the first few in full (a hostile file may hold millions), and the count.
+struct ValueFaults {
+  static constexpr size_t kListed = 20;
+  std::vector<ValueFault> listed;
+  size_t total = 0;
+  void Add(ValueFault fault) {
+    if (listed.size() < kListed) listed.push_back(std::move(fault));
+    ++total;
+  }
+  bool empty() const { return total == 0; }
+};
 
 // The app's persistent data folder, one whole file at a time. Names are plain file names inside
 // the folder ("saves", "/saves" is the same file); anything that could reach outside it is refused.
@@ -34,6 +52,17 @@ class DataStore {
   virtual std::optional<std::string> KeepAside(std::string_view name) = 0;
   // Where the data lives, for log lines.
   virtual std::string Describe() const = 0;
+
+  // A read-only store reads what is there (a journal left unfinished included) and writes
+  // nothing: a commit, a replace, a removal or a move aside is refused without a word. A page
+  // whose game plays in another tab holds its store so.
+  void SetReadOnly(bool read_only) { read_only_ = read_only; }
+  bool read_only() const { return read_only_; }
+
+  // Why the last write that failed did: the storage is full, or it refuses to be written (a
+  // read-only disk, no permission, a failing device). The player is told which.
+  enum class WriteError { None, Full, Refused };
+  WriteError last_error() const { return last_error_; }
 
   // One file of a commit: its new content, or nullopt to remove it.
   struct Write {
@@ -64,7 +93,7 @@ class DataStore {
 
   // A failing save is tried again and again; the same failure of a file is logged once, then
   // counted, and the first success after it says how many attempts failed.
-  void Failed(std::string_view name, std::string message);
+  void Failed(std::string_view name, std::string message, WriteError why = WriteError::Refused);
   void Succeeded(std::string_view name, std::string_view where);
 
  private:
@@ -74,6 +103,8 @@ class DataStore {
   // A committed unit whose files are not all written yet: reads are answered from it.
   std::map<std::string, std::optional<std::string>, std::less<>> pending_;
   uint64_t generation_ = 0;
+  bool read_only_ = false;
+  WriteError last_error_ = WriteError::None;
   struct Failure {
     std::string message;
     int64_t repeats = 0;
@@ -100,6 +131,9 @@ class FolderStore final : public DataStore {
   std::string Describe() const override { return folder_.string(); }
 
   const std::filesystem::path& folder() const { return folder_; }
+  // The temporary file a write of `name` goes through: a name of this process's own, so that two
+  // processes on one folder never rename each other's half-written file.
+  static std::string TempName(std::string_view name);
 
   // Makes `times` writes (all of them, for a negative count), after the next `after` ones, fail
   // at the given step, as a full or read-only disk, a failing device or a crash would.
@@ -124,6 +158,36 @@ class FolderStore final : public DataStore {
   Fault fault_ = Fault::None;
   int fault_times_ = 0;
   int fault_after_ = 0;
+};
+
+// Holds a data folder for one process while it runs a game on it (or any other command that
+// opens it): the system's lock on the file "leafnook.lock" in the folder, which goes with the
+// process however it ends, kill -9 included, so no run ever leaves the folder locked.
+class FolderLock {
+ public:
+  static constexpr const char* kFile = "leafnook.lock";
+  enum class Result {
+    Taken,
+    InUse,  // another process holds the folder
+    // The lock file can be neither made nor opened (a read-only folder, a link in its place):
+    // `why` says so. A folder nobody can write is safe to share, so callers may go on without.
+    Unlockable,
+  };
+
+  FolderLock() = default;
+  FolderLock(FolderLock&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FolderLock& operator=(FolderLock&& other) noexcept;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() { Release(); }
+
+  // Takes the folder, making it first when it is missing; at once, never waiting.
+  Result Take(const std::filesystem::path& folder, std::string* why = nullptr);
+  void Release();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
 };
 
 // Keeps files in memory; the web build backs it with the browser's storage.

@@ -9,6 +9,7 @@
 
 #include "platform/function.hpp"
 #include "platform/game_object.hpp"
+#include "platform/storage.hpp"
 #include "state/enums.hpp"
 #include "state/task.hpp"
 
@@ -87,10 +88,18 @@ class Saves {
   static bool Save();
   // The last save failed and none has succeeded since: the player is told.
   static bool SavingFails();
+  // It failed because the storage is full (rather than refusing to be written at all).
+  static bool StorageFull();
 
-  // Mends what no room can hold, each with a log line: unknown plant types and plants where no
-  // plant can stand are dropped, out-of-range numbers are brought into range. Returns the count.
+  // Mends what no room can hold, each with a log line: plants where no plant can stand are
+  // dropped, taken zones without a plant freed, zones bought on pieces not built locked again.
+  // (Values out of their ranges never get this far: Parse gives them their defaults.) Returns
+  // the count.
   static int Validate(DataPreset& data);
+  // The room loaded had to be mended (the level trims what its layout has no place for): the
+  // backups stay as they are for the rest of the run, as after any damaged load, so that the
+  // last good copy is never replaced by a mended one.
+  static void HoldBackups();
 
   class PotStatus {
    public:
@@ -101,8 +110,15 @@ class Saves {
   // The file form: compact UTF-8 JSON, members in declaration order, all present.
   static std::string Serialize(const DataPreset& data);
   static void Serialize(const DataPreset& data, std::string& out);  // reuses out's room
-  // Absent members keep their defaults; nullopt when the text is not a JSON object.
-  static std::optional<DataPreset> Parse(std::string_view text);
+  // Reads the file form; nullopt when the text is not a JSON object. The form is checked as it
+  // is read: the lists Racks, Stands and Tasks must be there (they may be empty); every value
+  // present must be of its kind and in its range (enumerations, levels 1 to 5, counts and prices
+  // from 0, 32-bit numbers, dates). A value that is not takes its default and is told in
+  // `faults` (by its path, Racks[0].Zones[1].Plant.Level); other absent members keep their
+  // defaults, members the game does not know are passed over, and null for a record or an
+  // optional list is a fresh one.
+  static std::optional<DataPreset> Parse(std::string_view text,
+                                         leaf::ValueFaults* faults = nullptr);
 
   static constexpr const char* kFile = "saves";
   static constexpr const char* kBackup = "saves.backup";

@@ -1,5 +1,8 @@
 #include "world/level.hpp"
 
+#include <algorithm>
+#include <set>
+
 #include "hud/hud.hpp"
 #include "platform/analytics.hpp"
 #include "platform/log.hpp"
@@ -61,8 +64,51 @@ void Level::RestorePlant(PlantZone& zone, const Saves::ZoneData& data) {
   dailyTasks.Observe(*plant);
 }
 
+void Level::TrimToRoom(Saves::DataPreset& doc) const {
+  // The limits are the room's as it is built (a designer may add a stand, or take one away), and
+  // the configuration's daily tasks. A longer list is a save of another room or written by hand:
+  // what has no place here is dropped, and the backups keep the save as it was.
+  int trimmed = 0;
+  auto trim = [&](auto& list, size_t room, const std::string& what) {
+    if (list.size() <= room) return;
+    leaf::Log::Warning("The save holds {} {} where the room has {}; the {} past them are dropped",
+                       list.size(), what, room, list.size() - room);
+    list.resize(room);
+    ++trimmed;
+  };
+  trim(doc.Racks, Racks.size(), "racks");
+  trim(doc.Stands, Stands.size(), "stands");
+  for (size_t i = 0; i < doc.Racks.size(); ++i)
+    if (Rack* rack = Racks[i].Get()) {
+      trim(doc.Racks[i]->Zones, rack->Zones().size(), leaf::Format("zones on rack {}", i));
+      trim(doc.Racks[i]->Shelves, rack->Shelves().size(), leaf::Format("shelves on rack {}", i));
+    }
+  trim(*doc.Tasks, Configuration::Data().Tasks.size(), "daily tasks");
+  // One object a point: the last entry for a point is the one that stood there.
+  const size_t buildings = doc.Building.size();
+  std::vector<std::shared_ptr<Saves::BuildingData>> kept;
+  std::set<int32_t> taken;
+  for (size_t i = buildings; i-- > 0;) {
+    const auto& b = doc.Building[i];
+    const bool known = std::any_of(BuildingPoints.begin(), BuildingPoints.end(),
+                                   [&](auto& p) { return p.Get() && p->ID() == b->PointId; });
+    if (known && taken.insert(b->PointId).second) kept.push_back(b);
+  }
+  std::reverse(kept.begin(), kept.end());
+  if (kept.size() < buildings) {
+    leaf::Log::Warning(
+        "The save holds {} built objects for the room's {} building points; the {} on no point "
+        "of the room or on one taken already are dropped",
+        buildings, BuildingPoints.size(), buildings - kept.size());
+    doc.Building = std::move(kept);
+    ++trimmed;
+  }
+  if (trimmed) Saves::HoldBackups();
+}
+
 void Level::Restore() {
-  const Saves::DataPreset& doc = *Saves::Data();
+  Saves::DataPreset& doc = *Saves::Data();
+  TrimToRoom(doc);
   // A document shorter than the room (the layout grew since the save) restores what it has; the
   // rest keeps its authored state.
   for (size_t i = 0; i < Stands.size() && i < doc.Stands.size(); ++i) {

@@ -73,5 +73,7 @@ class Level : public leaf::Component {
   leaf::Routine Coroutine_LikesSpawner();
   void RestorePlant(PlantZone& zone, const Velmo::Saves::Saves::ZoneData& data);
   void Restore();
+  // Drops what the document holds beyond this room's own layout, with a log line each.
+  void TrimToRoom(Velmo::Saves::Saves::DataPreset& doc) const;
   leaf::Ref<LikeReward> bubble_;
 };

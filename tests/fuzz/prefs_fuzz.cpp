@@ -97,11 +97,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (i != chosen)
       leaf::fuzz::Check(Look(reloaded, kKeys[i]) == before[i],
                         "a value changed on its way through the file", input, first);
-  // Every member of a file it took must have come through too, whatever its key.
+  // Every member of a file it took must have come through too, whatever its key, but for the
+  // values the store cannot hold: those are left out, and named.
   if (took_file) {
     const auto doc = nlohmann::json::parse(input, nullptr, false);
     for (auto& [k, v] : doc.items()) {
       if (k == key) continue;
+      const bool holds =
+          v.is_string() ||
+          (v.is_number_integer() && !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX) &&
+           v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX);
+      if (!holds) {
+        leaf::fuzz::Check(!reloaded.HasKey(k) && !prefs.faults().empty(),
+                          "a value the store cannot hold was kept, or not named", input, first);
+        continue;
+      }
       const bool same = v.is_string() ? reloaded.GetString(k, kNoString) == v.get<std::string>()
                                       : reloaded.GetInt(k, kNoInt) == v.get<int64_t>() &&
                                             reloaded.GetInt(k, kNoInt ^ 1) == v.get<int64_t>();
