@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <sys/wait.h>
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "automation/driver.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
+#include "platform/storage.hpp"
 #include "support.hpp"
 
 namespace leaf::automation {
@@ -167,6 +169,40 @@ TEST_F(CliTest, UnreadablePreferencesAreReportedAndKept) {
   for (auto& e : fs::directory_iterator(dir_ / "data"))
     aside += e.path().filename().string().rfind("prefs.json.unreadable-", 0) == 0;
   EXPECT_EQ(aside, 1);
+}
+
+// One game per data folder: a second run on it stops at once, and a run killed with -9 leaves
+// nothing locked behind it.
+TEST_F(CliTest, ADataFolderIsOneGamesAtATime) {
+  fs::create_directories(dir_);
+  std::ofstream(dir_ / "long.txt") << "wait 100000\nwait 100000\nwait 100000\n";
+  const pid_t first = ::fork();
+  if (first == 0) {
+    ::execl(LEAFNOOK_CLI, LEAFNOOK_CLI, "run", "--data", (dir_ / "data").c_str(), "--script",
+            (dir_ / "long.txt").c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ASSERT_GT(first, 0);
+  // Until the first run holds the folder.
+  for (int i = 0; i < 500; ++i) {
+    FolderLock probe;
+    if (probe.Take(dir_ / "data") == FolderLock::Result::InUse) break;
+    probe.Release();
+    ::usleep(10'000);
+  }
+  Result r = Run("state\n");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "error: the data folder " + (dir_ / "data").string() +
+                       " is in use by another leafnook\n");
+
+  ::kill(first, SIGKILL);
+  int raw = 0;
+  ::waitpid(first, &raw, 0);
+  EXPECT_TRUE(WIFSIGNALED(raw));
+  r = Run("state\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(nlohmann::json::parse(r.out)["frame"], 0);
 }
 
 TEST_F(CliTest, BadOptionsAndHelp) {

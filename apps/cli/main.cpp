@@ -42,7 +42,10 @@ void Usage(std::FILE* to) {
       to);
   for (auto& c : Driver::Commands())
     std::fprintf(to, "  %-34s %s\n", c.usage.c_str(), c.help.c_str());
-  std::fputs("\nA bad line prints 'error: line N: ...' and exits with status 2.\n", to);
+  std::fputs(
+      "\nA bad line prints 'error: line N: ...' and exits with status 2. A data folder that\n"
+      "another leafnook has open exits at once with status 3.\n",
+      to);
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -51,6 +54,26 @@ std::filesystem::path DefaultDataDir() {
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::filesystem::path(home) / ".local/share/leafnook";
   return std::filesystem::path(".leafnook");
+}
+
+// Every command that opens a data folder holds it while it runs: two games on one folder would
+// each save over the other's progress. 0, or the exit status when the folder is taken.
+int LockDataFolder(const std::filesystem::path& dir, leaf::FolderLock& lock) {
+  std::string why;
+  switch (lock.Take(dir, &why)) {
+    case leaf::FolderLock::Result::Taken:
+      return 0;
+    case leaf::FolderLock::Result::InUse:
+      std::fprintf(stderr, "error: the data folder %s is in use by another leafnook\n",
+                   dir.c_str());
+      return 3;
+    case leaf::FolderLock::Result::Unlockable:
+      // A folder whose lock cannot even be made cannot be written either: nothing to guard.
+      std::fprintf(stderr, "log: the data folder %s cannot be locked (%s); going on without\n",
+                   dir.c_str(), why.c_str());
+      return 0;
+  }
+  return 0;
 }
 
 int BadUsage(const std::string& what) {
@@ -120,6 +143,9 @@ int main(int argc, char** argv) {
       return BadUsage("unknown option " + flag);
     }
   }
+
+  leaf::FolderLock lock;  // held until the process ends, however it ends
+  if (int status = LockDataFolder(options.data_dir, lock)) return status;
 
   std::string text;
   if (script_path == "-") {
