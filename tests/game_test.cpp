@@ -13,6 +13,7 @@
 #include "content/room.hpp"
 #include "game_fixture.hpp"
 #include "platform/resources.hpp"
+#include "platform/tabs.hpp"
 #include "state/saves.hpp"
 #include "support.hpp"
 #include "world/level.hpp"
@@ -463,11 +464,53 @@ TEST_F(GameTest, WhileSavesFailThePlayerIsToldAndThePreviousSaveStays) {
   Do("frames 2");
   EXPECT_EQ(State()["Saves"]["Gold"], 300);
 
-  store()->InjectFault(FolderStore::Fault::DiskFull, -1);
+  // A disk that cannot be written at all (read-only) is not a full one.
+  store()->InjectFault(FolderStore::Fault::Open, -1);
   Do("debug gold 301\nwait 3");
+  EXPECT_EQ(text(), "Progress can't be saved \u2014 storage can't be written");
+  Do("locale ru\nwait 1");
+  EXPECT_EQ(text(),
+            "\u041f\u0440\u043e\u0433\u0440\u0435\u0441\u0441 \u043d\u0435 "
+            "\u0441\u043e\u0445\u0440\u0430\u043d\u044f\u0435\u0442\u0441\u044f \u2014 "
+            "\u0437\u0430\u043f\u0438\u0441\u044c \u0432 \u043f\u0430\u043c\u044f\u0442\u044c "
+            "\u043d\u0435\u0432\u043e\u0437\u043c\u043e\u0436\u043d\u0430");
   Restart();  // killed while failing
   Do("frames 2");
   EXPECT_EQ(State()["Saves"]["Gold"], 300) << "the previous save, whole";
+}
+
+// A browser tab whose game plays in another tab: it saves nothing, tells the player so in their
+// language over everything else, and its one button asks for the game.
+TEST_F(GameTest, WhileTheGamePlaysInAnotherTabThisOneSavesNothingAndSaysSo) {
+  int asked = 0;
+  Tabs::Backend() = [&] { ++asked; };
+  struct Forget {
+    ~Forget() { Tabs::Backend() = nullptr; }
+  } forget;
+  Do("wait 3");  // the first room is saved
+  const std::string saved = TextOf(dir_ / "prefs.json");
+  Tabs::SetElsewhere(true);
+  Do("debug gold 300\nwait 3\nlifecycle pause\nlifecycle quit");
+  EXPECT_EQ(TextOf(dir_ / "prefs.json"), saved) << "nothing written";
+  Restart();
+  Tabs::SetElsewhere(true);
+  Do("frames 2");
+  json s = State();
+  EXPECT_TRUE(s["hud"]["elsewhere"]);
+  EXPECT_FALSE(s["hud"]["saveNotice"]) << "nothing failed";
+  auto text = [] {
+    return content::FindPath("Game/TabNotice/Safe/Box/Text")->GetComponent<leaf::TextLabel>()->text;
+  };
+  EXPECT_EQ(text(), "Leafnook is open in another tab");
+  Do("locale ru\nframes 1");
+  EXPECT_EQ(
+      text(),
+      "Leafnook \u043e\u0442\u043a\u0440\u044b\u0442 \u0432 \u0434\u0440\u0443\u0433\u043e\u0439 "
+      "\u0432\u043a\u043b\u0430\u0434\u043a\u0435");
+  Do("press Plants/showButton");
+  EXPECT_FALSE(State()["windows"]["Plants"]) << "the room under it takes no touch";
+  Do("press TabNotice/PlayHere");
+  EXPECT_EQ(asked, 1);
 }
 
 TEST_F(GameTest, AnImpossibleRoomLoadsMendedAndIsWrittenBackMended) {

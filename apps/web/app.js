@@ -973,6 +973,69 @@ function paintingWorker() {
   };
 }
 
+// ---- One game per save: the tabs ----
+// Of the tabs that have the game open, one plays it and the others wait behind the core's notice
+// ("Leafnook is open in another tab"), saving nothing, so that two never save over each other.
+// The tab that plays holds the Web Lock NAME. "Play here" in a waiting tab asks the playing one,
+// on the broadcast channel of the same name, to let go: it saves (yieldGame, true once saved),
+// stops saving and shows the notice; the waiting tab is granted the lock and reloads, to load
+// what was just saved. `role` resolves to whether this tab plays. Without Web Locks or
+// BroadcastChannel every tab plays, as before.
+function Tabs(yieldGame) {
+  "use strict";
+  var NAME = "leafnook:game", TAKEOVER = "leafnook:play-here";
+  // How long a tab waits for the lock before it takes it as another tab's: a page being
+  // reloaded lets go of it a moment after the new one asks.
+  var WAIT_MS = 1000, TAKEOVER_WAIT_MS = 5000, ASK_EVERY_MS = 2000;
+  var locks = navigator.locks;
+  var channel = typeof BroadcastChannel === "function" ? new BroadcastChannel(NAME) : null;
+  var release = null;  // while this tab plays: lets go of the lock
+  var asking = null;   // while this tab asks to play: the timer that asks again
+
+  function held() {
+    return new Promise(function (letGo) { release = letGo; });
+  }
+
+  var taking = false;
+  try {
+    taking = sessionStorage.getItem(TAKEOVER) === "1";
+    sessionStorage.removeItem(TAKEOVER);
+  } catch (e) {}
+  var known = !locks || !channel ? Promise.resolve(true) : new Promise(function (answer) {
+    var stop = new AbortController();
+    var timer = setTimeout(function () { stop.abort(); }, taking ? TAKEOVER_WAIT_MS : WAIT_MS);
+    locks.request(NAME, {signal: stop.signal}, function () {
+      clearTimeout(timer);
+      answer(true);
+      return held();
+    }).catch(function () { answer(false); });  // not granted in time: another tab plays
+  });
+
+  if (channel) channel.onmessage = function (e) {
+    // Asked to let go: handed over only once saved, or the last moments' progress would be lost
+    // (the asking tab asks again).
+    if (e.data === "take" && release && yieldGame()) {
+      var letGo = release;
+      release = null;
+      letGo();
+    }
+  };
+
+  function playHere() {
+    if (!channel || asking) return;
+    channel.postMessage("take");
+    asking = setInterval(function () { channel.postMessage("take"); }, ASK_EVERY_MS);
+    locks.request(NAME, function () {
+      clearInterval(asking);
+      try { sessionStorage.setItem(TAKEOVER, "1"); } catch (e) {}
+      location.reload();
+      return held();  // until this page goes; the new one waits for it
+    });
+  }
+
+  return {known: known, playHere: playHere};
+}
+
 var Leafnook = (function () {
   // The numbers the core and the page trade. They are kept here, inside the page's scope, because
   // the Emscripten output shares the global one; the draw list's are the painter's.
@@ -995,6 +1058,20 @@ var Leafnook = (function () {
   var dpr = window.devicePixelRatio || 1;
   var size = screenPixels();  // the canvas's, as the painter was last told them
   var started = false;
+  // Whether this tab plays the game or waits for another (Tabs): known before the core starts,
+  // which waits for it; null until then.
+  var playingHere = null, startWaits = false;
+  var tabs = Tabs(function () {
+    if (!started) {  // nothing to save yet: it starts waiting
+      playingHere = false;
+      return true;
+    }
+    return Module._leaf_tab_yield() === 1;
+  });
+  tabs.known.then(function (playing) {
+    if (playingHere === null) playingHere = playing;
+    if (startWaits) start();
+  });
   var frames = 0;  // frames the painter has painted
   var audio = null;
   // What the page's frames cost, summed since the page started, for the web benchmark: the
@@ -1395,6 +1472,7 @@ var Leafnook = (function () {
   }
 
   function start() {
+    if (playingHere === null) return void (startWaits = true);
     started = true;
     resize();
     var lang = (navigator.languages && navigator.languages[0]) || navigator.language || "en";
@@ -1402,8 +1480,8 @@ var Leafnook = (function () {
     // Until the rest has come, a new player has done nothing that needs saving, and saving would
     // need it (a page being left may fetch nothing): the game waits to save on its own.
     if (rest === "later" || rest === "fetching") Module._leaf_rest_coming(1);
-    Module.ccall("leaf_start", null, ["number", "number", "string", "number"],
-                 [size[0], size[1], lang, sample]);
+    Module.ccall("leaf_start", null, ["number", "number", "string", "number", "number"],
+                 [size[0], size[1], lang, sample, playingHere ? 0 : 1]);
     display();
     if (lessMotion && lessMotion.addEventListener) lessMotion.addEventListener("change", display);
     var s = insets();
@@ -1515,6 +1593,8 @@ var Leafnook = (function () {
       return len ? decoder.decode(HEAPU8.subarray(ptr, ptr + len)).split("\0") : [];
     },
     print: function (line, isError) { (isError ? console.error : console.log)(line); },
+    // The notice's "Play here" (leaf::Tabs::PlayHere).
+    playHere: function () { tabs.playHere(); },
     adsOverlay: function (showing, placement, seconds) {
       var el = document.getElementById("ads");
       el.style.display = showing ? "flex" : "none";

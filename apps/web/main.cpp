@@ -22,6 +22,7 @@
 #include "platform/rest.hpp"
 #include "platform/screen.hpp"
 #include "platform/settings.hpp"
+#include "platform/tabs.hpp"
 #include "platform/text_layout.hpp"
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
@@ -55,6 +56,7 @@ EM_JS(void, leaf_js_sound, (const char* clip, float volume), {
 EM_JS(void, leaf_js_analytics, (const char* line, const char* endpoint), {
   Leafnook.analytics(UTF8ToString(line), UTF8ToString(endpoint));
 });
+EM_JS(void, leaf_js_play_here, (), { Leafnook.playHere(); });
 EM_JS(float, leaf_js_measure, (const char* text, const char* family, float size), {
   return Leafnook.measure(UTF8ToString(text), UTF8ToString(family), size);
 });
@@ -123,8 +125,10 @@ void Draw() {
 extern "C" {
 
 // Starts the game (or, with sample set on the test page, the engine's sample room) on a screen
-// of w x h device pixels in the language the browser prefers.
-EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sample) {
+// of w x h device pixels in the language the browser prefers; with elsewhere set, the game plays
+// in another tab and this one writes nothing from its first moment (leaf::Tabs).
+EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sample,
+                                     int elsewhere) {
   leaf::EmbedResources();
   // Labels are fitted with the fonts this browser really draws.
   leaf::TextMeasure::SetMeasurer([](std::string_view text, std::string_view family, float size) {
@@ -140,9 +144,16 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
   leaf::AnalyticsSdk::SetWriter([](const std::string& line) {
     leaf_js_analytics(line.c_str(), leaf::Settings::Get("analytics_endpoint").c_str());
   });
+  leaf::Tabs::Backend() = [] { leaf_js_play_here(); };
+  // Held read-only before the app reads it: even finishing a save another tab left is theirs.
+  auto store = [elsewhere] {
+    auto s = std::make_unique<leaf::web::WebStore>();
+    s->SetReadOnly(elsewhere != 0);
+    return s;
+  };
 #ifdef LEAFNOOK_DRIVER
   leaf::automation::DriverOptions options;
-  options.make_store = [] { return std::make_unique<leaf::web::WebStore>(); };
+  options.make_store = store;
   options.clock = Now();
   options.seed = static_cast<uint64_t>(leaf_js_entropy());
   options.screen_width = w;
@@ -167,6 +178,7 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
   };
   auto err = [](std::string_view s) { leaf_js_print(std::string(s).c_str(), 1); };
   driver = std::make_unique<Driver>(options, out, err);
+  if (elsewhere) leaf::Tabs::SetElsewhere(true);
   if (sample)
     leaf::automation::Driver::AddStateField("sample", [] {
       auto s = leaf::sample::Current();
@@ -184,12 +196,13 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
   auto clock = std::make_unique<leaf::ManualClock>(Now());
   page_clock = clock.get();
   options.clock = std::move(clock);
-  options.data = std::make_unique<leaf::web::WebStore>();
+  options.data = store();
   options.seed = static_cast<uint64_t>(leaf_js_entropy());
   options.screen_width = w;
   options.screen_height = h;
   options.locale = leaf::Localization::StartupLocale(language);
   app = std::make_unique<leaf::App>(std::move(options));
+  if (elsewhere) leaf::Tabs::SetElsewhere(true);
   app->AddFrameHook(leaf::FrameStage::Draw, Draw);
   // The engine's sample room is for the test page; players always get the game.
   (void)sample;
@@ -281,6 +294,16 @@ EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
       running->Quit();
       break;
   }
+}
+
+// Another tab asks to play: this one saves, then writes nothing more and shows the notice.
+// 1 once handed over; 0 when the save failed, and the game stays here (asked again, it tries
+// again), so that no progress is lost.
+EMSCRIPTEN_KEEPALIVE int leaf_tab_yield() {
+  if (!RunningApp() || leaf::Tabs::Elsewhere()) return 1;
+  if (!Velmo::Saves::Saves::Save()) return 0;
+  leaf::Tabs::SetElsewhere(true);
+  return 1;
 }
 
 // 1: the rest of the page's code is still coming (a new player's first moments), 0: it has come.

@@ -20,6 +20,7 @@
 #include "platform/resources.hpp"
 #include "platform/scene.hpp"
 #include "platform/screen.hpp"
+#include "platform/tabs.hpp"
 #include "state/saves.hpp"
 #include "tutorial/tutorial_hand.hpp"
 #include "windows/interface.hpp"
@@ -144,7 +145,8 @@ void AddGameCommands() {
     GemsHolder* g = GemsHolder::Instance();
     return ordered_json{{"gold", g && g->_goldLabel ? g->_goldLabel->text : ""},
                         {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""},
-                        {"saveNotice", Saves::SavingFails()}};
+                        {"saveNotice", Saves::SavingFails()},
+                        {"elsewhere", Tabs::Elsewhere()}};
   });
   Driver::AddStateField("rewards", Rewards);
   Driver::AddStateField("audio", [] {

@@ -175,8 +175,9 @@ GameObject* FindControl(std::string_view path, std::string* error) {
         path);
     return nullptr;
   }
-  // The testers' panel and the test ads screen live on the HUD, outside the registry.
-  for (const char* root_name : {"Debug", "Ads"})
+  // The testers' panel, the test ads screen and the other tab's notice live on the HUD, outside
+  // the registry.
+  for (const char* root_name : {"Debug", "Ads", "TabNotice"})
     if (path.substr(0, slash) == root_name && slash != std::string_view::npos) {
       GameObject* hud = Scene::HasCurrent() ? Scene::Current().FindRoot("Game") : nullptr;
       GameObject* root = hud ? hud->Find(root_name) : nullptr;

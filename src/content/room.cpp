@@ -462,6 +462,26 @@ void MarkWaysBack(GameObject& o) {
 
 }  // namespace
 
+namespace {
+
+// Over everything, the last child: the room under it takes no touch.
+void BuildTabNotice(GameObject& game) {
+  GameObject* root = ui::Fill(&game, "TabNotice");
+  ui::Panel(root, ui::kDim);
+  GameObject* box = ui::Rect(ui::SafeArea(root), "Box", ui::kCentre, {0, 0}, {900, 480});
+  ui::Panel(box, ui::kPaper, 48);
+  ui::Text(box, "Text", ui::Words{"Hud", "tab_elsewhere"}, ui::kTitleText, ui::kInk, ui::kTop,
+           {0, -150}, {800, 200});
+  leaf::Button* play = ui::MakeButton(box, "PlayHere", ui::Words{"Hud", "tab_play_here"},
+                                      ui::kBottom, {0, 130}, {560, 150}, ui::kGreen);
+  auto* notice = game.AddComponent<TabNotice>();
+  notice->_content = root;
+  play->onClick.Add(notice, &TabNotice::PlayHere);
+  root->SetActive(false);
+}
+
+}  // namespace
+
 void BuildHud() {
   GameObject* game = GameObject::Create("Game");
   game->SetActive(false);
@@ -505,10 +525,13 @@ void BuildHud() {
   }
   GameObject* notice = ui::Rect(safe, "SaveNotice", {0.5f, 1}, {0, -235}, {960, 80});
   ui::Panel(notice, {0.62f, 0.22f, 0.2f, 0.94f}, 40, false);
-  LocalizedText(notice, "Text", "Hud", "save_failed", 34, {1, 1, 1, 1}, ui::kCentre, {0, 0},
-                {920, 70}, leaf::TextLabel::Align::Center);
+  leaf::TextLabel* notice_text =
+      LocalizedText(notice, "Text", "Hud", "save_failed", 34, {1, 1, 1, 1}, ui::kCentre, {0, 0},
+                    {920, 70}, leaf::TextLabel::Align::Center);
   notice->SetActive(false);
-  safe->AddComponent<SaveNotice>()->_content = notice;
+  auto* save_notice = safe->AddComponent<SaveNotice>();
+  save_notice->_content = notice;
+  save_notice->_label = notice_text->GetComponent<LocalizedLabel>();
   // The three captions stand 260 apart: each fits in 224, so that long ones (Russian) shrink a
   // little and still read as three words.
   constexpr glm::vec2 kCaption{224, 60};
@@ -578,6 +601,7 @@ void BuildHud() {
   if (PromtHolder* banner = game->GetComponentInChildren<PromtHolder>(true))
     settings->_keepClearOf = banner->GetComponent<leaf::Image>();
   BuildDebugPanel(*game);
+  BuildTabNotice(*game);
   MarkWaysBack(*game);
   game->SetActive(true);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "localization/localized_text.hpp"
 #include "platform/app.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
@@ -12,6 +13,7 @@
 #include "platform/resources.hpp"
 #include "platform/rest.hpp"
 #include "platform/screen.hpp"
+#include "platform/tabs.hpp"
 #include "platform/time.hpp"
 #include "platform/tween.hpp"
 #include "services/analytics_hub.hpp"
@@ -503,6 +505,22 @@ void SaveNotice::OnUpdate() {
   leaf::GameObject* c = _content.Get();
   const bool failing = Velmo::Saves::Saves::SavingFails();
   if (c && c->activeSelf() != failing) c->SetActive(failing);
+  if (LocalizedLabel* label = _label.Get(); label && failing) {
+    const char* key = Velmo::Saves::Saves::StorageFull() ? "save_failed" : "save_refused";
+    if (label->key != key) label->SetKey("Hud", key);
+  }
+}
+
+// ---- TabNotice ----
+
+void TabNotice::OnUpdate() {
+  leaf::GameObject* c = _content.Get();
+  const bool elsewhere = leaf::Tabs::Elsewhere();
+  if (c && c->activeSelf() != elsewhere) c->SetActive(elsewhere);
+}
+
+void TabNotice::PlayHere() {
+  leaf::Tabs::PlayHere();
 }
 
 // ---- GemsHolder ----

@@ -10,6 +10,8 @@
 #include "platform/singleton.hpp"
 #include "platform/ui.hpp"
 
+class LocalizedLabel;
+
 class GoldReward;
 class LikeReward;
 class HeartTimer;
@@ -20,11 +22,24 @@ class Actions {
   static constexpr leaf::AppEvent<struct GemsRedraw> OnGemsRedraw{};
 };
 
-// A small notice under the counters while saving keeps failing (a full disk or browser storage);
-// it goes with the next save that succeeds, and never takes a touch.
+// A small notice under the counters while saving keeps failing; it says whether the storage is
+// full or cannot be written at all (a read-only disk, storage switched off), goes with the next
+// save that succeeds, and never takes a touch.
 class SaveNotice : public leaf::Component {
  public:
   leaf::Ref<leaf::GameObject> _content;
+  leaf::Ref<LocalizedLabel> _label;
+
+ protected:
+  void OnUpdate() override;
+};
+
+// Over everything while the game plays in another tab of the browser (leaf::Tabs): this tab's
+// room stays still under it and saves nothing, and its button takes the game over here.
+class TabNotice : public leaf::Component {
+ public:
+  leaf::Ref<leaf::GameObject> _content;
+  void PlayHere();
 
  protected:
   void OnUpdate() override;
