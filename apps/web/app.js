@@ -979,55 +979,46 @@ function paintingWorker() {
 // The tab that plays holds the Web Lock NAME. "Play here" in a waiting tab asks the playing one,
 // on the broadcast channel of the same name, to let go: it saves (yieldGame, true once saved),
 // stops saving and shows the notice; the waiting tab is granted the lock and reloads, to load
-// what was just saved. `role` resolves to whether this tab plays. Without Web Locks or
+// what was just saved. `known` resolves to whether this tab plays. Without Web Locks or
 // BroadcastChannel every tab plays, as before.
 function Tabs(yieldGame) {
   "use strict";
-  var NAME = "leafnook:game", TAKEOVER = "leafnook:play-here";
-  // How long a tab waits for the lock before it takes it as another tab's: a page being
-  // reloaded lets go of it a moment after the new one asks.
-  var WAIT_MS = 1000, TAKEOVER_WAIT_MS = 5000, ASK_EVERY_MS = 2000;
+  var NAME = "leafnook:game";
   var locks = navigator.locks;
-  var channel = typeof BroadcastChannel === "function" ? new BroadcastChannel(NAME) : null;
+  var channel = locks && self.BroadcastChannel && new BroadcastChannel(NAME);
   var release = null;  // while this tab plays: lets go of the lock
-  var asking = null;   // while this tab asks to play: the timer that asks again
-
+  var asking = 0;      // while this tab asks to play: the timer that asks again
   function held() {
     return new Promise(function (letGo) { release = letGo; });
   }
 
-  var taking = false;
-  try {
-    taking = sessionStorage.getItem(TAKEOVER) === "1";
-    sessionStorage.removeItem(TAKEOVER);
-  } catch (e) {}
-  var known = !locks || !channel ? Promise.resolve(true) : new Promise(function (answer) {
+  // A tab being reloaded lets go of the lock a moment after the new page asks: a second's wait
+  // tells it from another tab that plays.
+  var known = !channel ? Promise.resolve(true) : new Promise(function (answer) {
     var stop = new AbortController();
-    var timer = setTimeout(function () { stop.abort(); }, taking ? TAKEOVER_WAIT_MS : WAIT_MS);
+    setTimeout(function () { stop.abort(); }, 1000);
     locks.request(NAME, {signal: stop.signal}, function () {
-      clearTimeout(timer);
       answer(true);
       return held();
-    }).catch(function () { answer(false); });  // not granted in time: another tab plays
+    }).catch(function () { answer(false); });
   });
 
   if (channel) channel.onmessage = function (e) {
-    // Asked to let go: handed over only once saved, or the last moments' progress would be lost
-    // (the asking tab asks again).
+    // Handed over only once saved, or the last moments' progress would be lost (the asking tab
+    // asks again).
     if (e.data === "take" && release && yieldGame()) {
-      var letGo = release;
+      release();
       release = null;
-      letGo();
     }
   };
 
   function playHere() {
     if (!channel || asking) return;
-    channel.postMessage("take");
-    asking = setInterval(function () { channel.postMessage("take"); }, ASK_EVERY_MS);
+    var ask = function () { channel.postMessage("take"); };
+    ask();
+    asking = setInterval(ask, 2000);
     locks.request(NAME, function () {
       clearInterval(asking);
-      try { sessionStorage.setItem(TAKEOVER, "1"); } catch (e) {}
       location.reload();
       return held();  // until this page goes; the new one waits for it
     });

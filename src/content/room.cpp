@@ -465,19 +465,17 @@ void MarkWaysBack(GameObject& o) {
 namespace {
 
 // Over everything, the last child: the room under it takes no touch.
-void BuildTabNotice(GameObject& game) {
-  GameObject* root = ui::Fill(&game, "TabNotice");
+GameObject* BuildTabNotice(TabNotice& notice) {
+  GameObject* root = ui::Fill(&notice.gameObject(), "TabNotice");
   ui::Panel(root, ui::kDim);
   GameObject* box = ui::Rect(ui::SafeArea(root), "Box", ui::kCentre, {0, 0}, {900, 480});
   ui::Panel(box, ui::kPaper, 48);
   ui::Text(box, "Text", ui::Words{"Hud", "tab_elsewhere"}, ui::kTitleText, ui::kInk, ui::kTop,
            {0, -150}, {800, 200});
-  leaf::Button* play = ui::MakeButton(box, "PlayHere", ui::Words{"Hud", "tab_play_here"},
-                                      ui::kBottom, {0, 130}, {560, 150}, ui::kGreen);
-  auto* notice = game.AddComponent<TabNotice>();
-  notice->_content = root;
-  play->onClick.Add(notice, &TabNotice::PlayHere);
-  root->SetActive(false);
+  ui::MakeButton(box, "PlayHere", ui::Words{"Hud", "tab_play_here"}, ui::kBottom, {0, 130},
+                 {560, 150}, ui::kGreen)
+      ->onClick.Add(&notice, &TabNotice::PlayHere);
+  return root;
 }
 
 }  // namespace
@@ -601,7 +599,7 @@ void BuildHud() {
   if (PromtHolder* banner = game->GetComponentInChildren<PromtHolder>(true))
     settings->_keepClearOf = banner->GetComponent<leaf::Image>();
   BuildDebugPanel(*game);
-  BuildTabNotice(*game);
+  game->AddComponent<TabNotice>()->build = BuildTabNotice;
   MarkWaysBack(*game);
   game->SetActive(true);
 }

@@ -514,8 +514,9 @@ void SaveNotice::OnUpdate() {
 // ---- TabNotice ----
 
 void TabNotice::OnUpdate() {
-  leaf::GameObject* c = _content.Get();
   const bool elsewhere = leaf::Tabs::Elsewhere();
+  if (elsewhere && !_content && build) _content = build(*this);
+  leaf::GameObject* c = _content.Get();
   if (c && c->activeSelf() != elsewhere) c->SetActive(elsewhere);
 }
 

@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/app_event.hpp"
+#include "platform/function.hpp"
 #include "platform/routine.hpp"
 #include "platform/singleton.hpp"
 #include "platform/ui.hpp"
@@ -35,10 +36,12 @@ class SaveNotice : public leaf::Component {
 };
 
 // Over everything while the game plays in another tab of the browser (leaf::Tabs): this tab's
-// room stays still under it and saves nothing, and its button takes the game over here.
+// room stays still under it and saves nothing, and its button takes the game over here. Built
+// the first time it shows (`build`), so that a tab that plays never makes it.
 class TabNotice : public leaf::Component {
  public:
   leaf::Ref<leaf::GameObject> _content;
+  leaf::Function<leaf::GameObject*(TabNotice&)> build;
   void PlayHere();
 
  protected:

@@ -4,18 +4,13 @@
 #include "platform/storage.hpp"
 
 namespace leaf {
-namespace {
-struct TabsState {
-  bool elsewhere = false;
-};
-}  // namespace
 
+// The store held read-only is the whole of it: one flag, which cannot disagree with itself.
 bool Tabs::Elsewhere() {
-  return Context<TabsState>().elsewhere;
+  return App::Current().data().read_only();
 }
 
 void Tabs::SetElsewhere(bool elsewhere) {
-  Context<TabsState>().elsewhere = elsewhere;
   App::Current().data().SetReadOnly(elsewhere);
 }
 

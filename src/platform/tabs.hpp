@@ -9,7 +9,7 @@ namespace leaf {
 // there instead.
 class Tabs {
  public:
-  // The game plays in another tab.
+  // The game plays in another tab: this tab's store is held read-only.
   static bool Elsewhere();
   // Holds the app's store read-only while the game plays elsewhere. A tab handing the game over
   // saves first.

@@ -81,8 +81,8 @@ async function session(glue, instrumented, {locale, width, height, ratio}) {
   vm.runInThisContext(glue, {filename: "leafnook.js"});
   await started;
   Module._leaf_rest_coming(1);  // as app.js does while the rest is coming
-  Module.ccall("leaf_start", null, ["number", "number", "string", "number"],
-               [width, height, locale, 0]);
+  Module.ccall("leaf_start", null, ["number", "number", "string", "number", "number"],
+               [width, height, locale, 0, 0]);
   Module._leaf_display(ratio, 0);
   Module._leaf_resize(width, height, 0, 0, 0, 0);
   for (let i = 0; i < kSeconds * kFps; i++) {
