@@ -224,8 +224,10 @@ constexpr const char* kPrefsFile = "Preferences";
 // purchases. With no good pair, each file stands as well as it can: a damaged one that reads
 // keeps every value but the bad ones, which take their defaults; one that does not read gives
 // way to its own backup, or to an empty document.
-std::shared_ptr<Saves::DataPreset> LoadDocument(State& s, leaf::DataStore& store,
-                                                leaf::PreferenceStore& prefs) {
+// Out of line, as a new player's start never reads a save: what that start runs is what the
+// page fetches before its first frame (apps/web/tools/split.mjs).
+[[gnu::noinline]] std::shared_ptr<Saves::DataPreset> LoadDocument(State& s, leaf::DataStore& store,
+                                                                  leaf::PreferenceStore& prefs) {
   using leaf::PreferenceStore;
   DocumentFile main = ReadDocument(store, Saves::kFile);
   const bool prefs_from_backup = prefs.source() == PreferenceStore::Source::Backup;
@@ -290,7 +292,7 @@ std::shared_ptr<Saves::DataPreset> LoadDocument(State& s, leaf::DataStore& store
 
 // The preferences as the game reads them: a bad value is dropped, so that it reads as its
 // default, and told; the rest stays.
-void MendPreferences(State& s, leaf::PreferenceStore& prefs) {
+[[gnu::noinline]] void MendPreferences(State& s, leaf::PreferenceStore& prefs) {
   const leaf::ValueFaults faults = PrefsFaults(prefs.values(), prefs.faults());
   if (faults.empty()) return;
   LogFaults(kPrefsFile,

@@ -106,7 +106,9 @@ void Level::TrimToRoom(Saves::DataPreset& doc) const {
   if (trimmed) Saves::HoldBackups();
 }
 
-void Level::Restore() {
+// Out of line: a new player's start never restores, and what that start runs is what the page
+// fetches before its first frame (apps/web/tools/split.mjs).
+[[gnu::noinline]] void Level::Restore() {
   Saves::DataPreset& doc = *Saves::Data();
   TrimToRoom(doc);
   // A document shorter than the room (the layout grew since the save) restores what it has; the
