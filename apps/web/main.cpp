@@ -18,6 +18,7 @@
 #include "platform/input.hpp"
 #include "platform/localization.hpp"
 #include "platform/log.hpp"
+#include "platform/prefs.hpp"
 #include "platform/render.hpp"
 #include "platform/rest.hpp"
 #include "platform/screen.hpp"
@@ -105,6 +106,13 @@ void Paint(const leaf::DrawList& list) {
                static_cast<int>(strings.size()));
 }
 
+// The test page may run the engine's sample room instead of the game.
+#ifdef LEAFNOOK_DRIVER
+bool sample_scene = false;
+#else
+constexpr bool sample_scene = false;
+#endif
+
 #ifdef LEAFNOOK_DRIVER
 // The test page makes each frame it skips anyway, to catch what the renderer's record misses;
 // the web benchmark turns that off to measure what players run.
@@ -129,6 +137,9 @@ extern "C" {
 // in another tab and this one writes nothing from its first moment (leaf::Tabs).
 EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sample,
                                      int elsewhere) {
+#ifdef LEAFNOOK_DRIVER
+  sample_scene = sample != 0;
+#endif
   leaf::EmbedResources();
   // Labels are fitted with the fonts this browser really draws.
   leaf::TextMeasure::SetMeasurer([](std::string_view text, std::string_view family, float size) {
@@ -301,7 +312,8 @@ EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
 // again), so that no progress is lost.
 EMSCRIPTEN_KEEPALIVE int leaf_tab_yield() {
   if (!RunningApp() || leaf::Tabs::Elsewhere()) return 1;
-  if (!Velmo::Saves::Saves::Save()) return 0;
+  // The test page's sample room keeps only preferences, and has no save of its own to make.
+  if (!(sample_scene ? leaf::Prefs::Save() : Velmo::Saves::Saves::Save())) return 0;
   leaf::Tabs::SetElsewhere(true);
   return 1;
 }
