@@ -459,13 +459,15 @@ TEST(FolderLockTest, OneHolderAtATime) {
   EXPECT_EQ(second.Take(dir.path() / "data"), FolderLock::Result::InUse);
   first.Release();
   EXPECT_EQ(second.Take(dir.path() / "data"), FolderLock::Result::Taken);
-  fs::create_symlink(dir.path() / "elsewhere", dir.path() / "linked");
-  fs::create_directories(dir.path() / "linked-data");
-  fs::create_symlink(dir.path() / "elsewhere", dir.path() / "linked-data" / FolderLock::kFile);
-  std::string why;
-  EXPECT_EQ(FolderLock().Take(dir.path() / "linked-data", &why), FolderLock::Result::Unlockable);
-  EXPECT_NE(why.find(FolderLock::kFile), std::string::npos) << why;
-  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere")) << "never made through a link";
+  // A link in the lock file's place is set aside, and the lock is never made through it.
+  fs::create_directories(dir.path() / "linked");
+  fs::create_symlink(dir.path() / "elsewhere", dir.path() / "linked" / FolderLock::kFile);
+  LogCapture log;
+  FolderLock linked;
+  EXPECT_EQ(linked.Take(dir.path() / "linked"), FolderLock::Result::Taken);
+  EXPECT_FALSE(fs::exists(dir.path() / "elsewhere"));
+  EXPECT_TRUE(fs::is_regular_file(dir.path() / "linked" / FolderLock::kFile));
+  EXPECT_TRUE(log.Contains("was not a file; set aside as 'leafnook.lock.unreadable-"));
 }
 
 }  // namespace

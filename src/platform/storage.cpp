@@ -485,6 +485,15 @@ FolderLock::Result FolderLock::Take(const std::filesystem::path& folder, std::st
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   const std::filesystem::path path = folder / kFile;
+  // A link, folder or pipe in the lock file's place would leave the folder unguarded: it is set
+  // aside, never deleted, as any such thing in a save file's place is.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    const std::filesystem::path aside = folder / (std::string(kFile) + AsideSuffix());
+    if (::rename(path.c_str(), aside.c_str()) == 0)
+      Log::Error("'{}' in {} was not a file; set aside as '{}'", kFile, folder.string(),
+                 aside.filename().string());
+  }
   // Never through a link: the lock file is ours, and flock works on a file opened read-only, as
   // the only way in on a folder that cannot be written.
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);

@@ -169,8 +169,9 @@ class FolderLock {
   enum class Result {
     Taken,
     InUse,  // another process holds the folder
-    // The lock file can be neither made nor opened (a read-only folder, a link in its place):
-    // `why` says so. A folder nobody can write is safe to share, so callers may go on without.
+    // The lock file can be neither made nor opened (a read-only folder) or locked (a file system
+    // without locks): `why` says so. A folder nobody can write is safe to share, so callers may
+    // go on without. (A link or folder in the lock file's place is set aside first.)
     Unlockable,
   };
 
