@@ -232,6 +232,7 @@ TEST_F(SavesTest, EveryKeyTheGameReadsIsCheckedAsItLoads) {
   auto prefs = nlohmann::json::parse(*app().data().Read("prefs.json"));
   prefs["Upgrades_a"] = "soon";
   prefs["Upgrades_b"] = "1800000000";
+  prefs["Upgrades_c"] = "-100";  // a timer started on a clock set before 1970
   prefs["LastChestReward"] = -9;
   prefs["PotOpened_Pot_0"] = "yes";
   prefs["TutorialStep"] = -3;
@@ -243,6 +244,7 @@ TEST_F(SavesTest, EveryKeyTheGameReadsIsCheckedAsItLoads) {
   const leaf::PreferenceStore& store = app().prefs();
   EXPECT_FALSE(store.HasKey("Upgrades_a"));
   EXPECT_EQ(store.GetString("Upgrades_b"), "1800000000");
+  EXPECT_EQ(store.GetString("Upgrades_c"), "-100");
   EXPECT_FALSE(store.HasKey("LastChestReward"));
   EXPECT_FALSE(store.HasKey("PotOpened_Pot_0"));
   EXPECT_EQ(store.GetString("Other"), "anything");

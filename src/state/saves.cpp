@@ -130,7 +130,8 @@ struct PrefRule {
 constexpr PrefRule kOtherKeys[] = {
     {"LastChestReward", false, false, -1, INT32_MAX, -1},
     {"PotOpened_", true, false, INT32_MIN, INT32_MAX, 0},
-    {"Upgrades_", true, true, 0, INT64_MAX, 0},  // Unix seconds
+    // Unix seconds, before 1970 too: a clock set back (a script's) starts timers there.
+    {"Upgrades_", true, true, INT64_MIN, INT64_MAX, 0},
 };
 
 // The rule of a key, the scalars' made from their own table.
