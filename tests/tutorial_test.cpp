@@ -2,6 +2,7 @@
 // the player's own actions only, its resumes after a restart, and the edge cases that matter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "game_fixture.hpp"
@@ -67,6 +68,27 @@ class TutorialTest : public GameTest {
     }
     ASSERT_TRUE(done()) << "not reached in " << seconds << " s";
   }
+  // The banner asks for what the player is to do now, and nothing else asks beside it: a window's
+  // prompt over the room shows in the banner, its own box put away.
+  void ExpectSays(const std::string& key, const char* table = "Tutorial") {
+    Do("frames 1");  // the banner's table comes with the next frame
+    const json s = State();
+    EXPECT_EQ(s["tutorial"]["prompt"], key);
+    EXPECT_EQ(s["tutorial"]["text"], Texts::Text(table, key));
+    out_.clear();
+    Do("draw");
+    const json texts = json::parse(out_)["texts"];
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), Texts::Text(table, key)), 1)
+        << key << " is shown once";
+    EXPECT_TRUE(s["cats"].empty()) << "no cat during the guide";
+  }
+  // Waits without collecting anything until `done` holds.
+  template <class F>
+  void WaitUntil(F done, double seconds) {
+    for (double t = 0; t < seconds && !done(); t += 0.5)
+      Do("wait 0.5");
+    ASSERT_TRUE(done()) << "not reached in " << seconds << " s";
+  }
   bool CantOpen(const char* window) {
     const json s = State();
     return s[window]["CantOpen"].get<bool>();
@@ -78,16 +100,17 @@ class TutorialTest : public GameTest {
 
 TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) {
   const double start = Time::timeAsDouble();
-  Do("frames 3");
+  Do("debug cats 5\nframes 3");
   json t = T();
   EXPECT_EQ(t["stage"], 0);
-  EXPECT_EQ(t["prompt"], "tutorial_0");
+  ExpectSays("tutorial_0");
   EXPECT_EQ(started_, 1);
   EXPECT_FALSE(State()["Building"]["showButton"]["active"]) << "only the shop to begin with";
 
   // Stage 0: the first plant.
   Do("press Plants/showButton\nwait 0.2");
   EXPECT_EQ(Target(), "Plants/items/0/buyButton");
+  ExpectSays("tutorial_buy_plant");
   Do("press Plants/Hide");
   EXPECT_TRUE(State()["windows"]["Plants"]) << "the shop stays open in the first stage";
   for (const Button* b :
@@ -98,11 +121,12 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   }
   Do("press Plants/items/0/buyButton");
   EXPECT_EQ(Target(), "Level/Racks/0/Zones/0");
+  ExpectSays("place_hint", "Windows");
   Do("tap-world Level/Racks/0/Zones/0\nframes 2");
   EXPECT_EQ(steps_, std::vector<int32_t>{0});
   t = T();
   EXPECT_EQ(t["stage"], 1);
-  EXPECT_EQ(t["prompt"], "tutorial_1");
+  ExpectSays("tutorial_1");
   EXPECT_FALSE(State()["windows"]["Plants"]);
 
   // Stage 1: a shelf.
@@ -110,8 +134,10 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   EXPECT_TRUE(CantOpen("Plants"));
   Do("press Building/showButton\nwait 0.1");
   EXPECT_EQ(Target(), "Building/items/0/buyButton");
+  ExpectSays("tutorial_buy_shelf");
   Do("press Building/items/0/buyButton");
   EXPECT_EQ(Target(), "Level/Racks/0/Shelves/1");
+  ExpectSays("building_hint", "Building");
   Do("tap-world Level/Racks/0/Shelves/1\nframes 2");
   EXPECT_EQ(steps_, (std::vector<int32_t>{0, 1}));
   EXPECT_FALSE(State()["windows"]["Building"]);
@@ -120,13 +146,16 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   // Stage 2: the first upgrade.
   Do("wait 0.2");
   EXPECT_EQ(Target(), "Level/Racks/0/Zones/0/Plant");
+  ExpectSays("tutorial_2");
   EXPECT_TRUE(CantOpen("Plants"));
   EXPECT_TRUE(CantOpen("Building"));
   Do("tap-world Level/Racks/0/Zones/0/Plant");
   EXPECT_EQ(Target(), "upgradePlantHandPoint");
+  ExpectSays("tutorial_upgrade");
   EXPECT_TRUE(State()["PlantView"]["CantInteractWithPlant"]);
   Do("press PlantView/upgradeButton\nframes 2");
   EXPECT_EQ(steps_, (std::vector<int32_t>{0, 1, 2})) << "raised when the upgrade starts";
+  ExpectSays("tutorial_close");
   Do("wait 2.1");
   EXPECT_EQ(Target(), "backPosition");
   Do("press PlantView/Back\nframes 2");
@@ -134,18 +163,36 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
 
   // Stage 3: gold, a second plant from 30 gold, likes, a second shelf.
   Do("wait 1.1");
-  EXPECT_EQ(T()["prompt"], "tutorial_3");
+  ExpectSays("tutorial_3");
   EXPECT_EQ(T()["bar"]["max"], 40);
+  // Gold is collected bubble by bubble, the hand on the next coin each time.
+  PlayUntil([&] { return T()["flags"]["isGoldTutorialComplete"].get<bool>(); }, 60);
+  if (State()["Saves"]["Gold"].get<int>() < 30) {
+    WaitUntil([&] { return Target() == "Game/rewards/gold"; }, 20);
+    ExpectSays("tutorial_3");
+  }
   PlayUntil([&] { return Target() == "plantsHandPoint" || T()["flags"]["isSecondPlantComplete"]; },
             60);
+  ExpectSays("tutorial_second_plant");
   EXPECT_TRUE(T()["flags"]["isGoldTutorialComplete"]);
   EXPECT_GE(State()["Saves"]["Gold"], 30);
   Do("press Plants/showButton\nwait 0.2");
   EXPECT_EQ(Target(), "Plants/items/1/buyButton");
-  Do("press Plants/items/1/buyButton\ntap-world Level/Racks/0/Zones/2");
+  ExpectSays("tutorial_buy_plant");
+  Do("press Plants/items/1/buyButton");
+  ExpectSays("place_hint", "Windows");
+  Do("tap-world Level/Racks/0/Zones/2");
   EXPECT_EQ(State()["plants"].size(), 2u) << "the second plant has its place";
+  // Likes: the hand on a heart, then on the next one until the shelf's price is in.
+  WaitUntil([&] { return Target() == "Game/rewards/likes"; }, 60);
+  ExpectSays("tutorial_collect_likes");
+  PlayUntil([&] { return T()["flags"]["isLikeTutorialComplete"].get<bool>(); }, 60);
+  if (State()["Saves"]["Likes"].get<int>() < 40) {
+    WaitUntil([&] { return Target() == "Game/rewards/likes"; }, 20);
+    ExpectSays("tutorial_likes_shelf");
+  }
   PlayUntil([&] { return Target() == "buildingHandPoint"; }, 180);
-  EXPECT_EQ(T()["prompt"], "tutorial_4");
+  ExpectSays("tutorial_4");
   Do("press Building/showButton\nwait 0.1\npress Building/items/0/buyButton");
   EXPECT_EQ(Target(), "Level/Racks/0/Shelves/2");
   Do("tap-world Level/Racks/0/Shelves/2\nframes 2");
@@ -154,12 +201,14 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
 
   // Stage 4: likes for the second rack.
   Do("frames 2");
-  EXPECT_EQ(T()["prompt"], "tutorial_5");
+  ExpectSays("tutorial_5");
   EXPECT_EQ(T()["bar"]["max"], 150);
+  WaitUntil([&] { return Target() == "Game/rewards/likes"; }, 20);
   PlayUntil([&] { return Target() == "buildingHandPoint"; }, 400);
-  EXPECT_EQ(T()["prompt"], "tutorial_6");
+  ExpectSays("tutorial_6");
   Do("press Building/showButton\nwait 0.1");
   EXPECT_EQ(Target(), "Building/items/1/buyButton");
+  ExpectSays("tutorial_buy_rack");
   Do("press Building/items/1/buyButton\ntap-world Level/Racks/1\nframes 2");
   EXPECT_EQ(steps_, (std::vector<int32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(T()["stage"], 5);
@@ -176,6 +225,14 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   EXPECT_EQ(t["stage"], -1);
   EXPECT_FALSE(t["running"]);
   EXPECT_EQ(t["prompt"], "tutorial_8") << "the last prompt stays";
+  EXPECT_EQ(t["text"], Texts::Text("Tutorial", "tutorial_8"));
+  EXPECT_TRUE(State()["cats"].empty());
+  Do("wait 5.5");
+  EXPECT_FALSE(T()["text"].is_null()) << "for a while";
+  Do("wait 1.1");
+  EXPECT_TRUE(T()["text"].is_null()) << "then it fades away";
+  Do("wait 5");
+  EXPECT_FALSE(State()["cats"].empty()) << "the cats come once the guide is over";
   EXPECT_EQ(steps_, (std::vector<int32_t>{0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(completed_, 1);
   EXPECT_TRUE(State()["camera"]["CanMove"]);

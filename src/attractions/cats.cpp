@@ -11,6 +11,7 @@
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
 #include "services/ads_manager.hpp"
+#include "state/saves.hpp"
 
 namespace {
 
@@ -42,6 +43,12 @@ leaf::GameObject* CatSpawner::CatsRoot() {
 }
 
 void CatSpawner::OnUpdate() {
+  // The guide has the room to itself: a cat's gift would cover what it points at, and its first
+  // interval starts when the guide ends.
+  if (Velmo::Saves::Saves::TutorialStep() >= 0) {
+    timer = 0.0f;
+    return;
+  }
   timer += leaf::Time::deltaTime();
   if (timer >= spawnInterval) {
     SpawnCat();

@@ -2,6 +2,7 @@
 
 #include "platform/app.hpp"
 #include "platform/log.hpp"
+#include "platform/time.hpp"
 
 using leaf::Log;
 
@@ -156,14 +157,49 @@ void PromtHolder::OnDisable() {
 }
 
 void PromtHolder::Redraw(const std::string& localizedKey) {
+  Redraw(stringTableCollectionName, localizedKey);
+}
+
+void PromtHolder::Redraw(const std::string& table, const std::string& localizedKey) {
   if (!_multilpleStringSwitcher) return;
+  StopFade();
+  _multilpleStringSwitcher->_stringTableCollectionName = table;
   _multilpleStringSwitcher->_localizedKey = localizedKey;
   _multilpleStringSwitcher->OnSelectedLocaleChanged(leaf::Localization::SelectedLocale());
 }
 
 void PromtHolder::Hide(bool isHidePromt) {
+  StopFade();
   if (gameObject().childCount() > 0) gameObject().child(0)->SetActive(!isHidePromt);
   if (leaf::Image* i = imageComponent.Get()) i->SetEnabled(!isHidePromt);
+}
+
+bool PromtHolder::Showing() const {
+  return gameObject().childCount() > 0 && gameObject().child(0)->activeSelf();
+}
+
+void PromtHolder::FadeAfter(float seconds) {
+  StopFade();
+  if (isActiveAndEnabled()) fade_ = StartRoutine(Fade(seconds));
+}
+
+void PromtHolder::StopFade() {
+  if (fade_) StopRoutine(fade_);
+  fade_ = {};
+  if (auto* g = GetComponent<leaf::CanvasGroup>()) g->alpha = 1.0f;
+}
+
+leaf::Routine PromtHolder::Fade(float seconds) {
+  co_await leaf::Wait(seconds);
+  auto* group = GetComponent<leaf::CanvasGroup>();
+  if (!group) group = gameObject().AddComponent<leaf::CanvasGroup>();
+  constexpr float kFadeTime = 0.5f;
+  for (float t = 0.0f; t < kFadeTime; t += leaf::Time::deltaTime()) {
+    group->alpha = 1.0f - t / kFadeTime;
+    co_await leaf::NextFrame();
+  }
+  fade_ = {};
+  Hide(true);
 }
 
 leaf::RoutineHandle PromtHolder::Run(leaf::Routine routine) {

@@ -125,7 +125,12 @@ class PromtHolder : public leaf::Singleton<PromtHolder> {
   std::unique_ptr<MultilpleStringSwitcher> _multilpleStringSwitcher;
 
   void Redraw(const std::string& localizedKey);
+  // An entry of another table, as a window's own prompt that the banner speaks for.
+  void Redraw(const std::string& table, const std::string& localizedKey);
   void Hide(bool isHidePromt);
+  bool Showing() const;
+  // Shown for `seconds` more, then faded out and hidden; a new text or showing again keeps it.
+  void FadeAfter(float seconds);
   leaf::RoutineHandle Run(leaf::Routine routine);
   void Stop(leaf::RoutineHandle routine);
 
@@ -133,4 +138,9 @@ class PromtHolder : public leaf::Singleton<PromtHolder> {
   void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  leaf::Routine Fade(float seconds);
+  void StopFade();
+  leaf::RoutineHandle fade_;
 };

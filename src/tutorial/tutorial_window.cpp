@@ -90,6 +90,35 @@ glm::vec2 BesideControl(const leaf::GameObject* control, bool left) {
   return {left ? b.x + b.width * 0.08f : b.x + b.width * 0.92f, b.y + b.height * 0.5f};
 }
 
+// The prompt a window stands over the room while it waits for a tap (placing, building, moving):
+// the "Hint" over its way back, when that is up.
+leaf::GameObject* WindowHint() {
+  const auto* w = Windows();
+  if (!w) return nullptr;
+  leaf::GameObject* controls[] = {w->Plants ? w->Plants->_cancelPlantButton.Get() : nullptr,
+                                  w->Building ? w->Building->_cancelButton.Get() : nullptr,
+                                  w->PlantView ? w->PlantView->_cancelMoveButton.Get() : nullptr};
+  for (leaf::GameObject* c : controls) {
+    if (!c || !c->activeInHierarchy()) continue;
+    for (size_t i = 0; i < c->childCount(); ++i)
+      if (c->child(i)->name() == "Hint") return c->child(i);
+  }
+  return nullptr;
+}
+// The first bubble of that kind not yet tapped.
+leaf::GameObject* NextBubble(bool gold) {
+  GameWindow* hud = Interface::Hud();
+  leaf::GameObject* root = hud ? hud->_rewardRoot.Get() : nullptr;
+  for (size_t i = 0; root && i < root->childCount(); ++i) {
+    leaf::GameObject* o = root->child(i);
+    if (o->destroying()) continue;
+    const RewardBubble* b = gold ? static_cast<const RewardBubble*>(o->GetComponent<GoldReward>())
+                                 : static_cast<const RewardBubble*>(o->GetComponent<LikeReward>());
+    if (b && !b->_collected) return o;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 // ---- lifecycle ----
@@ -114,6 +143,7 @@ void TutorialWindow::Show() {
 void TutorialWindow::Restart() {
   StopAllRoutines();
   running_ = false;
+  RestoreWindowHint();
   DestroyHand();
   DestroyBar();
   if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(false);
@@ -142,11 +172,43 @@ void TutorialWindow::OnLikeCollected(int32_t gold) {
 
 void TutorialWindow::Prompt(int k, bool show) {
   if (k < 0 || k >= static_cast<int>(localizedKeys.size())) return;
-  prompt_key_ = localizedKeys[static_cast<size_t>(k)];
-  if (PromtHolder* p = PromtHolder::Instance()) {
-    p->Redraw(prompt_key_);
-    if (show) p->Hide(false);
+  Say(localizedKeys[static_cast<size_t>(k)]);
+  if (PromtHolder* p = PromtHolder::Instance(); p && show) p->Hide(false);
+}
+
+void TutorialWindow::Say(const std::string& key) {
+  action_key_ = key;
+  SpeakForNow();
+}
+
+void TutorialWindow::OnLateUpdate() {
+  if (running_) SpeakForNow();
+}
+
+// One instruction at a time: while a window's prompt stands over the room, the banner says that
+// and the window's own box steps aside; otherwise the banner says the guide's step.
+void TutorialWindow::SpeakForNow() {
+  PromtHolder* banner = PromtHolder::Instance();
+  leaf::GameObject* hint = banner && banner->Showing() ? WindowHint() : nullptr;
+  const LocalizedLabel* own = hint ? hint->GetComponentInChildren<LocalizedLabel>(true) : nullptr;
+  if (own && own->key.empty()) hint = nullptr, own = nullptr;
+  if (hint != window_hint_.Get()) {
+    RestoreWindowHint();
+    if (hint) hint->SetActive(false);
+    window_hint_ = hint;
   }
+  const std::string table =
+      own ? own->table : (banner ? banner->stringTableCollectionName : std::string());
+  const std::string key = own ? own->key : action_key_;
+  if (key.empty() || (key == prompt_key_ && table == prompt_table_)) return;
+  prompt_key_ = key;
+  prompt_table_ = table;
+  if (banner) banner->Redraw(table, key);
+}
+
+void TutorialWindow::RestoreWindowHint() {
+  if (leaf::GameObject* h = window_hint_.Get()) h->SetActive(true);
+  window_hint_ = nullptr;
 }
 
 void TutorialWindow::Camera(int k) {
@@ -218,7 +280,26 @@ void TutorialWindow::HandAtBuildButton() {
 void TutorialWindow::DestroyHand() {
   if (leaf::GameObject* h = hand_.Get()) leaf::GameObject::Destroy(h);
   hand_ = nullptr;
+  hand_bubble_ = nullptr;
   hand_target_.clear();
+}
+
+void TutorialWindow::PointAtNextBubble(bool gold) {
+  leaf::GameObject* next = NextBubble(gold);
+  if (next && hand_ && next == hand_bubble_.Get()) return;
+  if (!next) {
+    if (hand_bubble_ || (hand_ && hand_target_.rfind("Game/rewards/", 0) == 0)) DestroyHand();
+    return;
+  }
+  leaf::GameObject* o = SpawnHand(next, gold ? "Game/rewards/gold" : "Game/rewards/likes");
+  if (TutorialHand* h = o ? o->GetComponent<TutorialHand>() : nullptr) {
+    h->onControl = [](const leaf::RectTransform& bubble, bool& flipped) {
+      flipped = false;
+      return bubble.ScreenCenter();
+    };
+    h->Place();
+  }
+  hand_bubble_ = next;
 }
 
 StatusBar* TutorialWindow::statusBar() const {
@@ -320,6 +401,7 @@ leaf::Routine TutorialWindow::Script() {
   Saves::TutorialStep() = -1;
   Analytics::OnTutorialComplete.Raise();
   running_ = false;
+  RestoreWindowHint();
   WindowCore::Hide();
 }
 
@@ -334,6 +416,7 @@ leaf::Routine TutorialWindow::Stage0() {
   if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(true);
   co_await leaf::Until([] { return IsOpen(Shop()); });
   if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(false);
+  Say("tutorial_buy_plant");
   co_await leaf::Wait(0.1);
   if (PlantsWindow* s = Shop())
     SpawnHand(ItemButton(s->_itemsRoot.Get(), 0), "Plants/items/0/buyButton");
@@ -373,6 +456,7 @@ leaf::Routine TutorialWindow::Stage1() {
   HandAtBuildButton();
   co_await leaf::Until([] { return IsOpen(Builder()); });
   DestroyHand();
+  Say("tutorial_buy_shelf");
   co_await leaf::Wait(0.05);
   if (BuildingWindow* b = Builder())
     SpawnHand(ItemButton(b->_itemsRoot.Get(), 0), "Building/items/0/buyButton");
@@ -411,6 +495,7 @@ leaf::Routine TutorialWindow::Stage2() {
     SpawnHand(z->transform().position() + glm::vec3(0.1f, 0.2f, 0), "Level/Racks/0/Zones/0/Plant");
   co_await leaf::Until([] { return IsOpen(View()); });
   DestroyHand();
+  Say("tutorial_upgrade");
   if (PlantViewWindow* v = View())
     SpawnHand(
         _upgradePlantHandPoint ? _upgradePlantHandPoint.Get() : &v->_upgradeButton->gameObject(),
@@ -421,6 +506,7 @@ leaf::Routine TutorialWindow::Stage2() {
     return !p || p->Level >= 2 || p->IsActiveUpgradeTimer();
   });
   DestroyHand();
+  Say("tutorial_close");
   RedrawPlantsBars(true);
   StepEvent();
   if (PlantViewWindow* v = View()) v->CantClose = false;
@@ -475,8 +561,15 @@ leaf::Routine TutorialWindow::Stage3() {
         TouchesActive(false);
       }
     }
+    // Short of the second plant's price the player goes on collecting, the hand on the next coin.
+    if (flags_.isGoldTutorialComplete && Saves::Gold() < 30 && !flags_.isSecondPlantComplete) {
+      Say("tutorial_3");
+      PointAtNextBubble(true);
+    }
     if (flags_.isGoldTutorialComplete && Saves::Gold() >= 30 && !flags_.isSecondPlantComplete) {
       PlantsWindow* s = Shop();
+      if (hand_bubble_) DestroyHand();
+      Say(IsOpen(s) ? "tutorial_buy_plant" : "tutorial_second_plant");
       if (!hand_ && !IsOpen(s)) {
         if (s)
           SpawnHand(
@@ -506,6 +599,7 @@ leaf::Routine TutorialWindow::Stage3() {
     if (flags_.isSecondPlantComplete && !flags_.isLikeTutorialComplete &&
         !(s && Active(s->_cancelPlantButton))) {
       LikeReward* l = hud ? hud->GetLikeReward() : nullptr;
+      Say("tutorial_collect_likes");
       if (hand_) {
         leaf::Log::Info("Рука есть hand = {}", hand_->name());
         if (FirstLikeCollected) {
@@ -526,6 +620,11 @@ leaf::Routine TutorialWindow::Stage3() {
         }
       }
     }
+    // The first like taken, the rest of the shelf's price is collected the same way.
+    if (flags_.isLikeTutorialComplete && !(s && Active(s->_cancelPlantButton))) {
+      Say("tutorial_likes_shelf");
+      PointAtNextBubble(false);
+    }
     co_await leaf::NextFrame();
   }
   Prompt(4, false);
@@ -537,6 +636,7 @@ leaf::Routine TutorialWindow::Stage3() {
   if (BuildingWindow* b = Builder()) b->CantOpen = false;
   TouchesActive(false);
   co_await leaf::Until([] { return IsOpen(Builder()); });
+  Say("tutorial_buy_shelf");
   if (BuildingWindow* b = Builder()) {
     SpawnHand(ItemButton(b->_itemsRoot.Get(), 0), "Building/items/0/buyButton");
     b->CantClose = true;
@@ -570,8 +670,10 @@ leaf::Routine TutorialWindow::Stage4() {
     if (!bar) break;
     bar->UpdateValue(Saves::Likes());
     if (bar->IsComleted()) break;
+    PointAtNextBubble(false);
     co_await leaf::NextFrame();
   }
+  if (hand_bubble_) DestroyHand();
   DestroyBar();
   Prompt(6, false);
   co_await leaf::Until([rack_price] { return Saves::Likes() >= rack_price; });
@@ -581,6 +683,7 @@ leaf::Routine TutorialWindow::Stage4() {
   HandAtBuildButton();
   co_await leaf::Until([] { return IsOpen(Builder()); });
   DestroyHand();
+  Say("tutorial_buy_rack");
   co_await leaf::NextFrame();
   if (BuildingWindow* b = Builder())
     SpawnHand(ItemButton(b->_itemsRoot.Get(), 1), "Building/items/1/buyButton");
@@ -614,6 +717,8 @@ leaf::Routine TutorialWindow::Stage5() {
     co_await leaf::Wait(0.1);
   }
   Prompt(8);
+  // The room is the player's now: the last word goes after a while.
+  if (PromtHolder* p = PromtHolder::Instance()) p->FadeAfter(6.0f);
   RedrawPlantsBars(false);
   if (CameraManager* c = CameraManager::Instance())
     if (_cameraPoint.size() > 3) c->MoveToPoint(_cameraPoint[3].Get(), 0.5f);

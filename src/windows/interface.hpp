@@ -92,6 +92,7 @@ class TutorialWindow : public WindowCore {
  protected:
   void OnCreate() override;
   void OnDestroy() override;
+  void OnLateUpdate() override;
 
  private:
   leaf::Routine Script();
@@ -102,8 +103,15 @@ class TutorialWindow : public WindowCore {
   leaf::Routine Stage4();
   leaf::Routine Stage5();
   void Prompt(int k, bool show = true);
+  // What the banner asks for now, an entry of the guide's table; a window's own prompt over the
+  // room speaks instead while it is up.
+  void Say(const std::string& key);
+  void SpeakForNow();
+  void RestoreWindowHint();
   void Camera(int k);
   void DestroyHand();
+  // The hand on the next bubble of that kind still to tap, following it (none while none shows).
+  void PointAtNextBubble(bool gold);
   void HandAtBuildButton();  // flipped, beside the HUD's build button
   void MakeBar(int32_t max);
   void DestroyBar();
@@ -115,7 +123,11 @@ class TutorialWindow : public WindowCore {
 
   bool running_ = false;
   bool force_camera_ = true;
-  std::string prompt_key_;
+  std::string prompt_key_;  // the entry the banner shows, of prompt_table_
+  std::string prompt_table_;
+  std::string action_key_;                   // the guide's own prompt for the step
+  leaf::Ref<leaf::GameObject> window_hint_;  // a window's prompt the banner speaks for, hidden
+  leaf::Ref<leaf::GameObject> hand_bubble_;  // the bubble the hand is on
   leaf::Ref<leaf::GameObject> hand_;
   std::string hand_target_;
   leaf::Ref<leaf::GameObject> bar_;
