@@ -159,7 +159,7 @@ TEST_F(PlantLoopTest, TheTutorialsFirstStepAllowsOnlyTheFirstZoneAndKeepsTheShop
   Saves::TutorialStep() = 0;  // the shop's own rules for that step, without the guide's script
   Do("press Plants/showButton");
   Interface* ui = Interface::Instance();
-  EXPECT_FALSE(ui->Windows().Plants->_scroll->enabled()) << "the list cannot scroll";
+  EXPECT_TRUE(ui->Windows().Plants->_scroll->enabled()) << "the wheel scrolls it, guide or not";
   Do("press Plants/items/0/buyButton\npress Plants/cancelPlantButton");
   EXPECT_TRUE(State()["Plants"]["PlantQuestionOpen"]) << "cancel does nothing";
   Do("tap-world Level/Racks/0/Zones/2");
@@ -489,9 +489,10 @@ TEST_F(PlantLoopTest, AZoneCostsFiveHundred) {
 
 TEST_F(PlantLoopTest, WhatATapOnTheRoomOpens) {
   Do("tap-world " + std::string(kZone0));
-  EXPECT_FALSE(State()["windows"]["BuyZone"]) << "an empty bought zone opens nothing";
-  Do("debug place Plant_0 " + std::string(kZone0) + "\npress Plants/showButton\ntap-world " +
-     kZone0 + "/Plant");
+  EXPECT_TRUE(State()["windows"]["Plants"]) << "an empty bought zone opens the shop";
+  EXPECT_FALSE(State()["windows"]["BuyZone"]);
+  Do("press Plants/Hide\ndebug place Plant_0 " + std::string(kZone0) +
+     "\npress Plants/showButton\ntap-world " + kZone0 + "/Plant");
   EXPECT_FALSE(State()["windows"]["PlantView"]) << "not over the plant shop";
   Do("press Plants/Hide");
   CameraManager::Instance()->TouchesActive = false;
@@ -518,6 +519,66 @@ TEST_F(PlantLoopTest, WhatATapOnTheRoomOpens) {
     EXPECT_TRUE(s["camera"]["TouchesActive"]);
     EXPECT_EQ(s["camera"]["fieldOfView"], 27.0) << "back to the room's zoom";
   }
+}
+
+// A tap on a free spot opens the shop for it: the plant bought goes straight there, unless the
+// spot cannot take it, or went meanwhile; a plain opening is for no spot.
+TEST_F(PlantLoopTest, AShopOpenedFromAFreeSpotPlantsThePurchaseThere) {
+  Zone(2)->Unlock(false);
+  Zone(4)->Unlock(false);
+  Do("debug gold 5000\ntap-world Level/Racks/0/Zones/2");
+  json s = State();
+  ASSERT_TRUE(s["windows"]["Plants"]);
+  Do("press Plants/items/0/buyButton");
+  s = State();
+  ASSERT_EQ(s["plants"].size(), 1u);
+  EXPECT_EQ(s["plants"][0]["zone"], "Level/Racks/0/Zones/2") << "no spot to choose";
+  EXPECT_FALSE(s["windows"]["Plants"]) << "the shop closes as after any purchase";
+  EXPECT_FALSE(s["Plants"]["PlantQuestionOpen"]);
+  EXPECT_LT(s["Saves"]["Gold"].get<int>(), 5000);
+  EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][2]["Plant"]["Plant"], 1) << "saved like any purchase";
+
+  // The shop button's opening forgets the spot: the next purchase asks for one.
+  Do("tap-world Level/Racks/0/Zones/4\npress Plants/Hide\npress Plants/showButton\n"
+     "press Plants/items/0/buyButton");
+  EXPECT_TRUE(State()["Plants"]["PlantQuestionOpen"]);
+  Do("press Plants/cancelPlantButton\npress Plants/Hide");
+
+  // A spot taken meanwhile: the purchase asks for another.
+  Do("tap-world Level/Racks/0/Zones/4\ndebug place Plant_1 Level/Racks/0/Zones/4\n"
+     "press Plants/items/0/buyButton");
+  s = State();
+  EXPECT_TRUE(s["Plants"]["PlantQuestionOpen"]);
+  EXPECT_EQ(s["plants"].size(), 2u);
+  Do("tap-world " + std::string(kZone0));
+  EXPECT_EQ(State()["plants"].size(), 3u);
+}
+
+TEST_F(PlantLoopTest, TheShopOpensAtItsFirstRowThePlayerCanBuy) {
+  auto top = [] {
+    const ScrollView* list = Interface::Instance()->Windows().Plants->_scroll.Get();
+    return list->content->anchoredPosition.y;
+  };
+  Do("press Plants/showButton\nframes 1");
+  EXPECT_EQ(top(), 0.0f) << "a new player's first plant is the first row";
+  Do("press Plants/Hide\ndebug gold 100000");
+  Saves::LastOpenedPlant() = 4;
+  Do("debug gold 1\npress Plants/showButton\nframes 1");
+  // Nothing affordable: the last open row, what the player saves for, is at the top.
+  const json items = State()["Plants"]["items"];
+  EXPECT_FALSE(items[0]["buyButton"]["interactable"]);
+  const float none = top();
+  EXPECT_GT(none, 0.0f);
+  out_.clear();
+  Do("locate Plants/items/5/buyButton");
+  EXPECT_NE(out_.find("\"x\""), std::string::npos) << "its row is on the screen: " << out_;
+  // Scrolled away by the wheel over the list, and opened again with gold for the first plant:
+  // that row comes back to the top.
+  Do("wheel 540 1100 -300");
+  EXPECT_LT(top(), none);
+  Do("press Plants/Hide\ndebug gold " + std::to_string(Configuration::Data().Plants[0].Price) +
+     "\npress Plants/showButton\nframes 1");
+  EXPECT_EQ(top(), 0.0f);
 }
 
 TEST_F(PlantLoopTest, UnknownControlsAreScriptErrors) {

@@ -302,6 +302,17 @@ TEST_F(TutorialTest, TheHandAtTheBuildButtonStaysOnItWhenThePhoneIsTurned) {
   }
 }
 
+TEST_F(TutorialTest, TheFirstPlantBoughtFromItsSpotEndsTheFirstStage) {
+  Do("wait 0.5\ntap-world Level/Racks/0/Zones/0\nwait 0.2");
+  ASSERT_TRUE(State()["windows"]["Plants"]) << "the spot opens the shop";
+  EXPECT_EQ(Target(), "Plants/items/0/buyButton");
+  Do("press Plants/items/0/buyButton\nframes 2");
+  const json s = State();
+  EXPECT_EQ(s["plants"].size(), 1u);
+  EXPECT_EQ(s["tutorial"]["stage"], 1);
+  EXPECT_FALSE(s["windows"]["Plants"]);
+}
+
 TEST_F(TutorialTest, ARestartResumesAtTheStartOfTheStoredStage) {
   struct Case {
     int stage;

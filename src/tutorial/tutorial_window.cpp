@@ -63,6 +63,10 @@ Shelf* ShelfOf(size_t rack, size_t shelf) {
   Rack* r = RackAt(rack);
   return r && shelf < r->Shelves().size() ? r->Shelves()[shelf] : nullptr;
 }
+size_t PlantCount() {
+  Level* level = CurrentLevel();
+  return level ? level->AllPlants().size() : 0;
+}
 bool Built(const Shelf* s) {
   return s && s->MyStatus == Shelf::Status::Available;
 }
@@ -420,13 +424,15 @@ leaf::Routine TutorialWindow::Stage0() {
   co_await leaf::Wait(0.1);
   if (PlantsWindow* s = Shop())
     SpawnHand(ItemButton(s->_itemsRoot.Get(), 0), "Plants/items/0/buyButton");
-  co_await leaf::Until([] {
-    PlantsWindow* s = Shop();
-    return s && Active(s->_cancelPlantButton);
-  });
   Level* level = CurrentLevel();
   leaf::Ref<PlantZone> zone = level ? level->FirstZone() : nullptr;
-  if (PlantZone* z = zone.Get())
+  // A shop opened by a tap on the spot itself plants it there at once.
+  co_await leaf::Until([zone] {
+    PlantsWindow* s = Shop();
+    PlantZone* z = zone.Get();
+    return (s && Active(s->_cancelPlantButton)) || !z || z->PlantInside.present();
+  });
+  if (PlantZone* z = zone.Get(); z && !z->PlantInside.present())
     SpawnHand(z->PlantRoot() ? z->PlantRoot()->transform().position() : z->transform().position(),
               "Level/Racks/0/Zones/0");
   co_await leaf::Until([zone] {
@@ -586,7 +592,8 @@ leaf::Routine TutorialWindow::Stage3() {
           SpawnHand(ItemButton(shop->_itemsRoot.Get(), 1), "Plants/items/1/buyButton");
         flags_.isSecondPlantChoose = true;
       }
-      if (s && Active(s->_cancelPlantButton) && !flags_.isSecondPlantComplete) {
+      if (s && (Active(s->_cancelPlantButton) || PlantCount() >= 2) &&
+          !flags_.isSecondPlantComplete) {
         DestroyHand();
         s->CantClose = false;
         if (BuildingWindow* b = Builder()) b->CantOpen = false;

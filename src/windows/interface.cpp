@@ -158,6 +158,8 @@ void Interface::OnPickZone(PlantZone& zone) {
       if (BuyZoneWindow* buy = _windows.BuyZone.Get()) buy->Show(&zone);
       break;
     case PlantZone::Status::Available:
+      // A free spot: the shop, and the plant bought there goes to it.
+      if (PlantsWindow* shop = _windows.Plants.Get()) shop->ShowFor(&zone);
       break;
   }
 }

@@ -1,5 +1,8 @@
 #include "windows/plants_window.hpp"
 
+#include <algorithm>
+#include <vector>
+
 #include "camera/camera_manager.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
@@ -25,7 +28,7 @@ void PlantsWindow::Show() {
     auto found = gameObject().GetComponentsInChildren<leaf::ScrollView>(true);
     if (!found.empty()) _scroll = found.front();
   }
-  if (leaf::ScrollView* s = _scroll.Get()) s->SetEnabled(Saves::TutorialStep() != 0);
+  _forZone = nullptr;
   if (leaf::GameObject* root = _itemsRoot.Get(); root && root->childCount() == 0) {
     const auto& plants = Configuration::Data().Plants;
     for (size_t i = 0; i < plants.size(); ++i)
@@ -38,6 +41,31 @@ void PlantsWindow::Show() {
   Interface::ShowShopButtons(false);
   RedrawSpots();
   WindowCore::Show();
+  ScrollToFirstBuyable();
+}
+
+void PlantsWindow::ShowFor(PlantZone* zone) {
+  Show();
+  if (Opened()) _forZone = zone;
+}
+
+void PlantsWindow::ScrollToFirstBuyable() {
+  leaf::ScrollView* scroll = _scroll.Get();
+  leaf::GameObject* root = _itemsRoot.Get();
+  leaf::RectTransform* content = scroll ? scroll->content.Get() : nullptr;
+  if (!scroll || !root || !content) return;
+  if (auto* layout = root->GetComponent<leaf::VerticalLayoutGroup>()) layout->Apply();
+  const leaf::RectTransform* row = nullptr;
+  for (size_t i = 0; i < root->childCount(); ++i) {
+    const leaf::GameObject* o = root->child(i);
+    const PlantItem* item = o->destroying() ? nullptr : o->GetComponent<PlantItem>();
+    if (!item || !item->_opened()) continue;
+    row = o->GetComponent<leaf::RectTransform>();
+    if (const leaf::Button* b = item->BuyButton(); b && b->interactable) break;
+  }
+  if (!row) return;
+  const float padding = 10.0f;  // the list's own, above its first row
+  scroll->Scroll({0.0f, -row->anchoredPosition.y - padding - content->anchoredPosition.y});
 }
 
 void PlantsWindow::OnCreate() {
@@ -81,12 +109,26 @@ void PlantsWindow::RedrawSpots() {
   rect->sizeDelta.y = list_height_ - room;
 }
 
+PlantZone* PlantsWindow::KeptSpotFor(Plant::Type plant) {
+  PlantZone* spot = _forZone.Get();
+  _forZone = nullptr;
+  Level* level = CurrentLevel();
+  if (!spot || !level || spot->MyStatus != PlantZone::Status::Available) return nullptr;
+  if (Saves::TutorialStep() == 0 && spot != level->FirstZone()) return nullptr;
+  Plant probe;
+  probe.MyType = plant;
+  probe.Level = 0;
+  const std::vector<PlantZone*> allowed = level->ZonesFor(probe);
+  return std::find(allowed.begin(), allowed.end(), spot) != allowed.end() ? spot : nullptr;
+}
+
 bool PlantsWindow::CanClose() const {
   return Saves::TutorialStep() != 0 && !CantClose;
 }
 
 void PlantsWindow::Hide() {
   if (!CanClose()) return;
+  _forZone = nullptr;
   WindowCore::Hide();
   Interface::ShowShopButtons(true);
 }
@@ -106,11 +148,12 @@ void PlantsWindow::SetPlantToRack(Plant::Type plant, leaf::Function<void()> setC
 
 leaf::Routine PlantsWindow::Coroutine_SetPlant(Plant::Type plant,
                                                leaf::Function<void()> setCallback) {
-  leaf::Ref<PlantZone> chosen;
-  if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(false);
-  if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(true);
+  // Bought for the spot the shop was opened for: it goes there, with no spot to choose.
+  leaf::Ref<PlantZone> chosen = KeptSpotFor(plant);
   Level* level = CurrentLevel();
-  {
+  if (!chosen) {
+    if (leaf::GameObject* w = _windowRoot.Get()) w->SetActive(false);
+    if (leaf::GameObject* c = _cancelPlantButton.Get()) c->SetActive(true);
     // Only a type and a level for the zones' rules; it never enters the scene.
     Plant probe;
     probe.MyType = plant;

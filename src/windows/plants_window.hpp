@@ -28,9 +28,18 @@ class PlantsWindow : public WindowCore, public IDailyTaskObservable {
   leaf::Ref<leaf::GameObject> _noSpotNotice;
   leaf::Ref<leaf::TextLabel> _noSpotLabel;
 
+  // The free spot a tap on the room opened the shop for: the plant bought next goes straight
+  // there. A plain opening is for no spot.
+  leaf::Ref<PlantZone> _forZone;
+
   void Show() override;
+  // Opens the shop for a free spot of the room.
+  void ShowFor(PlantZone* zone);
   void Hide() override;
-  void ForceHide() { WindowCore::Hide(); }
+  void ForceHide() {
+    _forZone = nullptr;
+    WindowCore::Hide();
+  }
   void ShowButton(bool active);
   bool PlantQuestionOpen() const;
   void SetPlantToRack(Plant::Type plant, leaf::Function<void()> setCallback);
@@ -48,6 +57,10 @@ class PlantsWindow : public WindowCore, public IDailyTaskObservable {
 
  private:
   void EndPlacement();
+  // The list brought to its first row the player can buy now (else the last open one).
+  void ScrollToFirstBuyable();
+  // The spot kept for the purchase of `plant`, when it may still take it.
+  PlantZone* KeptSpotFor(Plant::Type plant);
   void OnLocaleChanged(const leaf::Locale& locale);
   float list_top_ = 0.0f, list_height_ = 0.0f;
   bool list_measured_ = false;
