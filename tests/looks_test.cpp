@@ -191,6 +191,35 @@ TEST_F(LooksTest, EveryCameraPointShowsOnlyTheRoomAndBubblesStayApartAndTouchabl
 // Placing a bought plant and moving one: the camera comes near enough that every spot offered is
 // a finger's size to touch, all of them in view where the screen has room for them at that size,
 // and goes back where it was after.
+// However the player pans and pinches, the furnished wall fills the screen: no side shows more
+// than a quarter of the screen of empty wall (or than home itself shows on a tall phone).
+TEST_F(LooksTest, PansAndPinchesNeverShowMuchEmptyWall) {
+  const TouchCameraController* controller =
+      Camera::main()->GetComponentInParent<TouchCameraController>();
+  ASSERT_TRUE(controller);
+  const char* gestures[] = {
+      "drag 540 1000 1040 1000 0.3", "drag 540 1000 40 1000 0.3", "drag 540 800 540 1400 0.3",
+      "drag 540 1400 540 600 0.3",   "pinch 540 1000 2.5 0.3",    "pinch 200 700 1.6 0.3",
+      "drag 540 1000 1040 1000 0.3", "drag 540 1000 40 1000 0.3", "drag 540 800 540 1400 0.3",
+      "drag 540 1400 540 600 0.3",   "pinch 540 1000 0.3 0.3",    "wheel 540 1000 3000"};
+  for (const Size& size : kSizes) {
+    SCOPED_TRACE(size.name);
+    Do("screen " + std::to_string(size.width) + " " + std::to_string(size.height) + " " +
+       std::to_string(size.ratio) + "\ndebug focus Start\nwait 0.6");
+    const glm::vec4 home = controller->EmptyMargins();
+    for (int i = 0; i < 4; ++i)
+      EXPECT_LE(home[i], std::max(CameraManager::kMostEmpty, controller->emptyAllowance[i]));
+    for (const char* g : gestures) {
+      SCOPED_TRACE(g);
+      Do(std::string(g) + "\nframes 1");
+      const glm::vec4 empty = controller->EmptyMargins();
+      for (int i = 0; i < 4; ++i)
+        EXPECT_LE(empty[i], controller->emptyAllowance[i] + 1e-3f) << "side " << i;
+      EXPECT_TRUE(controller->ShowsOnlyRoom());
+    }
+  }
+}
+
 TEST_F(LooksTest, EverySpotOfferedInPlacementAndMoveIsAFingersSizeToTouch) {
   const TouchCameraController* controller =
       Camera::main()->GetComponentInParent<TouchCameraController>();

@@ -212,22 +212,62 @@ TEST_F(TouchCameraTest, PanFollowsTheFingerWithinBoundsAndPinchZooms) {
   Frames(1);
   EXPECT_FLOAT_EQ(rig_->transform().position().x, 5.0f);  // held at the bound
 
-  // Fingers spreading to twice their distance halve the field of view, within the limits.
+  // Two fingers spreading past the lower limit stop there.
   Input::Queue({1, PointerPhase::Down, from - glm::vec2(100, 0)});
   Input::Queue({2, PointerPhase::Down, from + glm::vec2(100, 0)});
   Frames(1);
-  Input::Queue({1, PointerPhase::Move, from - glm::vec2(200, 0)});
-  Input::Queue({2, PointerPhase::Move, from + glm::vec2(200, 0)});
-  Frames(1);
-  EXPECT_NEAR(camera_->fieldOfView(), 20.0f, 1e-3);
-  Input::Queue({1, PointerPhase::Move, from - glm::vec2(400, 0)});
-  Input::Queue({2, PointerPhase::Move, from + glm::vec2(400, 0)});
+  Input::Queue({1, PointerPhase::Move, from - glm::vec2(800, 0)});
+  Input::Queue({2, PointerPhase::Move, from + glm::vec2(800, 0)});
   Frames(1);
   EXPECT_NEAR(camera_->fieldOfView(), 20.0f, 1e-3);  // the lower limit
   Input::Queue({1, PointerPhase::Up, from});
   Input::Queue({2, PointerPhase::Up, from});
   Frames(2);
   EXPECT_TRUE(picks_.empty());
+}
+
+// A pinch follows the fingers: the picture grows by the ratio of their distance, step by step
+// with no jump, and what lay under their middle stays under it as the middle moves.
+TEST_F(TouchCameraTest, APinchZoomsByTheRatioOfTheFingersDistanceAboutTheirMiddle) {
+  controller_->minZoom = 5;
+  struct Case {
+    float from, to;   // the fingers' distance, pixels
+    glm::vec2 shift;  // how far their middle moves
+  };
+  const Case cases[] = {{80, 200, {0, 0}},     {200, 80, {0, 0}},   {100, 125, {40, -30}},
+                        {300, 150, {-60, 20}}, {150, 300, {0, 80}}, {120, 120, {50, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
+    rig_->transform().SetPosition({0, 0, -20});
+    camera_->SetFieldOfView(25);
+    const glm::vec2 middle = Canvas::ReferenceToScreen({500, 900});
+    const glm::vec3 under = camera_->ScreenPointToRay(middle).GetPoint(30.0f);  // the pan plane
+    const float focal = camera_->FocalLength();
+    Input::Queue({1, PointerPhase::Down, middle - glm::vec2(c.from / 2, 0)});
+    Input::Queue({2, PointerPhase::Down, middle + glm::vec2(c.from / 2, 0)});
+    Frames(1);
+    float last = focal;
+    constexpr int kSteps = 10;
+    for (int i = 1; i <= kSteps; ++i) {
+      const float k = static_cast<float>(i) / kSteps;
+      const float d = c.from + (c.to - c.from) * k;
+      const glm::vec2 m = middle + c.shift * k;
+      Input::Queue({1, PointerPhase::Move, m - glm::vec2(d / 2, 0)});
+      Input::Queue({2, PointerPhase::Move, m + glm::vec2(d / 2, 0)});
+      Frames(1);
+      const float now = camera_->FocalLength();
+      const float step = (c.from + (c.to - c.from) * k) / (c.from + (c.to - c.from) * (k - 0.1f));
+      EXPECT_NEAR(now / last, step, 1e-3) << "each frame by that frame's ratio";
+      last = now;
+    }
+    EXPECT_NEAR(camera_->FocalLength() / focal, c.to / c.from, 1e-3);
+    const glm::vec3 s = camera_->WorldToScreenPoint(under);
+    EXPECT_NEAR(s.x, middle.x + c.shift.x, 0.5);
+    EXPECT_NEAR(s.y, middle.y + c.shift.y, 0.5);
+    Input::Queue({1, PointerPhase::Up, middle});
+    Input::Queue({2, PointerPhase::Up, middle});
+    Frames(2);
+  }
 }
 
 TEST_F(TouchCameraTest, FocusBringsThePointInFrontAndZooms) {

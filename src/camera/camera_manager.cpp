@@ -326,10 +326,29 @@ CameraManager::Pose CameraManager::Home() const {
   return placed(ok);
 }
 
-void CameraManager::WidenPinch(float zoom) {
+void CameraManager::WidenPinch(const Pose& home) {
+  leaf::TouchCameraController* c = _touchController.Get();
+  if (!c) return;
   // A pinch out from home goes no wider than home, and never jumps in from it.
-  if (leaf::TouchCameraController* c = _touchController.Get())
-    c->maxZoom = std::max(kWidestPinch, zoom);
+  c->maxZoom = std::max(kWidestPinch, home.zoom);
+  // Pans and pinches keep the furnished wall on the screen: no side shows more than a quarter
+  // of the screen beside it, or than home does on a screen whose home must (the wall fitted
+  // between the counters and the buttons of a tall phone).
+  const std::vector<Target>& box = WallBox();
+  glm::vec3 lo{INFINITY}, hi{-INFINITY};
+  for (const Target& t : box) {
+    lo = glm::min(lo, t.centre - glm::vec3(t.half, 0.0f));
+    hi = glm::max(hi, t.centre + glm::vec3(t.half, 0.0f));
+  }
+  c->contentMin = lo;
+  c->contentMax = hi;
+  const leaf::Camera* cam = leaf::Camera::main();
+  const float w = static_cast<float>(leaf::Screen::width());
+  const float h = static_cast<float>(leaf::Screen::height());
+  if (!cam || w <= 0 || h <= 0) return;
+  const glm::vec4 r = Bounds(home, FocalAt(*cam, home.zoom), box);
+  const glm::vec4 at_home{r.x / w, r.y / h, (w - r.z) / w, (h - r.w) / h};
+  c->emptyAllowance = glm::max(glm::vec4(kMostEmpty), at_home + glm::vec4(0.01f));
 }
 
 void CameraManager::MoveTo(const Pose& pose, float seconds) {
@@ -350,7 +369,7 @@ void CameraManager::MoveTo(const Pose& pose, float seconds) {
 void CameraManager::GoHome(float seconds) {
   framing_ = false;
   home_ = Home();
-  WidenPinch(home_.zoom);
+  WidenPinch(home_);
   screen_ = {leaf::Screen::width(), leaf::Screen::height()};
   MoveTo(home_, seconds);
 }
@@ -366,7 +385,7 @@ void CameraManager::OnUpdate() {
   const Pose now = Current();
   const bool at_home = now.Near(home_);
   const Pose home = Home();
-  WidenPinch(home.zoom);
+  WidenPinch(home);
   home_ = home;
   if (framing_) {
     // The spots framed again for the new screen, and the way back leads to its home.

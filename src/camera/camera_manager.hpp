@@ -72,6 +72,7 @@ class CameraManager : public leaf::Singleton<CameraManager> {
 
   static constexpr float kTouchCss = 46.0f;     // a finger's 44 CSS px and a little to spare
   static constexpr float kWidestPinch = 30.0f;  // degrees, on a screen whose home is narrower
+  static constexpr float kMostEmpty = 0.25f;    // of the screen beside the furnished wall, a side
 
  protected:
   void OnCreate() override;
@@ -83,7 +84,7 @@ class CameraManager : public leaf::Singleton<CameraManager> {
   // The start point's own pose and zoom, as the room was made.
   Pose Authored() const;
   void MoveTo(const Pose& pose, float seconds);
-  void WidenPinch(float zoom);
+  void WidenPinch(const Pose& home);
   // The pose that brings the framed spots within a finger's reach from before_; none when the
   // camera may stay there.
   std::optional<Pose> Framed() const;

@@ -22,17 +22,70 @@ void TouchCameraController::ClampToBounds() {
   transform().SetPosition(glm::clamp(transform().position(), boundsMin, boundsMax));
 }
 
+glm::vec4 TouchCameraController::EmptyMargins() const {
+  Camera* cam = camera();
+  if (!cam || contentMax.x <= contentMin.x) return glm::vec4(0.0f);
+  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  glm::vec4 r{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec3 corner{i & 1 ? contentMax.x : contentMin.x, i & 2 ? contentMax.y : contentMin.y,
+                           i & 4 ? contentMax.z : contentMin.z};
+    const glm::vec3 s = cam->WorldToScreenPoint(corner);
+    if (s.z <= 0.0f) return glm::vec4(0.0f);  // the camera stands inside it
+    r = {std::min(r.x, s.x), std::min(r.y, s.y), std::max(r.z, s.x), std::max(r.w, s.y)};
+  }
+  return glm::max(glm::vec4(r.x / w, r.y / h, (w - r.z) / w, (h - r.w) / h), glm::vec4(0.0f));
+}
+
+bool TouchCameraController::Acceptable(const glm::vec4& before) const {
+  if (!ShowsOnlyRoom()) return false;
+  const glm::vec4 now = EmptyMargins();
+  for (int i = 0; i < 4; ++i)
+    if (now[i] > std::max(emptyAllowance[i], before[i]) + 1e-4f) return false;
+  return true;
+}
+
 void TouchCameraController::ZoomWithinRoom(Camera& cam, float fov) {
   const float before = cam.fieldOfView();
+  const glm::vec4 empty = EmptyMargins();
   cam.SetFieldOfView(std::clamp(fov, minZoom, maxZoom));
-  // Zooming out towards an edge of the room stops where the edge would show.
-  if (!ShowsOnlyRoom()) {
+  // Zooming out towards an edge of the room, or past what it is furnished with, stops there.
+  if (!Acceptable(empty)) {
     float ok = before, bad = cam.fieldOfView();
     for (int i = 0; i < 10; ++i) {
       cam.SetFieldOfView((ok + bad) * 0.5f);
-      (ShowsOnlyRoom() ? ok : bad) = cam.fieldOfView();
+      (Acceptable(empty) ? ok : bad) = cam.fieldOfView();
     }
     cam.SetFieldOfView(ok);
+  }
+}
+
+glm::vec3 TouchCameraController::OnPanPlane(const Camera& cam, glm::vec2 screen) const {
+  const glm::vec3 forward = cam.transform().forward();
+  const glm::vec3 origin = cam.transform().position() + forward * panDistance;
+  const Ray r = cam.ScreenPointToRay(screen);
+  const float denom = glm::dot(r.direction, forward);
+  const float t = std::abs(denom) > 1e-6f ? glm::dot(origin - r.origin, forward) / denom : 0;
+  return r.GetPoint(t);
+}
+
+void TouchCameraController::ZoomAbout(Camera& cam, float fov, glm::vec2 from, glm::vec2 to) {
+  const glm::vec3 held = OnPanPlane(cam, from);
+  ZoomWithinRoom(cam, fov);
+  MoveRig(held - OnPanPlane(cam, to));
+}
+
+void TouchCameraController::MoveRig(glm::vec3 move) {
+  const glm::vec3 from = transform().position();
+  const glm::vec4 empty = EmptyMargins();
+  transform().SetPosition(from + move);
+  ClampToBounds();
+  if (!Acceptable(empty)) {
+    // Along the edge that would show: keep the part of the move that slides along it.
+    const glm::vec3 to = transform().position();
+    transform().SetPosition({to.x, from.y, from.z});
+    if (!Acceptable(empty)) transform().SetPosition({from.x, to.y, to.z});
+    if (!Acceptable(empty)) transform().SetPosition(from);
   }
 }
 
@@ -79,10 +132,11 @@ void TouchCameraController::OnUpdate() {
   if (!cam) return;
   const glm::vec2 pos = Input::mousePosition();
 
-  // The mouse wheel zooms as a pinch does, unless it turns over a window.
+  // The mouse wheel zooms as a pinch does, about the pointer, unless it turns over a window.
   if (const float dy = Input::scrollDelta();
       dy != 0.0f && !UiSystem::IsOverUI(Input::scrollPosition())) {
-    ZoomWithinRoom(*cam, cam->fieldOfView() * std::exp(dy / Screen::pixelRatio() * 0.0015f));
+    const glm::vec2 at = Input::scrollPosition();
+    ZoomAbout(*cam, cam->fieldOfView() * std::exp(dy / Screen::pixelRatio() * 0.0015f), at, at);
   }
 
   if (Input::GetMouseButtonDown(0)) {
@@ -106,13 +160,18 @@ void TouchCameraController::OnUpdate() {
   }
   if (live >= 2) {
     const float d = glm::length(a - b);
+    const glm::vec2 middle = (a + b) * 0.5f;
     if (pinching_ && pinch_distance_ > 1.0f && d > 1.0f) {
-      ZoomWithinRoom(*cam, cam->fieldOfView() * pinch_distance_ / d);
+      // The picture grows as the fingers' distance does: the tangent of half the view's angle
+      // shrinks by that ratio.
+      const float t = std::tan(glm::radians(cam->fieldOfView()) * 0.5f) * pinch_distance_ / d;
+      ZoomAbout(*cam, glm::degrees(2.0f * std::atan(t)), pinch_middle_, middle);
     }
     pinching_ = true;
     moved_ = true;
     panning_ = false;
     pinch_distance_ = d;
+    pinch_middle_ = middle;
     last_pos_ = pos;
     return;
   }
@@ -128,25 +187,7 @@ void TouchCameraController::OnUpdate() {
     }
     if (panning_ && pos != last_pos_) {
       // Move the rig by how far the point under the finger moved on the plane in front.
-      const glm::vec3 forward = cam->transform().forward();
-      const glm::vec3 origin = cam->transform().position() + forward * panDistance;
-      auto on_plane = [&](glm::vec2 screen) {
-        const Ray r = cam->ScreenPointToRay(screen);
-        const float denom = glm::dot(r.direction, forward);
-        const float t = std::abs(denom) > 1e-6f ? glm::dot(origin - r.origin, forward) / denom : 0;
-        return r.GetPoint(t);
-      };
-      const glm::vec3 delta = on_plane(pos) - on_plane(last_pos_);
-      const glm::vec3 from = transform().position();
-      transform().SetPosition(from - delta);
-      ClampToBounds();
-      if (!ShowsOnlyRoom()) {
-        // Along the edge that would show: keep the part of the move that slides along it.
-        const glm::vec3 to = transform().position();
-        transform().SetPosition({to.x, from.y, from.z});
-        if (!ShowsOnlyRoom()) transform().SetPosition({from.x, to.y, to.z});
-        if (!ShowsOnlyRoom()) transform().SetPosition(from);
-      }
+      MoveRig(OnPanPlane(*cam, last_pos_) - OnPanPlane(*cam, pos));
       last_pos_ = pos;
     }
   }
