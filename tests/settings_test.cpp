@@ -2,12 +2,20 @@
 // vibration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "content/room.hpp"
 #include "game_fixture.hpp"
 #include "platform/audio.hpp"
+#include "state/configuration.hpp"
 #include "state/saves.hpp"
 #include "tools/settings.hpp"
 #include "windows/debug_options.hpp"
+#include "world/furniture.hpp"
+#include "world/level.hpp"
+#include "world/plant.hpp"
 
 namespace leaf::automation {
 namespace {
@@ -108,6 +116,69 @@ TEST_F(SettingsTest, TheSoundPlayerPlaysByIndexAndNothingOutsideItsList) {
     if (rewards[i]["kind"] == "gold")
       Do("tap-world Game/rewards/" + std::to_string(i) + "\nwait 1");
   EXPECT_EQ(State()["audio"]["played"], json::array({"coin"}));
+}
+
+// Every action of the player is heard, and a purchase, a level reached and a chest are felt.
+TEST_F(SettingsTest, EveryActionHasItsSoundAndPurchasesLevelsAndChestsVibrate) {
+  Configuration c = Configuration::Data();
+  c.SunbeamCatcherTimer = 5;
+  Configuration::Replace(c);
+  Level* level = Map::Instance()->CurrentLevel.Get();
+  level->Racks[0]->Zones()[2]->Unlock(false);
+  Do("debug gold 100000\ndebug likes 1000");
+  State();  // forget what was played so far
+  struct Step {
+    const char* act;
+    const char* sound;
+    std::vector<std::string> haptics;
+  };
+  const Step steps[] = {
+      {"press Plants/showButton\npress Plants/items/0/buyButton\ntap-world Level/Racks/0/Zones/0",
+       "buy",
+       {"light"}},
+      {"wait 0.6\ntap-world Level/Racks/0/Zones/0/Plant\npress PlantView/upgradeButton",
+       "upgrade",
+       {}},
+      {"wait 31", "upgraded", {"success"}},
+      {"SETUP_POT\npress PlantView/OpenPots\npress Pots/items/1/buyButton\npress Pots/Hide",
+       "repot",
+       {}},
+      {"press PlantView/Sell\npress PlantView/Sell\nwait 0.6", "sell", {}},
+      {"wait 0.6\ntap-world Level/Racks/0/Zones/4\npress BuyZone/buyButton", "spot", {"light"}},
+      {"SETUP_TASK\npress Tasks/showButton\nframes 1\npress Tasks/items/1/buyButton", "claim", {}},
+      {"press Tasks/Hide\npress Building/showButton\npress Building/tabs/2\n"
+       "press Building/items/0/buyButton\npress Building/popupYes\nwait 5.5\n"
+       "press Game/getChestButton\npress SunbeamCatcher/openButton",
+       "chest",
+       {"success"}},
+  };
+  for (const Step& st : steps) {
+    SCOPED_TRACE(st.sound);
+    std::string act = st.act;
+    if (act.rfind("SETUP_POT\n", 0) == 0) {
+      Saves::PotStatus::OpenPot(Pot::Type::Pot_1);
+      act = act.substr(10);
+    }
+    if (act.rfind("SETUP_TASK\n", 0) == 0) {
+      Task& t = *(*level->tasks)[1];
+      t.CurentCount = t.MaxCount;
+      t.IsCompleted = true;
+      act = act.substr(11);
+    }
+    Do(act);
+    const json s = State();
+    const json played = s["audio"]["played"];
+    EXPECT_NE(std::find(played.begin(), played.end(), st.sound), played.end()) << played.dump();
+    EXPECT_EQ(s["haptics"]["played"], json(st.haptics));
+  }
+  // Switched off, nothing vibrates.
+  Do("wait 8\npress SunbeamCatcher/Hide\nwait 1");
+  Do("press Settings/Switch\npress Settings/SwitchVibro\npress Settings/Switch\n"
+     "press Plants/showButton\npress Plants/items/0/buyButton\ntap-world Level/Racks/0/Zones/2");
+  const json s = State();
+  EXPECT_EQ(s["plants"].size(), 1u);
+  EXPECT_FALSE(s["Saves"]["Vibro"]);
+  EXPECT_TRUE(s["haptics"]["played"].empty()) << s["haptics"].dump();
 }
 
 // ---- the testers' debug panel ----

@@ -4,6 +4,7 @@
 
 #include "attractions/cats.hpp"
 #include "game_fixture.hpp"
+#include "platform/ui.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
 #include "windows/interface.hpp"
@@ -80,6 +81,12 @@ TEST_F(TasksTest, TheHeartsLandAndTheCounterRises) {
   Complete(0);
   Do("press Tasks/showButton\nframes 1\npress Tasks/items/0/buyButton\nwait 0.5");
   EXPECT_EQ(State()["hud"]["likes"], "50");
+  // On their way they are drawn over the open window and its dim: the last canvas drawn.
+  const std::vector<Canvas*> canvases = Canvas::All();
+  ASSERT_FALSE(canvases.empty());
+  EXPECT_EQ(canvases.back()->gameObject().name(), "Flying");
+  EXPECT_FALSE(canvases.back()->GetComponentsInChildren<Image>().empty()) << "the hearts";
+  EXPECT_TRUE(State()["windows"]["Tasks"]);
   Do("wait 0.5");
   EXPECT_EQ(State()["hud"]["likes"], "70");
   EXPECT_EQ(State()["Saves"]["Likes"], 70);

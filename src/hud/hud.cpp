@@ -12,6 +12,7 @@
 #include "platform/log.hpp"
 #include "platform/resources.hpp"
 #include "platform/rest.hpp"
+#include "platform/scene.hpp"
 #include "platform/screen.hpp"
 #include "platform/tabs.hpp"
 #include "platform/time.hpp"
@@ -43,6 +44,39 @@ T* FirstChildWith(const leaf::GameObject* root) {
 }
 
 }  // namespace
+
+// ---- the flying layer ----
+
+leaf::RectTransform* FlyingLayer() {
+  if (!leaf::Scene::HasCurrent()) return nullptr;
+  leaf::GameObject* root = leaf::Scene::Current().FindRoot("Flying");
+  if (!root) {
+    root = leaf::GameObject::Create("Flying");
+    root->AddComponent<leaf::RectTransform>();
+    root->AddComponent<leaf::Canvas>()->sortingOrder = 100;
+  }
+  return root->GetComponent<leaf::RectTransform>();
+}
+
+glm::vec2 OnFlyingLayer(glm::vec2 screen) {
+  const float scale = leaf::Canvas::ScreenScale();
+  const float w = static_cast<float>(leaf::Screen::width());
+  const float h = static_cast<float>(leaf::Screen::height());
+  return {(screen.x - w * 0.5f) / scale, (h * 0.5f - screen.y) / scale};
+}
+
+void LiftToFlyingLayer(leaf::RectTransform& widget) {
+  leaf::RectTransform* layer = FlyingLayer();
+  if (!layer) return;
+  const glm::vec2 at = widget.ScreenCenter();
+  const glm::vec2 size = widget.size();
+  widget.transform().SetParent(&layer->transform(), false);
+  widget.anchorMin = widget.anchorMax = widget.pivot = {0.5f, 0.5f};
+  widget.sizeDelta = size;
+  widget.anchoredPosition = OnFlyingLayer(at);
+  for (leaf::Graphic* g : widget.gameObject().GetComponentsInChildren<leaf::Graphic>(true))
+    g->raycastTarget = false;
+}
 
 // ---- GameWindow ----
 

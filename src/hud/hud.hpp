@@ -67,6 +67,13 @@ class GameWindow : public leaf::Singleton<GameWindow> {
 // frame, and is removed at the end.
 leaf::Routine HeartCountdown(glm::vec3 at, float seconds);
 
+// The layer rewards fly on to their counters: above every window and its dim, taking no taps.
+leaf::RectTransform* FlyingLayer();
+// Moves a widget onto the flying layer where it stands on the screen.
+void LiftToFlyingLayer(leaf::RectTransform& widget);
+// Where a point of the screen lies on the flying layer (for a widget anchored at its middle).
+glm::vec2 OnFlyingLayer(glm::vec2 screen);
+
 // Puts a screen-canvas widget over a world point, as the main camera sees it.
 void PlaceOverWorldPoint(leaf::RectTransform& rect, glm::vec3 world);
 

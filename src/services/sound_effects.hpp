@@ -6,7 +6,9 @@
 
 // The game's short effects, played through the sound player when the hub says something
 // happened: a bubble collected (gold and likes apart), a plant bought, an upgrade done, a build
-// started, a chest opened, a video's reward. The indices are the sound player's clip list.
+// started, a chest opened, a plant sold, a video's reward; the phone's vibration goes with a
+// purchase (light), a level reached and a chest (success). The indices are the sound player's
+// clip list.
 class SoundEffects : public leaf::Component {
  public:
   enum Effect : int {
@@ -18,12 +20,20 @@ class SoundEffects : public leaf::Component {
     Chest = 5,
     Reward = 6,
     Upgrade = 7,
-    Tap = 8
+    Tap = 8,
+    Sell = 9,
+    Claim = 10,
+    Repot = 11,
+    Spot = 12
   };
   static constexpr const char* kClips[] = {"coin",  "like",   "buy",     "upgraded", "build",
-                                           "chest", "reward", "upgrade", "tap"};
-  // For what the hub does not report: an upgrade started, a window opened by a tap.
+                                           "chest", "reward", "upgrade", "tap",      "sell",
+                                           "claim", "repot",  "spot"};
+  // For what the hub does not report: an upgrade started, a window opened by a tap, a task
+  // claimed, a pot changed, a spot bought.
   static void Play(Effect e);
+  // A purchase's vibration with its sound.
+  static void Bought(Effect e);
 
  protected:
   void OnCreate() override;
@@ -32,9 +42,10 @@ class SoundEffects : public leaf::Component {
  private:
   void Gold(int32_t) { Play(Coin); }
   void Likes(int32_t) { Play(Like); }
-  void Bought(const std::string&) { Play(Buy); }
-  void PlantUpgraded(const std::string&, int32_t) { Play(Effect::Upgraded); }
+  void PlantBought(const std::string&) { Bought(Buy); }
+  void PlantUpgraded(const std::string&, int32_t);
   void Built(const std::string&) { Play(Effect::Build); }
-  void Opened() { Play(Chest); }
+  void Opened();
+  void Sold(const std::string&) { Play(Sell); }
   void Rewarded(const std::string&) { Play(Reward); }
 };

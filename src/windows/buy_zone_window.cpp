@@ -4,6 +4,7 @@
 
 #include "hud/hud.hpp"
 #include "platform/screen.hpp"
+#include "services/sound_effects.hpp"
 #include "state/saves.hpp"
 #include "world/furniture.hpp"
 
@@ -29,6 +30,7 @@ void BuyZoneWindow::Buy() {
   if (!Saves::SpendGold(kZonePrice)) return;
   if (GemsHolder* g = GemsHolder::Instance()) g->Redraw();
   if (PlantZone* z = _targetZone.Get()) z->Unlock(true);
+  SoundEffects::Bought(SoundEffects::Spot);
   Hide();
 }
 

@@ -407,6 +407,7 @@ void PotsWindow::Use(Pot::Type pot) {
   if (!plant) return;
   plant->SetPot(pot);
   Saves::UpdateData();
+  SoundEffects::Play(SoundEffects::Repot);
   if (Interface* ui = Interface::Instance())
     if (PlantViewWindow* view = ui->Windows().PlantView.Get(); view && view->Opened())
       view->Redraw();  // the income line shows the new pot's bonus

@@ -6,6 +6,7 @@
 #include "platform/resources.hpp"
 #include "platform/tween.hpp"
 #include "services/analytics_hub.hpp"
+#include "services/sound_effects.hpp"
 #include "state/saves.hpp"
 #include "tools/ui_tools.hpp"
 #include "world/level.hpp"
@@ -115,17 +116,14 @@ void TaskItem::Fly(leaf::RectTransform& icon, leaf::Function<void()> arrived) {
     });
     return;
   }
-  // Keep where the icon is on the screen while it moves under the counter.
-  const glm::vec2 from = icon.ScreenCenter(), to = target->ScreenCenter();
-  const float scale = leaf::Canvas::ScreenScale();
-  icon.transform().SetParent(&target->transform(), false);
-  icon.anchorMin = icon.anchorMax = {0.5f, 0.5f};
-  icon.pivot = {0.5f, 0.5f};
-  icon.anchoredPosition = {(from.x - to.x) / scale, (to.y - from.y) / scale};
-  leaf::DOAnchorPos(icon, {0.0f, 0.0f}, 0.6f).SetDelay(0.3f).OnComplete([arrived, object] {
-    arrived();
-    leaf::GameObject::Destroy(object);
-  });
+  // Over the window and its dim, from where the icon is on the screen to the counter.
+  LiftToFlyingLayer(icon);
+  leaf::DOAnchorPos(icon, OnFlyingLayer(target->ScreenCenter()), 0.6f)
+      .SetDelay(0.3f)
+      .OnComplete([arrived, object] {
+        arrived();
+        leaf::GameObject::Destroy(object);
+      });
   leaf::DOSize(icon, target->size(), 0.3f).SetDelay(0.3f);
 }
 
@@ -137,6 +135,7 @@ void TaskItem::Buy() {
   // both or neither. The counter shows it when they land.
   Saves::AddLikes(_task->Price);
   Saves::UpdateData();
+  SoundEffects::Play(SoundEffects::Claim);
   if (leaf::Button* b = _buyButton.Get()) b->interactable = false;
   if (leaf::GameObject* p = _lockedPanel.Get()) p->SetActive(true);
   if (leaf::GameObject* p = _openedPanel.Get()) p->SetActive(false);
