@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "camera/camera_manager.hpp"
 #include "game_fixture.hpp"
 #include "localization/localized_text.hpp"
+#include "platform/camera.hpp"
 #include "platform/prefs.hpp"
+#include "platform/screen.hpp"
 #include "platform/time.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
 #include "windows/interface.hpp"
 #include "windows/plants_window.hpp"
+#include "world/furniture.hpp"
+#include "world/level.hpp"
 
 namespace leaf::automation {
 namespace {
@@ -311,6 +316,37 @@ TEST_F(TutorialTest, TheFirstPlantBoughtFromItsSpotEndsTheFirstStage) {
   EXPECT_EQ(s["plants"].size(), 1u);
   EXPECT_EQ(s["tutorial"]["stage"], 1);
   EXPECT_FALSE(s["windows"]["Plants"]);
+}
+
+// The guide's views show their rack's spots and likes whole under the banner on every shape:
+// a phone on its side, a small phone, a desktop window.
+TEST_F(TutorialTest, TheGuidesViewsShowTheirRacksWholeUnderTheBanner) {
+  Do("debug place Plant_0 Level/Racks/0/Zones/0\ndebug build Level/Racks/0/Shelves/1\n"
+     "debug build Level/Racks/0/Shelves/2");
+  auto* banner = Scene::Current().FindObjectOfType<PromtHolder>();
+  ASSERT_TRUE(banner);
+  Level* level = Map::Instance()->CurrentLevel.Get();
+  for (const char* screen : {"2532 1170 3", "640 1136 2", "1170 2532 3", "1280 800 1"}) {
+    for (int step : {1, 4}) {
+      SCOPED_TRACE(std::string(screen) + " stage " + std::to_string(step));
+      Do(std::string("screen ") + screen + "\ndebug tutorial-step " + std::to_string(step) +
+         "\nwait 1");
+      const ScreenRect b = banner->GetComponent<RectTransform>()->ScreenBounds();
+      const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+      Rack* rack = level->Racks[0].Get();
+      std::vector<glm::vec3> points;
+      for (PlantZone* z : rack->Zones())
+        points.push_back(CameraManager::TouchTarget(*z).centre);
+      points.push_back(rack->_likesPoint->transform().position());
+      for (glm::vec3 p : points) {
+        const glm::vec3 at = Camera::main()->WorldToScreenPoint(p);
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_LE(at.x, w);
+        EXPECT_GT(at.y, b.y + b.height) << "under the banner";
+        EXPECT_LE(at.y, h);
+      }
+    }
+  }
 }
 
 TEST_F(TutorialTest, ARestartResumesAtTheStartOfTheStoredStage) {

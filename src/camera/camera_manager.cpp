@@ -154,6 +154,10 @@ bool Inside(glm::vec4 r, glm::vec4 area) {
 }
 }  // namespace
 
+const std::vector<CameraManager::Target>& CameraManager::FurnishedWall() {
+  return WallBox();
+}
+
 void CameraManager::OnCreate() {
   Singleton<CameraManager>::OnCreate();
   _touchController = GetComponent<leaf::TouchCameraController>();
@@ -294,11 +298,13 @@ CameraManager::Pose CameraManager::Authored() const {
 }
 
 CameraManager::Pose CameraManager::Home() const {
-  const Pose authored = Authored();
+  return Fitted(Authored(), WallBox(), ClearArea(false));
+}
+
+CameraManager::Pose CameraManager::Fitted(const Pose& authored, const std::vector<Target>& box,
+                                          glm::vec4 area) const {
   const leaf::Camera* cam = leaf::Camera::main();
-  if (!cam) return authored;
-  const glm::vec4 area = ClearArea(false);
-  const std::vector<Target>& box = WallBox();
+  if (!cam || box.empty()) return authored;
   if (Inside(Bounds(authored, FocalAt(*cam, authored.zoom), box), area)) return authored;
   // A wider view from the same place, turned the same way, moved across it to centre the wall
   // in the clear area: as narrow as still shows all of it.
@@ -364,6 +370,27 @@ void CameraManager::MoveTo(const Pose& pose, float seconds) {
   leaf::DOMove(transform(), pose.position, seconds);
   leaf::DORotateQuaternion(transform(), pose.rotation, seconds);
   if (cam) leaf::DOFieldOfView(*cam, pose.zoom, seconds);
+}
+
+void CameraManager::MoveToShow(const leaf::GameObject* point, const std::vector<Target>& region,
+                               float seconds) {
+  guide_region_ = region;
+  MoveToShow(point, seconds);
+}
+
+void CameraManager::MoveToShow(const leaf::GameObject* point, float seconds) {
+  if (!point) return;
+  const std::vector<Target>& region = guide_region_;
+  const Pose authored{point->transform().position(), point->transform().rotation(), kGuideZoom};
+  // Under the counters and the guide's banner with its bar, whatever the screen.
+  glm::vec4 area = ClearArea(false);
+  const leaf::ScreenRect safe = leaf::Screen::safeArea();
+  const float below_banner = static_cast<float>(leaf::Screen::height()) - (safe.y + safe.height) +
+                             kBannerBottom * leaf::Canvas::ScreenScale();
+  area.y = std::max(area.y, below_banner);
+  const Pose pose = Fitted(authored, region, area);
+  framing_ = false;
+  MoveTo(pose, seconds);
 }
 
 void CameraManager::GoHome(float seconds) {

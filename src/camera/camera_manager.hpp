@@ -50,6 +50,8 @@ class CameraManager : public leaf::Singleton<CameraManager> {
   Pose Home() const;
   // Goes home over the given time (at once for 0).
   void GoHome(float seconds);
+  static constexpr float kGuideZoom = 27.0f;
+  static constexpr float kBannerBottom = 470.0f;  // units under the safe top: banner and its bar
 
   // While a plant is placed or moved: the camera comes close enough that every spot the plant
   // may take is a finger's size to touch, showing all of them if they fit and otherwise as many
@@ -66,6 +68,15 @@ class CameraManager : public leaf::Singleton<CameraManager> {
     glm::vec2 half{0.0f};
   };
   static Target TouchTarget(const PlantZone& zone);
+  // The furnished wall as home shows it whole.
+  static const std::vector<Target>& FurnishedWall();
+  // A guide's view: the point's pose, unless on this screen `region` would not lie whole under
+  // the counters and the banner; then a view from the same place, as wide as it takes, with the
+  // region centred in what is left.
+  void MoveToShow(const leaf::GameObject* point, const std::vector<Target>& region, float seconds);
+  // The same with the region last given (the plant view's way back to the guide's view).
+  void MoveToShow(const leaf::GameObject* point, float seconds);
+
   // The part of the screen the room shows through, in pointer pixels (top left origin): under
   // the counters, beside or above the buttons or prompts that stand over it.
   static glm::vec4 ClearArea(bool prompts);
@@ -84,11 +95,15 @@ class CameraManager : public leaf::Singleton<CameraManager> {
   // The start point's own pose and zoom, as the room was made.
   Pose Authored() const;
   void MoveTo(const Pose& pose, float seconds);
+  // `authored` where `box` lies inside `area` (screen pixels); else from the same place, the
+  // narrowest zoom that shows it there, centred.
+  Pose Fitted(const Pose& authored, const std::vector<Target>& box, glm::vec4 area) const;
   void WidenPinch(const Pose& home);
   // The pose that brings the framed spots within a finger's reach from before_; none when the
   // camera may stay there.
   std::optional<Pose> Framed() const;
   bool framing_ = false;
+  std::vector<Target> guide_region_;
   Pose before_;
   bool before_home_ = false;   // before_ is this screen's home
   std::vector<Target> spots_;  // framed now

@@ -63,6 +63,23 @@ Shelf* ShelfOf(size_t rack, size_t shelf) {
   Rack* r = RackAt(rack);
   return r && shelf < r->Shelves().size() ? r->Shelves()[shelf] : nullptr;
 }
+// What a camera point of the guide is there to show, whole on any screen: the first rack's spots
+// and its likes bubble (points 0 and 1), both racks' (2), the furnished wall (3).
+std::vector<CameraManager::Target> Region(int k) {
+  if (k >= 3) return CameraManager::FurnishedWall();
+  std::vector<CameraManager::Target> region;
+  for (size_t r = 0; r < (k == 2 ? 2u : 1u); ++r) {
+    Rack* rack = RackAt(r);
+    if (!rack) continue;
+    for (PlantZone* z : rack->Zones())
+      region.push_back(CameraManager::TouchTarget(*z));
+    // Its feet on the floor, and the bubble over it as large as it is drawn.
+    region.push_back({rack->transform().position(), glm::vec2(1.0f, 0.15f)});
+    if (leaf::GameObject* likes = rack->_likesPoint.Get())
+      region.push_back({likes->transform().position(), glm::vec2(0.6f)});
+  }
+  return region;
+}
 size_t PlantCount() {
   Level* level = CurrentLevel();
   return level ? level->AllPlants().size() : 0;
@@ -218,7 +235,8 @@ void TutorialWindow::RestoreWindowHint() {
 void TutorialWindow::Camera(int k) {
   if (k < 0 || k >= static_cast<int>(_cameraPoint.size())) return;
   if (CameraManager* c = CameraManager::Instance())
-    c->MoveToPoint(_cameraPoint[static_cast<size_t>(k)].Get(), force_camera_ ? 0.0f : 0.5f);
+    c->MoveToShow(_cameraPoint[static_cast<size_t>(k)].Get(), Region(k),
+                  force_camera_ ? 0.0f : 0.5f);
   LastCameraPoint = _cameraPoint[static_cast<size_t>(k)];
   force_camera_ = false;
 }
@@ -728,5 +746,5 @@ leaf::Routine TutorialWindow::Stage5() {
   if (PromtHolder* p = PromtHolder::Instance()) p->FadeAfter(6.0f);
   RedrawPlantsBars(false);
   if (CameraManager* c = CameraManager::Instance())
-    if (_cameraPoint.size() > 3) c->MoveToPoint(_cameraPoint[3].Get(), 0.5f);
+    if (_cameraPoint.size() > 3) c->MoveToShow(_cameraPoint[3].Get(), Region(3), 0.5f);
 }

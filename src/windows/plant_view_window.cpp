@@ -70,10 +70,13 @@ void PlantViewWindow::Hide() {
     if (Saves::TutorialStep() == -1) {
       c->Focus(Configuration::CameraPointType::Start);
     } else {
-      c->ChangeZoom(27);
+      // Back to the guide's view at its zoom, fitted to this screen as the guide fitted it.
       Interface* ui = Interface::Instance();
       TutorialWindow* t = ui ? ui->Windows().Tutorial.Get() : nullptr;
-      c->MoveToPoint(t ? t->LastCameraPoint.Get() : nullptr, 0.5f);
+      if (leaf::GameObject* point = t ? t->LastCameraPoint.Get() : nullptr)
+        c->MoveToShow(point, 0.5f);
+      else
+        c->ChangeZoom(CameraManager::kGuideZoom);
     }
   }
   Interface::ShowShopButtons(true);

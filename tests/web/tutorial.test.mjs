@@ -60,3 +60,76 @@ test("the guide speaks Russian to a Russian browser", async () => {
   await screenshot(page, {path: join(outDir, "screenshots", "tutorial-0-ru.png")});
   await context.close();
 });
+
+// The guide's every stage as players see it, in both languages, upright on a large and a small
+// phone and on a phone on its side, and the shop opened once it is over: the banner says one
+// thing, what to do now. The steps are the driver's, for speed; the screenshots are for people.
+test("every stage of the guide reads at every shape in both languages", async () => {
+  const shapes = [
+    {name: "390x844", width: 390, height: 844, scale: 3},
+    {name: "320x568", width: 320, height: 568, scale: 2},
+    {name: "844x390", width: 844, height: 390, scale: 3},
+  ];
+  const shots = join(outDir, "screenshots", "guide");
+  mkdirSync(shots, {recursive: true});
+  for (const locale of ["en-US", "ru-RU"]) {
+    for (const shape of shapes) {
+      const context = await env.browser.newContext({
+        viewport: {width: shape.width, height: shape.height}, deviceScaleFactor: shape.scale,
+        isMobile: true, hasTouch: true, locale, serviceWorkers: "block",
+      });
+      const page = await context.newPage();
+      const errors = [];
+      page.on("pageerror", (e) => errors.push(String(e)));
+      await page.goto(env.url);
+      await firstFrame(page);
+      const {run} = drive(page);
+      const lang = locale.slice(0, 2);
+      const shot = async (stage, prompt) => {
+        await run("wait 0.6");
+        const t = (await state(page)).tutorial;
+        assert.equal(t.prompt, prompt, `${shape.name} ${lang} ${stage}`);
+        assert.ok(t.text, `${shape.name} ${lang} ${stage}: the banner says what to do`);
+        await screenshot(page, {path: join(shots, `${stage}-${shape.name}-${lang}.png`)});
+      };
+      const act = async (lines) => {
+        for (const line of lines.split("\n")) {
+          const out = await run(line);
+          assert.ok(!out.startsWith("error"), `${line}: ${out}`);
+        }
+      };
+      await run("wait 0.5");
+      await shot("0-shop-button", "tutorial_0");
+      await act("press Plants/showButton");
+      await shot("0-buy", "tutorial_buy_plant");
+      await act("press Plants/items/0/buyButton");
+      await shot("0-place", "place_hint");
+      await act("tap-world Level/Racks/0/Zones/0\nwait 0.5");
+      await shot("1-build-button", "tutorial_1");
+      await act("press Building/showButton\nwait 0.3\npress Building/items/0/buyButton");
+      await shot("1-build", "building_hint");
+      await act("tap-world Level/Racks/0/Shelves/1\nwait 0.5");
+      await shot("2-plant", "tutorial_2");
+      await act("tap-world Level/Racks/0/Zones/0/Plant\nwait 0.3");
+      await shot("2-upgrade", "tutorial_upgrade");
+      await act("press PlantView/upgradeButton\nwait 2.2");
+      await shot("2-close", "tutorial_close");
+      await act("press PlantView/Back\nwait 11");
+      await shot("3-gold", "tutorial_3");
+      await act("debug build Level/Racks/0/Shelves/2\ndebug tutorial-step 4\nwait 16");
+      await shot("4-likes", "tutorial_5");
+      await act("debug build Level/Racks/1\ndebug tutorial-step 5\nwait 0.5");
+      await shot("5-shelves", "tutorial_7");
+      await act("debug build Level/Racks/1/Shelves/1\ndebug build Level/Racks/1/Shelves/2\n" +
+                "wait 0.5");
+      await shot("5-end", "tutorial_8");
+      await act("wait 7");
+      assert.equal((await state(page)).tutorial.text, null, "the last word fades");
+      await act("press Plants/showButton");
+      await run("wait 0.6");
+      await screenshot(page, {path: join(shots, `shop-after-${shape.name}-${lang}.png`)});
+      assert.deepEqual(errors, []);
+      await context.close();
+    }
+  }
+});
