@@ -264,7 +264,7 @@ TEST_F(TutorialTest, TurnedOrNotTheFirstHandStaysOnTheScreenAndTheBannerClearOfT
   };
   // Upright and turned phones with notches, a desktop window.
   const char* screens[] = {"1170 2532 3 0 141 0 102", "2532 1170 3 141 0 141 63",
-                           "1280 800 1 0 0 0 0"};
+                           "1280 800 1 0 0 0 0", "640 1136 2 0 0 0 0"};
   auto* guide = Scene::Current().FindRoot("Game")->GetComponentInChildren<TutorialWindow>(true);
   ASSERT_TRUE(guide && guide->_tutorialHand);
   for (const char* screen : screens) {

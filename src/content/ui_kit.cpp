@@ -256,14 +256,22 @@ leaf::GameObject* SafeArea(leaf::GameObject* parent) {
   return o;
 }
 
+namespace {
+constexpr float kBannerReserve = 470.0f;  // the guide's banner and its bar, under the safe top
+}  // namespace
+
 leaf::GameObject* Sheet(leaf::GameObject* parent, float height) {
   leaf::GameObject* s = Rect(parent, "Sheet", kBottom, {0, 24}, {1040, height}, {0.5f, 0.0f});
   Panel(s, kPaper, 56);
   s->AddComponent<Squeeze>()->designWidth = 1040;
   // Its height above the bottom (24) is left alone: a window's opening slides it from below.
   s->AddComponent<Adapt>()->rule = [height](leaf::RectTransform& r, glm::vec2 p) {
-    const float h = std::min(height, p.y - kTopReserve - 24);
     const bool side = Landscape(p);
+    // Upright, a sheet opened while the guide's banner speaks stops under it (and its bar): on a
+    // small phone it would otherwise cover the banner or be covered.
+    const PromtHolder* banner = PromtHolder::Instance();
+    const float top = !side && banner && banner->Showing() ? kBannerReserve : kTopReserve;
+    const float h = std::min(height, p.y - top - 24);
     r.anchorMin = r.anchorMax = r.pivot = side ? glm::vec2{1, 0} : glm::vec2{0.5f, 0};
     r.anchoredPosition.x = side ? -layout::kSheetMargin : 0.0f;
     r.sizeDelta = {layout::SheetWidth(p.x, side), h};

@@ -433,7 +433,8 @@ Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_bu
   // part then, clear of the sheet's title.
   banner->AddComponent<Adapt>()->rule = [](leaf::RectTransform& rect, glm::vec2 parent) {
     if (!Landscape(parent)) {
-      rect.Place(kTop, {0, -300}, {980, 150});
+      // Inside a narrow phone's edges with a margin, as the sheets are.
+      rect.Place(kTop, {0, -300}, {std::min(980.0f, parent.x - 2 * layout::kSheetMargin), 150});
       return;
     }
     const float room = parent.x - layout::SheetWidth(parent.x, true) - layout::kSheetMargin;
