@@ -9,6 +9,7 @@
 #include "content/room.hpp"
 #include "game_fixture.hpp"
 #include "platform/audio.hpp"
+#include "platform/prefs.hpp"
 #include "state/configuration.hpp"
 #include "state/saves.hpp"
 #include "tools/settings.hpp"
@@ -116,6 +117,54 @@ TEST_F(SettingsTest, TheSoundPlayerPlaysByIndexAndNothingOutsideItsList) {
     if (rewards[i]["kind"] == "gold")
       Do("tap-world Game/rewards/" + std::to_string(i) + "\nwait 1");
   EXPECT_EQ(State()["audio"]["played"], json::array({"coin"}));
+}
+
+// The card says what its controls are, closes by its own control, by Escape and under a window,
+// and its language choice takes effect at once and is kept for the next run.
+TEST_F(SettingsTest, TheCardNamesItsSwitchesChoosesTheLanguageAndCloses) {
+  auto card_open = [] { return S()._content->activeSelf(); };
+  auto texts = [this] {
+    out_.clear();
+    Do("draw");
+    return json::parse(out_)["texts"];
+  };
+  auto shows = [](const json& t, const std::string& text) {
+    return std::find(t.begin(), t.end(), text) != t.end();
+  };
+  Do("press Settings/Switch\nframes 1");
+  json t = texts();
+  for (const char* label :
+       {"Settings", "Sound", "Vibration", "Language", "System", "English", "Русский"})
+    EXPECT_TRUE(shows(t, label)) << label;
+  EXPECT_EQ(State()["locale"], "en");
+
+  // Russian at once, everywhere, and kept.
+  Do("press Settings/language/ru\nframes 1");
+  EXPECT_EQ(State()["locale"], "ru");
+  t = texts();
+  EXPECT_TRUE(shows(t, "Звук"));
+  EXPECT_TRUE(shows(t, "Магазин")) << "the HUD too";
+  EXPECT_EQ(Prefs::GetString("Language"), "ru");
+  EXPECT_TRUE(card_open()) << "the card stays for the next choice";
+  Do("press Settings/closeButton");
+  EXPECT_FALSE(card_open());
+  Restart();
+  Do("frames 2");
+  EXPECT_EQ(State()["locale"], "ru") << "the choice outlives the run";
+
+  // System: the device's language again (English here).
+  Do("press Settings/Switch\npress Settings/language/system\nframes 1");
+  EXPECT_EQ(State()["locale"], "en");
+  EXPECT_EQ(Prefs::GetString("Language"), "system");
+  Do("press Settings/language/en");
+  EXPECT_EQ(Prefs::GetString("Language"), "en");
+
+  // Escape closes it, and so does a window opening over it.
+  Do("key Escape");
+  EXPECT_FALSE(card_open());
+  Do("press Settings/Switch\npress Plants/showButton");
+  EXPECT_FALSE(card_open()) << "not seen through the shop's dim";
+  EXPECT_TRUE(State()["windows"]["Plants"]);
 }
 
 // Every action of the player is heard, and a purchase, a level reached and a chest are felt.

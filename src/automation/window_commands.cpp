@@ -166,12 +166,18 @@ GameObject* FindControl(std::string_view path, std::string* error) {
   if (path.substr(0, slash) == "Settings" && slash != std::string_view::npos) {
     Settings* settings =
         Scene::HasCurrent() ? Scene::Current().FindObjectOfType<Settings>() : nullptr;
-    const std::string_view name = path.substr(slash + 1);
+    std::string_view name = path.substr(slash + 1);
     if (settings && name == settings->gameObject().name()) return &settings->gameObject();
-    if (GameObject* o = settings ? FindNamed(settings->gameObject(), name) : nullptr) return o;
+    // The language buttons stand in a row of their own: Settings/language/en.
+    GameObject* within = settings ? &settings->gameObject() : nullptr;
+    if (within && name.substr(0, 9) == "language/") {
+      within = within->Find("Content/language");
+      name = name.substr(9);
+    }
+    if (GameObject* o = within ? FindNamed(*within, name) : nullptr) return o;
     *error = leaf::Format(
-        "'{}': the settings have Settings/Switch, Settings/SwitchSound and "
-        "Settings/SwitchVibro",
+        "'{}': the settings have Settings/Switch, Settings/SwitchSound, Settings/SwitchVibro, "
+        "Settings/language/system|en|ru and Settings/closeButton",
         path);
     return nullptr;
   }

@@ -15,6 +15,7 @@ namespace {
 
 struct State {
   size_t selected = 0;
+  std::string system = "en";
   std::vector<TableRequest> pending;
   Event<const Locale&> changed;
   // Tables read at once, by locale code and collection.
@@ -137,6 +138,11 @@ void Localization::Update() {
 
 void Localization::SetStartLocale(std::string_view locale_code) {
   SetSelectedLocale(locale_code);
+  S().system = SelectedLocale().code;
+}
+
+const std::string& Localization::SystemLocale() {
+  return S().system;
 }
 
 }  // namespace leaf

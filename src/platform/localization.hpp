@@ -88,8 +88,10 @@ class Localization {
   static std::shared_ptr<const StringTable> GetTable(std::string_view collection);
 
   static void Update();  // the app completes requests at the start of each frame
-  // The locale a run starts in, chosen before anything asks for a table.
+  // The locale a run starts in, chosen before anything asks for a table: the device's language.
   static void SetStartLocale(std::string_view locale_code);
+  // The device's language as the run started in it (a player's choice may select another).
+  static const std::string& SystemLocale();
 };
 
 }  // namespace leaf

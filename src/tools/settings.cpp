@@ -1,11 +1,15 @@
 #include "tools/settings.hpp"
 
+#include "platform/localization.hpp"
+#include "platform/prefs.hpp"
 #include "platform/scene.hpp"
 #include "state/saves.hpp"
 
 using Velmo::Saves::Saves;
 
 namespace {
+// The chosen language's button and the others, both under dark captions.
+const leaf::Color kChosen{0.7f, 0.86f, 0.66f, 1}, kOffered{0.93f, 0.91f, 0.86f, 1};
 const std::string& Icon(const std::vector<std::string>& icons, bool on) {
   static const std::string none;
   const size_t k = on ? 1 : 0;
@@ -16,6 +20,43 @@ const std::string& Icon(const std::vector<std::string>& icons, bool on) {
 void Settings::OnStart() {
   ApplySound();
   ApplyVibro();
+  // A language the player chose wins over the device's; "system" keeps the one the run began in.
+  if (LanguageChoice() != "system") ApplyLanguage();
+  MarkLanguage();
+}
+
+Settings* Settings::Current() {
+  return leaf::Scene::HasCurrent() ? leaf::Scene::Current().FindObjectOfType<Settings>() : nullptr;
+}
+
+void Settings::Close() {
+  if (leaf::GameObject* c = _content.Get()) c->SetActive(false);
+}
+
+std::string Settings::LanguageChoice() {
+  const std::string stored = leaf::Prefs::GetString(kLanguageKey, "system");
+  return stored == "en" || stored == "ru" ? stored : "system";
+}
+
+void Settings::SetLanguage(const std::string& choice) {
+  if (choice != "system" && choice != "en" && choice != "ru") return;
+  leaf::Prefs::SetString(kLanguageKey, choice);
+  // Kept at once: a choice of language is not a thing to lose to a closed tab.
+  leaf::Prefs::Save();
+  ApplyLanguage();
+}
+
+void Settings::ApplyLanguage() {
+  const std::string choice = LanguageChoice();
+  leaf::Localization::SetSelectedLocale(choice == "system" ? leaf::Localization::SystemLocale()
+                                                           : choice);
+  MarkLanguage();
+}
+
+void Settings::MarkLanguage() {
+  const std::string choice = LanguageChoice();
+  for (auto& [name, image] : _languageButtons)
+    if (leaf::Image* i = image.Get()) i->color = name == choice ? kChosen : kOffered;
 }
 
 void Settings::OnLateUpdate() {

@@ -7,8 +7,9 @@
 #include "platform/ui.hpp"
 
 // The HUD's small settings panel: the sound and vibration switches, kept in Saves::Sounds and
-// Saves::Vibro. Sound is switched by muting every audio source of the scene, inactive ones
-// included; vibration by the haptics switch. The flags reach storage with the next save.
+// Saves::Vibro, and the language. Sound is switched by muting every audio source of the scene,
+// inactive ones included; vibration by the haptics switch. The flags reach storage with the next
+// save; the language choice ("system", "en" or "ru") is the preference "Language", kept at once.
 class Settings : public leaf::Component {
  public:
   leaf::Ref<leaf::Image> _vibroButton;
@@ -19,8 +20,17 @@ class Settings : public leaf::Component {
   // A panel drawn above the HUD where the card opens (the guide's banner): while it shows, the
   // open card moves down below it, so that the switches are seen.
   leaf::Ref<leaf::Image> _keepClearOf;
+  // The language buttons by choice ("system", "en", "ru"): the chosen one is marked.
+  std::vector<std::pair<std::string, leaf::Ref<leaf::Image>>> _languageButtons;
+
+  static constexpr const char* kLanguageKey = "Language";
+  static Settings* Current();
 
   void Switch();
+  void Close();
+  // "system" follows the device's language; "en" and "ru" choose one. Takes effect at once.
+  void SetLanguage(const std::string& choice);
+  static std::string LanguageChoice();
   void SwitchSound();
   void SwitchVibro();
 
@@ -31,6 +41,8 @@ class Settings : public leaf::Component {
  private:
   void ApplySound();
   void ApplyVibro();
+  void ApplyLanguage();
+  void MarkLanguage();
 
   float opens_at_ = 0.0f;  // the card's own height under the gear, read once
   bool read_ = false;

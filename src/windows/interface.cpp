@@ -9,6 +9,7 @@
 #include "platform/time.hpp"
 #include "services/sound_effects.hpp"
 #include "state/saves.hpp"
+#include "tools/settings.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/plant_view_window.hpp"
@@ -35,6 +36,8 @@ leaf::RectTransform* FindSheet(leaf::GameObject& o) {
 }  // namespace
 
 void WindowCore::Show() {
+  // The settings card closes under a window's dim rather than stay seen through it.
+  if (Settings* s = Settings::Current()) s->Close();
   if (!gameObject().activeSelf()) {
     SoundEffects::Play(SoundEffects::Tap);
     // The window comes up over the room, its sheet sliding into place.
