@@ -23,6 +23,28 @@ test("a player switches the sound off and on by touch", async () => {
   await context.close();
 });
 
+test("a player chooses Russian in the settings, keeps it after a reload, and Escape closes them",
+     async () => {
+  const {context, page, errors, shots} = await openRoom(env);
+  const {touch, until, live} = drive(page);
+  await touch("Settings/Switch");
+  await page.waitForTimeout(300);  // the card comes up under the gear
+  await touch("Settings/language/ru");
+  await until(live('.locale === "ru"'));
+  await page.waitForTimeout(300);
+  await screenshot(page, {path: join(shots, "settings-ru.png")});
+  await page.setViewportSize({width: 320, height: 568});
+  await page.waitForTimeout(500);
+  await screenshot(page, {path: join(shots, "settings-320x568-ru.png")});
+  await page.keyboard.press("Escape");
+  await until(live(".tutorial !== undefined"));
+  await page.reload();
+  await firstFrame(page);
+  await until(live('.locale === "ru"'));
+  assert.deepEqual(errors, []);
+  await context.close();
+});
+
 test("a tester opens the debug panel with ?debug=1 and adds 1000 gold by touch", async () => {
   const {context, page} = await phone(env.browser);
   await page.goto(`${env.url}?debug=1`);
