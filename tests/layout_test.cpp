@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game_fixture.hpp"
+#include "localization/localized_text.hpp"
 #include "platform/format.hpp"
 #include "platform/text_layout.hpp"
 #include "platform/ui.hpp"
@@ -149,6 +150,23 @@ std::vector<std::string> Faults(const Shape& shape) {
     }
     if (items[i].canvas->renderMode == Canvas::RenderMode::ScreenSpace && !inside_safe(seen))
       out.push_back(leaf::Format("{}: under the safe area", name));
+    // A button's caption keeps 8 CSS px from its button's sides.
+    for (const GameObject *o = label->gameObject().parent(), *up = nullptr; o && o != up;
+         up = o, o = nullptr) {
+      const GameObject* button = label->gameObject().GetComponent<Selectable>()
+                                     ? &label->gameObject()
+                                     : (o->GetComponent<Selectable>() ? o : nullptr);
+      if (!button || !button->GetComponent<Image>()) break;
+      const ScreenRect b = button->GetComponent<RectTransform>()->ScreenBounds();
+      // A caption under a round button, or a list row's face, is not a caption inside it.
+      if (!Contains(b, {box.x + box.width / 2, box.y + box.height / 2}) || b.height / ratio > 80)
+        break;
+      const float left = (seen.x - b.x) / ratio,
+                  right = (b.x + b.width - seen.x - seen.width) / ratio;
+      if (std::min(left, right) < 7.99f)
+        out.push_back(
+            leaf::Format("{}: {} CSS px from its button's side", name, R(std::min(left, right))));
+    }
     for (Selectable* s : controls) {
       if (IsAncestor(s->gameObject(), label->gameObject())) continue;
       if (IsAncestor(label->gameObject(), s->gameObject())) continue;
@@ -202,6 +220,23 @@ std::vector<std::string> Faults(const Shape& shape) {
       contrast = std::max(contrast, Contrast(drawn, label->EffectiveOutlineColor()));
     if (contrast < 4.5f) out.push_back(leaf::Format("{}: contrast {}", name, R(contrast)));
   }
+  // The counters and the guide's banner keep a margin inside the safe area.
+  auto margin = [&](const GameObject* o, const char* what) {
+    if (!o || !o->activeInHierarchy()) return;
+    const ScreenRect r = o->GetComponent<RectTransform>()->ScreenBounds();
+    const float m = std::min({r.x - safe.x, r.y - safe.y, safe.x + safe.width - r.x - r.width,
+                              safe.y + safe.height - r.y - r.height}) /
+                    ratio;
+    if (m < 7.99f)
+      out.push_back(leaf::Format("{}: {} CSS px from the safe area's edge", what, R(m)));
+  };
+  if (GameObject* game = Scene::Current().FindRoot("Game")) {
+    margin(game->Find("Safe/Counters/Gold"), "the gold counter");
+    margin(game->Find("Safe/Counters/Likes"), "the likes counter");
+    if (const auto* banner = game->GetComponentInChildren<PromtHolder>(true);
+        banner && banner->Showing())
+      margin(&banner->gameObject(), "the guide's banner");
+  }
   (void)shape;
   return out;
 }
@@ -249,6 +284,9 @@ TEST_F(LayoutTest, EveryMainScreenReadsAndTakesFingersAtEveryShapeInBothLanguage
       Do("key Escape\nwait 1\ntap-world Level/Racks/0/Zones/4\nwait 0.8");
       ASSERT_TRUE(State()["windows"]["BuyZone"]) << s.name;
       Check(s, lang, "zone purchase");
+      Do("key Escape\nwait 1\ndebug tutorial-step 0\nwait 0.8");
+      ASSERT_FALSE(State()["tutorial"]["text"].is_null());
+      Check(s, lang, "the guide's banner");
     }
 }
 

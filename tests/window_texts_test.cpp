@@ -208,7 +208,7 @@ TEST_F(WindowTextsTest, ALanguageChangeRewritesTheWindowOnScreen) {
        std::string("debug place Plant_0 ") + kZone0 + "\ntap-world " + kZone0 +
            "/Plant\npress PlantView/OpenPots",
        "Ceramic Pot", "Керамический горшок"},
-      {"building shop", "press Building/showButton\nframes 2", "Racks", "Стеллажи"},
+      {"building shop", "press Building/showButton\nframes 2", "Racks", "Полки"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

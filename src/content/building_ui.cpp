@@ -86,8 +86,9 @@ BuildingWindow* BuildBuildingWindow(GameObject* windows, GameObject* show_button
     GameObject* on = Fill(tab, "On");
     Panel(on, kLightGreen, kMinTarget * 0.5f, false);
     toggle->graphic = on;
-    LocalizedText(tab, "Text", "Building", tab_keys[k], kSmallText, kInk, kCentre, {0, 0},
-                  {290, 90}, TextLabel::Align::Center);
+    TextLabel* caption = LocalizedText(tab, "Text", "Building", tab_keys[k], kSmallText, kInk,
+                                       kCentre, {0, 0}, {262, 90}, TextLabel::Align::Center);
+    StretchAcross(*caption->GetComponent<leaf::RectTransform>(), 0.5f, 0, 90);
     const int category = k + 1;  // Rack, Stand, Decoration
     toggle->onValueChanged.Add([w, category](bool) { w->ChangeType(category); });
     w->_tabs.push_back(toggle);

@@ -521,6 +521,26 @@ void BuildHud() {
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
     icon->AddComponent<leaf::Punch>();  // swells as the currency lands
   }
+  // On a phone narrower than the reference the row keeps a margin from the screen's edges, its
+  // pills giving up width rather than run off the screen or under the gear.
+  bar->AddComponent<ui::Adapt>()->rule = [](leaf::RectTransform& rect, glm::vec2 parent) {
+    const float w = std::min(1000.0f, parent.x - 2 * layout::kSheetMargin);
+    rect.Place({0.5f, 1}, {0, -110}, {w, 130});
+    const float pill = std::min(420.0f, (w - ui::kMinTarget) * 0.5f - 12.0f);
+    for (size_t k = 0; k < rect.gameObject().childCount(); ++k) {
+      GameObject* o = rect.gameObject().child(k);
+      const bool gold = o->name() == "Gold";
+      if (auto* r = o->GetComponent<leaf::RectTransform>())
+        r->Place({gold ? 0.0f : 1.0f, 0.5f}, {(gold ? 1 : -1) * (10 + pill * 0.5f), 0},
+                 {pill, 110});
+      // The number between the icon and the pill's end, a little smaller on a narrow pill.
+      if (GameObject* label = o->Find("Label")) {
+        if (auto* r = label->GetComponent<leaf::RectTransform>())
+          r->Place({0.5f, 0.5f}, {50, 0}, {pill - 140, 100});
+        if (auto* t = label->GetComponent<leaf::TextLabel>()) t->fontSize = pill < 420 ? 56 : 64;
+      }
+    }
+  };
   GameObject* notice = ui::Rect(safe, "SaveNotice", {0.5f, 1}, {0, -235}, {960, 80});
   ui::Panel(notice, {0.62f, 0.22f, 0.2f, 0.94f}, 40, false);
   leaf::TextLabel* notice_text =

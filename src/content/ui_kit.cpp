@@ -203,6 +203,14 @@ leaf::Button* TapOutside(leaf::GameObject* dimmed) {
   return o->AddComponent<leaf::Button>();
 }
 
+void StretchAcross(leaf::RectTransform& caption, float at, float y, float height) {
+  caption.anchorMin = {0.0f, at};
+  caption.anchorMax = {1.0f, at};
+  caption.pivot = {0.5f, 0.5f};
+  caption.anchoredPosition = {0.0f, y};
+  caption.sizeDelta = {-2 * kCaptionPadding, height};
+}
+
 leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::string& caption,
                          glm::vec2 anchor, glm::vec2 at, glm::vec2 size, leaf::Color color,
                          leaf::TextLabel** caption_out) {
@@ -210,6 +218,8 @@ leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, const std::
   Panel(o, color, size.y * 0.5f);
   auto* button = o->AddComponent<leaf::Button>();
   leaf::GameObject* t = Fill(o, "Text");
+  // Clear of the button's sides by 8 CSS px at the smallest scale a screen gets.
+  t->GetComponent<leaf::RectTransform>()->sizeDelta.x = -2 * kCaptionPadding;
   auto* label = t->AddComponent<leaf::TextLabel>();
   label->text = caption;
   label->fontSize = kText;

@@ -15,6 +15,7 @@ class WindowCore;
 namespace content::ui {
 
 inline constexpr float kMinTarget = 130.0f;
+inline constexpr float kCaptionPadding = layout::kCaptionPadding;
 inline constexpr float kSmallText = 42.0f;
 inline constexpr float kText = 50.0f;
 inline constexpr float kTitleText = 66.0f;
@@ -148,6 +149,9 @@ leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, Words words, f
 leaf::TextLabel* Text(leaf::GameObject* parent, const char* name, const std::string& text,
                       float size, leaf::Color color, glm::vec2 anchor, glm::vec2 at, glm::vec2 box,
                       leaf::TextLabel::Align align = leaf::TextLabel::Align::Center);
+// Puts a button's caption across its whole width less the padding at both sides (so a squeezed
+// button keeps it clear of its sides), `y` up from the anchor at height `at` (0 bottom, 1 top).
+void StretchAcross(leaf::RectTransform& caption, float at, float y, float height);
 // A rounded button with a centred caption.
 leaf::Button* MakeButton(leaf::GameObject* parent, const char* name, Words caption,
                          glm::vec2 anchor, glm::vec2 at, glm::vec2 size, leaf::Color color,

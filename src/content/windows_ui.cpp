@@ -212,7 +212,7 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   row->partner = &now->gameObject();
   row->alone = 0;
   row->beside = -170;
-  now_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kBottom, {0, 50}, {280, 70});
+  StretchAcross(*now_caption->GetComponent<leaf::RectTransform>(), 0.0f, 50, 70);
   Panel(Rect(&now->gameObject(), "Play", kTop, {0, -60}, {70, 70}), {1, 1, 1, 1}, 0, false)
       ->sprite = "icon:play";
   now->onClick.Add(w, &PlantViewWindow::UpgradeNow);
@@ -222,8 +222,8 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   // Selling asks first: its caption becomes the question, over the whole row.
   TextLabel* sell_caption = nullptr;
   leaf::Button* sell =
-      MakeButton(sheet, "Sell", "", kBottom, {-340, 120}, {300, 150}, kRed, &sell_caption);
-  sell_caption->gameObject().GetComponent<leaf::RectTransform>()->Place(kTop, {0, -45}, {280, 70});
+      MakeButton(sheet, "Sell", "", kBottom, {-350, 120}, {320, 150}, kRed, &sell_caption);
+  StretchAcross(*sell_caption->GetComponent<leaf::RectTransform>(), 1.0f, -45, 70);
   GameObject* value = Rect(&sell->gameObject(), "Value", kBottom, {0, 40}, {280, 60});
   Panel(Rect(value, "Coin", kCentre, {-50, 0}, {48, 48}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
       "icon:coin";
@@ -238,12 +238,13 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   w->_sellButton = sell;
   w->_sellLabel = sell_caption;
   w->_sellValue = value;
+  // The row's three as wide as the sheet lets them, for their captions in either language.
   leaf::Button* move = MakeButton(sheet, "Move", Words{"Windows", "plant_move"}, kBottom, {0, 120},
-                                  {300, 150}, kBlue);
+                                  {360, 150}, kBlue);
   move->onClick.Add(w, &PlantViewWindow::Move);
   w->_moveButton = &move->gameObject();
   leaf::Button* pots = MakeButton(sheet, "OpenPots", Words{"Windows", "plant_pots"}, kBottom,
-                                  {340, 120}, {300, 150}, kPot);
+                                  {355, 120}, {300, 150}, kPot);
   pots->onClick.Add(w, &PlantViewWindow::OpenPots);
   w->_potsButton = &pots->gameObject();
 

@@ -11,6 +11,9 @@ namespace layout {
 inline constexpr float kTopReserve = 200.0f;
 // A sheet's gap to the screen's edge, in canvas units.
 inline constexpr float kSheetMargin = 24.0f;
+// A button's caption keeps this far from its sides: 8 CSS px at 44/130 CSS px a unit, the
+// smallest scale a screen gets.
+inline constexpr float kCaptionPadding = 24.0f;
 
 // The screen is wide enough for a sheet beside the room rather than over it.
 inline bool Landscape(float width, float height) {

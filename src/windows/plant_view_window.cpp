@@ -10,6 +10,7 @@
 #include "services/analytics_hub.hpp"
 #include "services/sound_effects.hpp"
 #include "state/saves.hpp"
+#include "tools/screen_layout.hpp"
 #include "tools/ui_tools.hpp"
 #include "windows/zone_tap.hpp"
 #include "world/furniture.hpp"
@@ -290,10 +291,12 @@ void PlantViewWindow::SetSellPending(bool pending) {
   if (leaf::TextLabel* l = _sellLabel.Get())
     if (auto* r = l->GetComponent<leaf::RectTransform>()) {
       // Alone on the control while it asks; above what selling pays otherwise.
-      r->anchorMin = r->anchorMax = pending ? glm::vec2{0.5f, 0.5f} : glm::vec2{0.5f, 1.0f};
+      // Across the control's width, however a narrow sheet squeezes it, clear of its sides.
+      const float y = pending ? 0.5f : 1.0f;
+      r->anchorMin = {0.0f, y};
+      r->anchorMax = {1.0f, y};
       r->anchoredPosition = pending ? glm::vec2{0, 0} : glm::vec2{0, -45};
-      if (auto* button = b ? b->GetComponent<leaf::RectTransform>() : nullptr)
-        r->sizeDelta = {button->sizeDelta.x - 40.0f, pending ? 130.0f : 70.0f};
+      r->sizeDelta = {-2 * layout::kCaptionPadding, pending ? 130.0f : 70.0f};
     }
   DrawTexts();
 }
