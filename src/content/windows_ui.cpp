@@ -222,7 +222,7 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   // Selling asks first: its caption becomes the question, over the whole row.
   TextLabel* sell_caption = nullptr;
   leaf::Button* sell =
-      MakeButton(sheet, "Sell", "", kBottom, {-350, 120}, {320, 150}, kRed, &sell_caption);
+      MakeButton(sheet, "Sell", "", kBottom, {-345, 120}, {300, 150}, kRed, &sell_caption);
   StretchAcross(*sell_caption->GetComponent<leaf::RectTransform>(), 1.0f, -45, 70);
   GameObject* value = Rect(&sell->gameObject(), "Value", kBottom, {0, 40}, {280, 60});
   Panel(Rect(value, "Coin", kCentre, {-50, 0}, {48, 48}), {1, 0.95f, 0.7f, 1}, 0, false)->sprite =
@@ -244,7 +244,7 @@ PlantViewWindow* BuildPlantView(GameObject* windows) {
   move->onClick.Add(w, &PlantViewWindow::Move);
   w->_moveButton = &move->gameObject();
   leaf::Button* pots = MakeButton(sheet, "OpenPots", Words{"Windows", "plant_pots"}, kBottom,
-                                  {355, 120}, {300, 150}, kPot);
+                                  {345, 120}, {300, 150}, kPot);
   pots->onClick.Add(w, &PlantViewWindow::OpenPots);
   w->_potsButton = &pots->gameObject();
 
