@@ -528,5 +528,46 @@ TEST_F(LooksTest, BuildModeShowsEveryOfferedShelfWithItsPriceClearOfTheCounters)
   }
 }
 
+// The same for the stands and pendants the building shop offers: each whole with its price, on
+// the screen and clear of the counters and the buttons, on every screen.
+TEST_F(LooksTest, BuildModeShowsEveryOfferedStandWithItsPriceWhole) {
+  Do("debug likes 100000");
+  for (const Size& size : kSizes) {
+    for (int item : {0, 1}) {  // the floor stand, the pendant
+      SCOPED_TRACE(std::string(size.name) + (item ? " pendant" : " stand"));
+      Screen::SetSize(size.width, size.height);
+      Screen::SetPixelRatio(size.ratio);
+      Do("debug focus Start\nframes 1\npress Building/showButton\nwait 1\npress Building/tabs/1\n"
+         "frames 1\npress Building/items/" +
+         std::to_string(item) + "/buyButton\nwait 1");
+      ASSERT_EQ(State()["Building"]["mode"], "build");
+      const ScreenRect counters =
+          content::FindPath("Game/Safe/Counters")->GetComponent<RectTransform>()->ScreenBounds();
+      const ScreenRect cancel = content::FindPath("Game/Windows/Building/Safe/cancelButton")
+                                    ->GetComponent<RectTransform>()
+                                    ->ScreenBounds();
+      int offered = 0;
+      for (auto& st : Map::Instance()->CurrentLevel->Stands) {
+        if (!st->selectionShown()) continue;
+        ++offered;
+        const ScreenRect ghost = ScreenBounds(WorldBounds(*st->_lockedObject));
+        const ScreenRect tag =
+            st->_lockedObject->Find("Tag")->GetComponent<RectTransform>()->ScreenBounds();
+        for (const ScreenRect& r : {ghost, tag}) {
+          EXPECT_GE(r.y, counters.y + counters.height) << st->gameObject().name();
+          EXPECT_GE(r.x, 0.0f) << st->gameObject().name();
+          EXPECT_LE(r.x + r.width, static_cast<float>(size.width)) << st->gameObject().name();
+          EXPECT_LE(r.y + r.height, static_cast<float>(size.height)) << st->gameObject().name();
+          const bool under_cancel = r.x < cancel.x + cancel.width && cancel.x < r.x + r.width &&
+                                    r.y < cancel.y + cancel.height && cancel.y < r.y + r.height;
+          EXPECT_FALSE(under_cancel) << st->gameObject().name();
+        }
+      }
+      EXPECT_GE(offered, 1);
+      Do("press Building/cancelButton\nwait 1\npress Building/Hide\nwait 1");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace leaf::automation
