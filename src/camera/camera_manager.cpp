@@ -373,8 +373,9 @@ void CameraManager::MoveTo(const Pose& pose, float seconds) {
 }
 
 void CameraManager::MoveToShow(const leaf::GameObject* point, const std::vector<Target>& region,
-                               float seconds) {
+                               float seconds, bool under_banner) {
   guide_region_ = region;
+  guide_under_banner_ = under_banner;
   MoveToShow(point, seconds);
 }
 
@@ -387,7 +388,7 @@ void CameraManager::MoveToShow(const leaf::GameObject* point, float seconds) {
   const leaf::ScreenRect safe = leaf::Screen::safeArea();
   const float below_banner = static_cast<float>(leaf::Screen::height()) - (safe.y + safe.height) +
                              kBannerBottom * leaf::Canvas::ScreenScale();
-  area.y = std::max(area.y, below_banner);
+  if (guide_under_banner_) area.y = std::max(area.y, below_banner);
   const Pose pose = Fitted(authored, region, area);
   framing_ = false;
   MoveTo(pose, seconds);

@@ -73,7 +73,8 @@ class CameraManager : public leaf::Singleton<CameraManager> {
   // A guide's view: the point's pose, unless on this screen `region` would not lie whole under
   // the counters and the banner; then a view from the same place, as wide as it takes, with the
   // region centred in what is left.
-  void MoveToShow(const leaf::GameObject* point, const std::vector<Target>& region, float seconds);
+  void MoveToShow(const leaf::GameObject* point, const std::vector<Target>& region, float seconds,
+                  bool under_banner = true);
   // The same with the region last given (the plant view's way back to the guide's view).
   void MoveToShow(const leaf::GameObject* point, float seconds);
 
@@ -104,6 +105,7 @@ class CameraManager : public leaf::Singleton<CameraManager> {
   std::optional<Pose> Framed() const;
   bool framing_ = false;
   std::vector<Target> guide_region_;
+  bool guide_under_banner_ = true;
   Pose before_;
   bool before_home_ = false;   // before_ is this screen's home
   std::vector<Target> spots_;  // framed now

@@ -746,5 +746,6 @@ leaf::Routine TutorialWindow::Stage5() {
   if (PromtHolder* p = PromtHolder::Instance()) p->FadeAfter(6.0f);
   RedrawPlantsBars(false);
   if (CameraManager* c = CameraManager::Instance())
-    if (_cameraPoint.size() > 3) c->MoveToShow(_cameraPoint[3].Get(), Region(3), 0.5f);
+    // The whole room at the last, as home shows it: the last word fades away from over it.
+    if (_cameraPoint.size() > 3) c->MoveToShow(_cameraPoint[3].Get(), Region(3), 0.5f, false);
 }
