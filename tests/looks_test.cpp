@@ -208,13 +208,13 @@ TEST_F(LooksTest, PansAndPinchesNeverShowMuchEmptyWall) {
        std::to_string(size.ratio) + "\ndebug focus Start\nwait 0.6");
     const glm::vec4 home = controller->EmptyMargins();
     for (int i = 0; i < 4; ++i)
-      EXPECT_LE(home[i], std::max(CameraManager::kMostEmpty, controller->emptyAllowance[i]));
+      EXPECT_LE(home[i], std::max(CameraManager::kMostEmpty, controller->EmptyAllowance()[i]));
     for (const char* g : gestures) {
       SCOPED_TRACE(g);
       Do(std::string(g) + "\nframes 1");
       const glm::vec4 empty = controller->EmptyMargins();
       for (int i = 0; i < 4; ++i)
-        EXPECT_LE(empty[i], controller->emptyAllowance[i] + 1e-3f) << "side " << i;
+        EXPECT_LE(empty[i], controller->EmptyAllowance()[i] + 1e-3f) << "side " << i;
       EXPECT_TRUE(controller->ShowsOnlyRoom());
     }
   }

@@ -29,7 +29,12 @@ class SettingsTest : public GameTest {
     GameTest::SetUp();
     Do("frames 2");
   }
-  static Settings& S() { return *Scene::Current().FindObjectOfType<Settings>(); }
+  // The settings, their card made (it is made at its first opening).
+  static Settings& S() {
+    Settings& s = *Scene::Current().FindObjectOfType<Settings>();
+    s.EnsureCard();
+    return s;
+  }
   static std::string SoundIcon() { return S()._soundsButton->overrideSprite.value_or(""); }
 };
 

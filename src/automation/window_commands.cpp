@@ -168,6 +168,7 @@ GameObject* FindControl(std::string_view path, std::string* error) {
         Scene::HasCurrent() ? Scene::Current().FindObjectOfType<Settings>() : nullptr;
     std::string_view name = path.substr(slash + 1);
     if (settings && name == settings->gameObject().name()) return &settings->gameObject();
+    if (settings) settings->EnsureCard();  // its controls, shown or not, as a tester names them
     // The language buttons stand in a row of their own: Settings/language/en.
     GameObject* within = settings ? &settings->gameObject() : nullptr;
     if (within && name.substr(0, 9) == "language/") {

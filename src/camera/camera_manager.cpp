@@ -348,13 +348,15 @@ void CameraManager::WidenPinch(const Pose& home) {
   }
   c->contentMin = lo;
   c->contentMax = hi;
-  const leaf::Camera* cam = leaf::Camera::main();
-  const float w = static_cast<float>(leaf::Screen::width());
-  const float h = static_cast<float>(leaf::Screen::height());
-  if (!cam || w <= 0 || h <= 0) return;
-  const glm::vec4 r = Bounds(home, FocalAt(*cam, home.zoom), box);
-  const glm::vec4 at_home{r.x / w, r.y / h, (w - r.z) / w, (h - r.w) / h};
-  c->emptyAllowance = glm::max(glm::vec4(kMostEmpty), at_home + glm::vec4(0.01f));
+  c->allowEmpty = [home] {
+    const leaf::Camera* cam = leaf::Camera::main();
+    const float w = static_cast<float>(leaf::Screen::width());
+    const float h = static_cast<float>(leaf::Screen::height());
+    if (!cam || w <= 0 || h <= 0) return glm::vec4(kMostEmpty);
+    const glm::vec4 r = Bounds(home, FocalAt(*cam, home.zoom), WallBox());
+    const glm::vec4 at_home{r.x / w, r.y / h, (w - r.z) / w, (h - r.w) / h};
+    return glm::max(glm::vec4(kMostEmpty), at_home + glm::vec4(0.01f));
+  };
 }
 
 void CameraManager::MoveTo(const Pose& pose, float seconds) {

@@ -585,53 +585,58 @@ void BuildHud() {
                                       {1, 1, 1, 0.9f}, ui::kInk);
   auto* settings = gear->gameObject().AddComponent<Settings>();
   gear->onClick.Add(settings, &Settings::Switch);
-  GameObject* card =
-      ui::Rect(&gear->gameObject(), "Content", {0.5f, 0}, {0, -30}, {900, 700}, {0.5f, 1});
-  ui::Panel(card, ui::kPaper, 40);
-  LocalizedText(card, "Title", "Hud", "settings_title", ui::kText, ui::kInk, {0, 1}, {290, -85},
-                {500, 90}, leaf::TextLabel::Align::Left);
-  leaf::Button* close = ui::IconButton(card, "closeButton", "close", {1, 1}, {-85, -85},
-                                       ui::kMinTarget, {0.9f, 0.88f, 0.82f, 1}, ui::kInk);
-  close->gameObject().AddComponent<leaf::CancelControl>();
-  close->onClick.Add(settings, &Settings::Close);
   settings->_soundIcons = {"icon:sound-off", "icon:sound-on"};
   settings->_vibroIcons = {"icon:vibro-off", "icon:vibro-on"};
-  for (bool sound : {true, false}) {
-    const float y = sound ? -230.0f : -380.0f;
-    LocalizedText(card, sound ? "SoundLabel" : "VibroLabel", "Hud",
-                  sound ? "settings_sound" : "settings_vibration", ui::kText, ui::kInk, {0, 1},
-                  {270, y}, {460, 100}, leaf::TextLabel::Align::Left);
-    leaf::Button* b =
-        ui::IconButton(card, sound ? "SwitchSound" : "SwitchVibro", sound ? "sound-on" : "vibro-on",
-                       {1, 1}, {-120, y}, ui::kMinTarget, ui::kGreen, {1, 1, 1, 1});
-    b->onClick.Add(settings, sound ? &Settings::SwitchSound : &Settings::SwitchVibro);
-    leaf::Image* icon = b->gameObject().child(0)->GetComponent<leaf::Image>();
-    (sound ? settings->_soundsButton : settings->_vibroButton) = icon;
-  }
-  LocalizedText(card, "LanguageLabel", "Hud", "settings_language", ui::kSmallText, ui::kSoftInk,
-                {0, 1}, {270, -500}, {460, 70}, leaf::TextLabel::Align::Left);
-  GameObject* languages = ui::Rect(card, "language", {0.5f, 1}, {0, -610}, {860, 130});
-  const struct {
-    const char* choice;
-    const char* key;
-  } choices[] = {{"system", "language_system"}, {"en", "language_en"}, {"ru", "language_ru"}};
-  for (size_t k = 0; k < 3; ++k) {
-    leaf::TextLabel* caption = nullptr;
-    leaf::Button* b = ui::MakeButton(languages, choices[k].choice, ui::Words{"Hud", choices[k].key},
-                                     {0.5f, 0.5f}, {-290.0f + 290.0f * static_cast<float>(k), 0},
-                                     {280, ui::kMinTarget}, ui::kPaper, &caption);
-    if (caption) {
-      caption->color = ui::kInk;
-      caption->fontSize = ui::kSmallText;
+  // Made at its first opening: a new player's first frame has no use for it.
+  settings->buildCard = [gear] {
+    auto* settings = gear->gameObject().GetComponent<Settings>();
+    GameObject* card =
+        ui::Rect(&gear->gameObject(), "Content", {0.5f, 0}, {0, -30}, {900, 700}, {0.5f, 1});
+    ui::Panel(card, ui::kPaper, 40);
+    LocalizedText(card, "Title", "Hud", "settings_title", ui::kText, ui::kInk, {0, 1}, {290, -85},
+                  {500, 90}, leaf::TextLabel::Align::Left);
+    leaf::Button* close = ui::IconButton(card, "closeButton", "close", {1, 1}, {-85, -85},
+                                         ui::kMinTarget, {0.9f, 0.88f, 0.82f, 1}, ui::kInk);
+    close->gameObject().AddComponent<leaf::CancelControl>();
+    close->onClick.Add(settings, &Settings::Close);
+    for (bool sound : {true, false}) {
+      const float y = sound ? -230.0f : -380.0f;
+      LocalizedText(card, sound ? "SoundLabel" : "VibroLabel", "Hud",
+                    sound ? "settings_sound" : "settings_vibration", ui::kText, ui::kInk, {0, 1},
+                    {270, y}, {460, 100}, leaf::TextLabel::Align::Left);
+      leaf::Button* b = ui::IconButton(card, sound ? "SwitchSound" : "SwitchVibro",
+                                       sound ? "sound-on" : "vibro-on", {1, 1}, {-120, y},
+                                       ui::kMinTarget, ui::kGreen, {1, 1, 1, 1});
+      b->onClick.Add(settings, sound ? &Settings::SwitchSound : &Settings::SwitchVibro);
+      leaf::Image* icon = b->gameObject().child(0)->GetComponent<leaf::Image>();
+      (sound ? settings->_soundsButton : settings->_vibroButton) = icon;
     }
-    const std::string choice = choices[k].choice;
-    b->onClick.Add([settings = leaf::Ref<Settings>(settings), choice] {
-      if (Settings* s = settings.Get()) s->SetLanguage(choice);
-    });
-    settings->_languageButtons.push_back({choice, b->GetComponent<leaf::Image>()});
-  }
-  card->SetActive(false);
-  settings->_content = card;
+    LocalizedText(card, "LanguageLabel", "Hud", "settings_language", ui::kSmallText, ui::kSoftInk,
+                  {0, 1}, {270, -500}, {460, 70}, leaf::TextLabel::Align::Left);
+    GameObject* languages = ui::Rect(card, "language", {0.5f, 1}, {0, -610}, {860, 130});
+    const struct {
+      const char* choice;
+      const char* key;
+    } choices[] = {{"system", "language_system"}, {"en", "language_en"}, {"ru", "language_ru"}};
+    for (size_t k = 0; k < 3; ++k) {
+      leaf::TextLabel* caption = nullptr;
+      leaf::Button* b =
+          ui::MakeButton(languages, choices[k].choice, ui::Words{"Hud", choices[k].key},
+                         {0.5f, 0.5f}, {-290.0f + 290.0f * static_cast<float>(k), 0},
+                         {280, ui::kMinTarget}, ui::kPaper, &caption);
+      if (caption) {
+        caption->color = ui::kInk;
+        caption->fontSize = ui::kSmallText;
+      }
+      const std::string choice = choices[k].choice;
+      b->onClick.Add([settings = leaf::Ref<Settings>(settings), choice] {
+        if (Settings* s = settings.Get()) s->SetLanguage(choice);
+      });
+      settings->_languageButtons.push_back({choice, b->GetComponent<leaf::Image>()});
+    }
+    card->SetActive(false);
+    settings->_content = card;
+  };
 
   // The button that hovers over a sunbeam catcher with a chest ready.
   leaf::Button* chest =

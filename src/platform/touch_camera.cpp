@@ -40,8 +40,9 @@ glm::vec4 TouchCameraController::EmptyMargins() const {
 bool TouchCameraController::Acceptable(const glm::vec4& before) const {
   if (!ShowsOnlyRoom()) return false;
   const glm::vec4 now = EmptyMargins();
+  const glm::vec4 allowed = EmptyAllowance();
   for (int i = 0; i < 4; ++i)
-    if (now[i] > std::max(emptyAllowance[i], before[i]) + 1e-4f) return false;
+    if (now[i] > std::max(allowed[i], before[i]) + 1e-4f) return false;
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/event.hpp"
+#include "platform/function.hpp"
 #include "platform/game_object.hpp"
 #include "platform/physics.hpp"
 #include "platform/tween.hpp"
@@ -42,6 +43,10 @@ class TouchCameraController : public Component {
   // top, right, bottom), as a share of it. A step that leaves a side emptier than this, and
   // emptier than before it, is cut back.
   glm::vec4 emptyAllowance{0.25f};
+  // When set, asked instead of emptyAllowance (the allowance can depend on the screen's home
+  // view, worked out only once a gesture needs it).
+  Function<glm::vec4()> allowEmpty;
+  glm::vec4 EmptyAllowance() const { return allowEmpty ? allowEmpty() : emptyAllowance; }
 
   Event<const RaycastHit&> OnPick;
 

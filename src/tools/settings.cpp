@@ -22,11 +22,18 @@ void Settings::OnStart() {
   ApplyVibro();
   // A language the player chose wins over the device's; "system" keeps the one the run began in.
   if (LanguageChoice() != "system") ApplyLanguage();
-  MarkLanguage();
 }
 
 Settings* Settings::Current() {
   return leaf::Scene::HasCurrent() ? leaf::Scene::Current().FindObjectOfType<Settings>() : nullptr;
+}
+
+void Settings::EnsureCard() {
+  if (_content || !buildCard) return;
+  buildCard();
+  if (leaf::Image* b = _soundsButton.Get()) b->overrideSprite = Icon(_soundIcons, Saves::Sounds());
+  if (leaf::Image* b = _vibroButton.Get()) b->overrideSprite = Icon(_vibroIcons, Saves::Vibro());
+  MarkLanguage();
 }
 
 void Settings::Close() {
@@ -81,6 +88,7 @@ void Settings::OnLateUpdate() {
 }
 
 void Settings::Switch() {
+  EnsureCard();
   if (leaf::GameObject* c = _content.Get()) c->SetActive(!c->activeSelf());
 }
 

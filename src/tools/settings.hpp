@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/audio.hpp"
+#include "platform/function.hpp"
 #include "platform/singleton.hpp"
 #include "platform/ui.hpp"
 
@@ -22,6 +23,10 @@ class Settings : public leaf::Component {
   leaf::Ref<leaf::Image> _keepClearOf;
   // The language buttons by choice ("system", "en", "ru"): the chosen one is marked.
   std::vector<std::pair<std::string, leaf::Ref<leaf::Image>>> _languageButtons;
+
+  // Makes the card the first time it is wanted (its controls set in the fields above).
+  leaf::Function<void()> buildCard;
+  void EnsureCard();
 
   static constexpr const char* kLanguageKey = "Language";
   static Settings* Current();
