@@ -340,14 +340,9 @@ void CameraManager::WidenPinch(const Pose& home) {
   // Pans and pinches keep the furnished wall on the screen: no side shows more than a quarter
   // of the screen beside it, or than home does on a screen whose home must (the wall fitted
   // between the counters and the buttons of a tall phone).
-  const std::vector<Target>& box = WallBox();
-  glm::vec3 lo{INFINITY}, hi{-INFINITY};
-  for (const Target& t : box) {
-    lo = glm::min(lo, t.centre - glm::vec3(t.half, 0.0f));
-    hi = glm::max(hi, t.centre + glm::vec3(t.half, 0.0f));
-  }
-  c->contentMin = lo;
-  c->contentMax = hi;
+  // The furnished wall's box (WallBox's outer corners).
+  c->contentMin = {-2.95f, -0.25f, 2.75f};
+  c->contentMax = {2.95f, 6.85f, 3.45f};
   c->allowEmpty = [home] {
     const leaf::Camera* cam = leaf::Camera::main();
     const float w = static_cast<float>(leaf::Screen::width());

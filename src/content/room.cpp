@@ -494,13 +494,14 @@ void BuildHud() {
   GameObject* safe = Child(game, "Safe");
   safe->AddComponent<leaf::RectTransform>()->Stretch();
   safe->AddComponent<SafeAreaContainer>();
+  // 890 wide: the narrowest phone's screen (945 units) keeps a margin at both sides.
   GameObject* bar = Child(safe, "Counters");
-  bar->AddComponent<leaf::RectTransform>()->Place({0.5f, 1}, {0, -110}, {1000, 130});
+  bar->AddComponent<leaf::RectTransform>()->Place({0.5f, 1}, {0, -110}, {890, 130});
   for (int k = 0; k < 2; ++k) {
     const bool gold = k == 0;
     GameObject* pill = Child(bar, gold ? "Gold" : "Likes");
     pill->AddComponent<leaf::RectTransform>()->Place({gold ? 0.0f : 1.0f, 0.5f},
-                                                     {gold ? 230.0f : -230.0f, 0}, {420, 110});
+                                                     {gold ? 200.0f : -200.0f, 0}, {380, 110});
     auto* bg = pill->AddComponent<leaf::Image>();
     bg->color = {1, 1, 1, 0.9f};
     bg->cornerRadius = 55;
@@ -513,34 +514,20 @@ void BuildHud() {
     img->color = gold ? Color{0.98f, 0.78f, 0.2f, 1} : Color{0.93f, 0.4f, 0.55f, 1};
     img->raycastTarget = false;
     GameObject* text = Child(pill, "Label");
-    text->AddComponent<leaf::RectTransform>()->Place({0.5f, 0.5f}, {40, 0}, {300, 100});
+    // Between the icon and the pill's end, however wide the pill is.
+    auto* text_rect = text->AddComponent<leaf::RectTransform>();
+    text_rect->anchorMin = {0, 0.5f};
+    text_rect->anchorMax = {1, 0.5f};
+    text_rect->anchoredPosition = {50, 0};
+    text_rect->sizeDelta = {-140, 100};
     auto* label = text->AddComponent<leaf::TextLabel>();
     label->fontSize = 64;
+    label->minFontSize = 54;
     label->color = {0.25f, 0.3f, 0.2f, 1};
     (gold ? gems->_goldLabel : gems->_likesLabel) = label;
     (gold ? gems->_goldIconRoot : gems->_likesIconRoot) = icon_rect;
     icon->AddComponent<leaf::Punch>();  // swells as the currency lands
   }
-  // On a phone narrower than the reference the row keeps a margin from the screen's edges, its
-  // pills giving up width rather than run off the screen or under the gear.
-  bar->AddComponent<ui::Adapt>()->rule = [](leaf::RectTransform& rect, glm::vec2 parent) {
-    const float w = std::min(1000.0f, parent.x - 2 * layout::kSheetMargin);
-    rect.Place({0.5f, 1}, {0, -110}, {w, 130});
-    const float pill = std::min(420.0f, (w - ui::kMinTarget) * 0.5f - 12.0f);
-    for (size_t k = 0; k < rect.gameObject().childCount(); ++k) {
-      GameObject* o = rect.gameObject().child(k);
-      const bool gold = o->name() == "Gold";
-      if (auto* r = o->GetComponent<leaf::RectTransform>())
-        r->Place({gold ? 0.0f : 1.0f, 0.5f}, {(gold ? 1 : -1) * (10 + pill * 0.5f), 0},
-                 {pill, 110});
-      // The number between the icon and the pill's end, a little smaller on a narrow pill.
-      if (GameObject* label = o->Find("Label")) {
-        if (auto* r = label->GetComponent<leaf::RectTransform>())
-          r->Place({0.5f, 0.5f}, {50, 0}, {pill - 140, 100});
-        if (auto* t = label->GetComponent<leaf::TextLabel>()) t->fontSize = pill < 420 ? 56 : 64;
-      }
-    }
-  };
   GameObject* notice = ui::Rect(safe, "SaveNotice", {0.5f, 1}, {0, -235}, {960, 80});
   ui::Panel(notice, {0.62f, 0.22f, 0.2f, 0.94f}, 40, false);
   leaf::TextLabel* notice_text =

@@ -15,7 +15,7 @@ namespace {
 
 struct State {
   size_t selected = 0;
-  std::string system = "en";
+  size_t system = 0;  // the locale the run started in
   std::vector<TableRequest> pending;
   Event<const Locale&> changed;
   // Tables read at once, by locale code and collection.
@@ -138,11 +138,11 @@ void Localization::Update() {
 
 void Localization::SetStartLocale(std::string_view locale_code) {
   SetSelectedLocale(locale_code);
-  S().system = SelectedLocale().code;
+  S().system = S().selected;
 }
 
 const std::string& Localization::SystemLocale() {
-  return S().system;
+  return AvailableLocales()[S().system].code;
 }
 
 }  // namespace leaf

@@ -80,6 +80,10 @@ std::vector<CameraManager::Target> Region(int k) {
   }
   return region;
 }
+// Out of line: a new player's first frames never ask for it.
+[[gnu::noinline]] void FittedCamera(const leaf::GameObject* point, int k, float seconds) {
+  if (CameraManager* c = CameraManager::Instance()) c->MoveToShow(point, Region(k), seconds);
+}
 size_t PlantCount() {
   Level* level = CurrentLevel();
   return level ? level->AllPlants().size() : 0;
@@ -234,9 +238,15 @@ void TutorialWindow::RestoreWindowHint() {
 
 void TutorialWindow::Camera(int k) {
   if (k < 0 || k >= static_cast<int>(_cameraPoint.size())) return;
-  if (CameraManager* c = CameraManager::Instance())
-    c->MoveToShow(_cameraPoint[static_cast<size_t>(k)].Get(), Region(k),
-                  force_camera_ ? 0.0f : 0.5f);
+  // The first view is the room's own start on every screen (a new player's first frame makes do
+  // without the fitting); the later ones are fitted to the screen.
+  const leaf::GameObject* point = _cameraPoint[static_cast<size_t>(k)].Get();
+  const float seconds = force_camera_ ? 0.0f : 0.5f;
+  if (k == 0) {
+    if (CameraManager* c = CameraManager::Instance()) c->MoveToPoint(point, seconds);
+  } else {
+    FittedCamera(point, k, seconds);
+  }
   LastCameraPoint = _cameraPoint[static_cast<size_t>(k)];
   force_camera_ = false;
 }
