@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <algorithm>
 #include "automation/driver.hpp"
+#include "automation/game_commands.hpp"
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/storage.hpp"
@@ -24,9 +25,9 @@ namespace fs = std::filesystem;
 
 TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumber) {
   struct Case {
-    const char* script;
+    std::string script;
     int line;
-    const char* what;
+    std::string what;
   };
   const Case cases[] = {
       {"frames 2\nfly away", 2, "unknown command 'fly'"},
@@ -57,19 +58,35 @@ TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumber) {
       {"ads fill maybe", 1, "usage: ads fill on|off | ads auto on|off | ads finish|close|fail"},
       {"ads skip", 1, "usage: ads fill on|off | ads auto on|off | ads finish|close|fail"},
       {"locale de", 1, "unknown locale 'de' (en, ru)"},
+      {"debug gold -5", 1, "'-5' would make the gold balance negative"},
+      {"debug likes -1", 1, "'-1' would make the likes balance negative"},
+      // What a line quotes is cut short and its unprintable bytes are written out.
+      {"state\nfr\x01" + std::string(100, 'a'), 2,
+       "unknown command 'fr\\x01" + std::string(54, 'a') + "…'"},
+      {std::string("frames 1\nframes 2\0\0 3", 21), 2,
+       "a NUL byte in the line (not a script?): 'frames 2\\x00\\x00 3'"},
+      {std::string(kMaxLineBytes + 1, ' ') + "state", 1,
+       "the line is longer than 65536 bytes: '" + std::string(60, ' ') + "…'"},
   };
+  CommandSet commands;
+  AddGameCommands(commands);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    auto parsed = Driver::Parse(c.script);
+    auto parsed = commands.Parse(c.script);
     auto* e = std::get_if<ScriptError>(&parsed);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->line, c.line);
     EXPECT_EQ(e->what, c.what);
   }
-  auto ok = Driver::Parse("  frames 3   # three frames\r\n\t# a comment\nstate\n");
-  ASSERT_TRUE(std::holds_alternative<std::vector<ScriptLine>>(ok));
+  // A byte-order mark at the start is not part of the first command; a line of exactly the
+  // longest length is a line.
+  auto ok = commands.Parse("\xEF\xBB\xBF  frames 3   # three frames\r\n\t# a comment\nstate\n" +
+                           std::string(kMaxLineBytes - 12, ' ') + "debug gold 0");
+  ASSERT_TRUE(std::holds_alternative<std::vector<ScriptLine>>(ok))
+      << std::get<ScriptError>(ok).what;
   auto& lines = std::get<std::vector<ScriptLine>>(ok);
-  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].command, "frames");
   EXPECT_EQ(lines[1].number, 3);
 }
 
@@ -88,11 +105,13 @@ class CliTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   Result Run(const std::string& script, const std::string& flags = "") {
-    std::ofstream(dir_ / "script.txt") << script;
+    std::ofstream(dir_ / "script.txt", std::ios::binary) << script;
+    return RunScript(dir_ / "script.txt", flags);
+  }
+  Result RunScript(const fs::path& script, const std::string& flags = "") {
     std::string cmd = std::string(LEAFNOOK_CLI) + " run --data " + (dir_ / "data").string() +
-                      " --clock 2026-12-22T10:00:00+03:00 --script " +
-                      (dir_ / "script.txt").string() + " " + flags + " 2>" +
-                      (dir_ / "err.txt").string();
+                      " --clock 2026-12-22T10:00:00+03:00 --script " + script.string() + " " +
+                      flags + " 2>" + (dir_ / "err.txt").string();
     Result r;
     FILE* p = popen(cmd.c_str(), "r");
     char buf[4096];
@@ -125,6 +144,34 @@ TEST_F(CliTest, ABadLineStopsTheRunBeforeAnythingAfterIt) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "") << "the script is checked before it runs";
   EXPECT_EQ(r.err, "error: line 3: unknown command 'dance'\n");
+}
+
+// What the script reader meets: the first bad line ends the read at once, whatever follows (a
+// device without end never fills the memory), and the message quotes only a little of it.
+TEST_F(CliTest, ScriptsThatAreNoScriptsEndAtOnceWithAShortMessage) {
+  fs::create_directories(dir_ / "folder");
+  std::ofstream(dir_ / "long.txt") << "state\n" << std::string(1 << 20, 'x') << "\nstate\n";
+  std::ofstream(dir_ / "bom.txt") << "\xEF\xBB\xBFstate\n";
+  const struct {
+    fs::path script;
+    int status;
+    const char* err;  // how the error line starts ("" for none)
+  } cases[] = {
+      {"/dev/zero", 2, "error: line 1: a NUL byte in the line (not a script?): '\\x00"},
+      {"/dev/urandom", 2, "error: line 1: "},
+      {dir_ / "folder", 2, "error: line 1: cannot read the script "},
+      {dir_ / "long.txt", 2, "error: line 2: the line is longer than 65536 bytes: 'xxx"},
+      {dir_ / "bom.txt", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Result r = RunScript(c.script);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+    EXPECT_LT(r.err.size(), 300u) << r.err;
+    EXPECT_EQ(r.out.empty(), c.status != 0) << "nothing runs before a bad line";
+  }
+  EXPECT_NE(RunScript(dir_ / "folder").err.find("Is a directory"), std::string::npos);
 }
 
 TEST_F(CliTest, QuitEndsTheRun) {
@@ -217,7 +264,11 @@ TEST_F(CliTest, BadOptionsAndHelp) {
   while ((n = fread(buf, 1, sizeof buf, p)) > 0)
     help.append(buf, n);
   EXPECT_EQ(pclose(p), 0);
-  for (auto& c : Driver::Commands())
+  CommandSet game;
+  AddGameCommands(game);
+  for (const char* name : {"press", "tap-world", "hold-world", "locate", "debug"})
+    EXPECT_NE(game.Find(name), nullptr) << name;
+  for (auto& c : game.commands())
     EXPECT_NE(help.find(c.usage), std::string::npos) << c.name;
 }
 

@@ -24,7 +24,6 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = test::FreshTempDir("game");
-    AddGameCommands();
     Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
   }
   void TearDown() override {
@@ -34,6 +33,7 @@ class GameTest : public ::testing::Test {
   void Start(WallTime clock) {
     driver_.reset();  // like a killed process: nothing more is written
     DriverOptions o;
+    AddGameCommands(o.commands);
     o.data_dir = dir_;
     o.clock = clock;
     o.boot = [this](App& app) {

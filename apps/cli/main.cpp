@@ -1,10 +1,9 @@
 // leafnook: runs the game headless from an automation script. See docs/automation.md.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "automation/driver.hpp"
@@ -14,12 +13,16 @@
 #include "platform/storage.hpp"
 #include "sample/sample_scene.hpp"
 
+using leaf::automation::CommandSet;
 using leaf::automation::Driver;
 using leaf::automation::DriverOptions;
 
 namespace {
 
+// Every command a script of the game may use, the game's own included.
 void Usage(std::FILE* to) {
+  CommandSet commands;
+  leaf::automation::AddGameCommands(commands);
   std::fputs(
       "usage: leafnook run [--data DIR] [--script FILE|-] [--dt SECONDS] [--seed N]\n"
       "                    [--clock ISO-8601] [--screen WxH] [--locale CODE]\n"
@@ -40,11 +43,29 @@ void Usage(std::FILE* to) {
       "\n"
       "Script commands, one a line, '#' starts a comment:\n",
       to);
-  for (auto& c : Driver::Commands())
-    std::fprintf(to, "  %-34s %s\n", c.usage.c_str(), c.help.c_str());
+  for (auto& c : commands.commands()) {
+    // A long usage stands on its own line; the help is wrapped under it.
+    std::fprintf(to, c.usage.size() > 34 ? "  %s\n%37s" : "  %-34s ", c.usage.c_str(), "");
+    size_t column = 37;
+    for (size_t at = 0; at < c.help.size();) {
+      size_t end = c.help.find(' ', at);
+      if (end == std::string::npos) end = c.help.size();
+      const std::string word = c.help.substr(at, end - at);
+      if (column > 37 && column + 1 + word.size() > 100) {
+        std::fprintf(to, "\n%37s", "");
+        column = 37;
+      }
+      std::fprintf(to, "%s%s", column > 37 ? " " : "", word.c_str());
+      column += (column > 37 ? 1 : 0) + word.size();
+      at = end + 1;
+    }
+    std::fputc('\n', to);
+  }
   std::fputs(
-      "\nA bad line prints 'error: line N: ...' and exits with status 2. A data folder that\n"
-      "another leafnook has open exits at once with status 3.\n",
+      "\nA bad line prints 'error: line N: ...' and exits with status 2: an unknown command or\n"
+      "argument, a line longer than 64 KiB or holding a NUL byte, or a script that cannot be "
+      "read.\n"
+      "A data folder that another leafnook has open exits at once with status 3.\n",
       to);
 }
 
@@ -147,22 +168,9 @@ int main(int argc, char** argv) {
   leaf::FolderLock lock;  // held until the process ends, however it ends
   if (int status = LockDataFolder(options.data_dir, lock)) return status;
 
-  std::string text;
-  if (script_path == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else if (!script_path.empty()) {
-    std::FILE* f = std::fopen(script_path.c_str(), "rb");
-    if (!f) return BadUsage("cannot read script " + script_path);
-    char buf[8192];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
-      text.append(buf, n);
-    std::fclose(f);
-  }
-
   if (sample) {
     options.boot = leaf::sample::Boot;
-    Driver::AddStateField("sample", [] {
+    options.commands.AddStateField("sample", [] {
       auto s = leaf::sample::Current();
       return nlohmann::ordered_json{{"taps", s.taps},
                                     {"label", s.label},
@@ -170,10 +178,23 @@ int main(int argc, char** argv) {
                                     {"button", {s.button_x, s.button_y}}};
     });
   } else {
-    leaf::automation::AddGameCommands();
+    leaf::automation::AddGameCommands(options.commands);
     options.boot = leaf::automation::BootGameForDriver;
   }
-  auto parsed = Driver::Parse(text);
+  // Read piece by piece and checked as it comes: a bad line ends the read at once, whatever
+  // follows it (a device without end, a file with no line breaks).
+  leaf::automation::ScriptResult parsed = std::vector<leaf::automation::ScriptLine>{};
+  if (!script_path.empty()) {
+    std::FILE* f = script_path == "-" ? stdin : std::fopen(script_path.c_str(), "rb");
+    if (!f) return BadUsage("cannot read script " + script_path);
+    parsed = options.commands.Read(
+        [f](char* buffer, size_t size) -> std::ptrdiff_t {
+          const size_t got = std::fread(buffer, 1, size, f);
+          return got == 0 && std::ferror(f) ? -1 : static_cast<std::ptrdiff_t>(got);
+        },
+        "the script " + leaf::automation::Excerpt(script_path));
+    if (f != stdin) std::fclose(f);
+  }
   if (auto* e = std::get_if<leaf::automation::ScriptError>(&parsed)) {
     std::fprintf(stderr, "error: line %d: %s\n", e->line, e->what.c_str());
     return 2;
@@ -195,7 +216,7 @@ int main(int argc, char** argv) {
       content::OpenDebugPanel();
     };
   }
-  Driver driver(options, out, err);
+  Driver driver(std::move(options), out, err);
   int status = driver.Run(std::get<std::vector<leaf::automation::ScriptLine>>(parsed));
   std::fflush(stdout);
   // Like a killed process: skip every destructor that could still write something.

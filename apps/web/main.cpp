@@ -176,7 +176,7 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
       leaf::sample::Boot(app);
     };
   } else {
-    leaf::automation::AddGameCommands();
+    leaf::automation::AddGameCommands(options.commands);
     options.boot = [](leaf::App& app) {
       app.AddFrameHook(leaf::FrameStage::Draw, Draw);
       leaf::automation::BootGameForDriver(app);
@@ -188,16 +188,16 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
     leaf_js_print(std::string(s).c_str(), 0);
   };
   auto err = [](std::string_view s) { leaf_js_print(std::string(s).c_str(), 1); };
-  driver = std::make_unique<Driver>(options, out, err);
-  if (elsewhere) leaf::Tabs::SetElsewhere(true);
   if (sample)
-    leaf::automation::Driver::AddStateField("sample", [] {
+    options.commands.AddStateField("sample", [] {
       auto s = leaf::sample::Current();
       return nlohmann::ordered_json{{"taps", s.taps},
                                     {"label", s.label},
                                     {"picked", s.picked},
                                     {"button", {s.button_x, s.button_y}}};
     });
+  driver = std::make_unique<Driver>(std::move(options), out, err);
+  if (elsewhere) leaf::Tabs::SetElsewhere(true);
 #else
   // What goes wrong reaches the console; the rest of the log stays quiet.
   leaf::Log::AddSink([](leaf::LogLevel level, std::string_view line) {

@@ -16,13 +16,8 @@
 namespace leaf::automation {
 namespace {
 
-std::vector<Command>& Registry();
-
-std::vector<std::pair<std::string, leaf::Function<nlohmann::ordered_json()>>>& StateFields() {
-  static std::vector<std::pair<std::string, leaf::Function<nlohmann::ordered_json()>>> fields;
-  return fields;
-}
-
+// What the engine logged since the last `state`, from the start of the current driver's app on
+// (so what loading the data said is there too).
 std::vector<std::string>& LogLines() {
   static std::vector<std::string> lines;
   return lines;
@@ -46,141 +41,93 @@ std::string CheckSeconds(const std::vector<std::string>& args, std::string_view 
   return CheckSecondsValue(args[0]);
 }
 
-std::vector<Command> BuiltIns() {
-  std::vector<Command> c;
-  c.push_back({"frames", "frames N", "advance N frames of --dt",
-               [](const auto& a) -> std::string {
-                 if (auto e = Arity(a, 1, "frames N"); !e.empty()) return e;
-                 auto n = ParseInteger(a[0]);
-                 if (!n || *n < 0) return leaf::Format("'{}' is not a frame count", a[0]);
-                 if (*n > kMaxFrames)
-                   return leaf::Format("'{}' frames is more than {} in one command", a[0],
-                                       kMaxFrames);
-                 return "";
-               },
-               [](Driver& d, const auto& a) -> std::string {
-                 d.AdvanceFrames(*ParseInteger(a[0]));
-                 return "";
-               }});
-  c.push_back({"wait", "wait SECONDS", "advance the whole frames of --dt that cover SECONDS",
-               [](const auto& a) { return CheckSeconds(a, "wait SECONDS"); },
-               [](Driver& d, const auto& a) -> std::string {
-                 const int64_t n = d.FramesFor(*ParseNumber(a[0]));
-                 if (n > kMaxFrames) return TooManyFrames(a[0]);
-                 d.AdvanceFrames(n);
-                 return "";
-               }});
-  c.push_back({"lifecycle", "lifecycle pause|resume|focus-lost|focus-gained|quit",
-               "deliver an app notification; quit also ends the run",
-               [](const auto& a) -> std::string {
-                 if (auto e = Arity(a, 1, "lifecycle pause|resume|focus-lost|focus-gained|quit");
-                     !e.empty())
-                   return e;
-                 for (const char* ok : {"pause", "resume", "focus-lost", "focus-gained", "quit"})
-                   if (a[0] == ok) return "";
-                 return leaf::Format("unknown lifecycle event '{}'", a[0]);
-               },
-               [](Driver& d, const auto& a) -> std::string {
-                 const std::string& what = a[0];
-                 if (what == "pause") d.app().Pause(true);
-                 if (what == "resume") d.app().Pause(false);
-                 if (what == "focus-lost") d.app().Focus(false);
-                 if (what == "focus-gained") d.app().Focus(true);
-                 if (what == "quit") d.app().Quit();
-                 return "";
-               }});
-  c.push_back({"clock", "clock +SECONDS | clock -SECONDS | clock ISO-8601",
-               "move the wall clock (game time is not affected)",
-               [](const auto& a) -> std::string {
-                 if (auto e = Arity(a, 1, "clock +SECONDS | clock ISO-8601"); !e.empty()) return e;
-                 const std::string& v = a[0];
-                 if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
-                   auto s = ParseNumber(std::string_view(v).substr(1));
-                   if (!s || *s < 0) return leaf::Format("'{}' is not a number of seconds", v);
-                   if (*s > kMaxClockJump)
-                     return leaf::Format("'{}': the clock moves at most {} seconds at a time", v,
-                                         kMaxClockJump);
-                 } else if (!ParseIso8601(v)) {
-                   return leaf::Format("'{}' is not an ISO-8601 instant", v);
-                 }
-                 return "";
-               },
-               [](Driver& d, const auto& a) -> std::string {
-                 const std::string& v = a[0];
-                 if (v[0] == '+' || v[0] == '-') {
-                   double s = *ParseNumber(std::string_view(v).substr(1));
-                   d.clock().Advance(v[0] == '+' ? s : -s);
-                 } else {
-                   d.clock().Set(*ParseIso8601(v));
-                 }
-                 return "";
-               }});
-  c.push_back({"log", "log on|off", "echo engine log lines to stdout as 'log: ...'",
-               [](const auto& a) -> std::string {
-                 if (auto e = Arity(a, 1, "log on|off"); !e.empty()) return e;
-                 return a[0] == "on" || a[0] == "off" ? "" : "usage: log on|off";
-               },
-               [](Driver& d, const auto& a) -> std::string {
-                 d.SetEcho(a[0] == "on");
-                 return "";
-               }});
-  c.push_back(
-      {"state", "state", "print the game state as one JSON object on one line",
-       [](const auto& a) { return Arity(a, 0, "state"); },
-       [](Driver& d, const auto&) -> std::string {
-         // Bytes that are not UTF-8 (a data folder's name, say) print as U+FFFD.
-         d.Print(d.State().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-         return "";
-       }});
-  return c;
-}
-
-std::vector<Command>& Registry() {
-  static std::vector<Command> commands = BuiltIns();
-  // The other command files register through AddCommand, which comes back here.
-  static bool extending = false;
-  if (!extending) {
-    extending = true;
-    AddInputCommands();
-  }
-  return commands;
-}
-
-const Command* Find(std::string_view name) {
-  for (auto& c : Registry())
-    if (c.name == name) return &c;
-  return nullptr;
-}
-
-std::vector<std::string> Tokens(std::string_view line) {
-  std::vector<std::string> out;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
-      ++i;
-    if (i >= line.size() || line[i] == '#') break;
-    size_t start = i;
-    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
-      ++i;
-    out.emplace_back(line.substr(start, i - start));
-  }
-  return out;
-}
-
-std::variant<ScriptLine, std::string> ParseOne(std::string_view text, int number) {
-  auto tokens = Tokens(text);
-  ScriptLine line;
-  line.number = number;
-  if (tokens.empty()) return line;
-  line.command = tokens[0];
-  line.args.assign(tokens.begin() + 1, tokens.end());
-  const Command* cmd = Find(line.command);
-  if (!cmd) return leaf::Format("unknown command '{}'", line.command);
-  if (std::string e = cmd->check(line.args); !e.empty()) return e;
-  return line;
-}
-
 }  // namespace
+
+void AddBuiltInCommands(CommandSet& c) {
+  c.Add({"frames", "frames N", "advance N frames of --dt",
+         [](const auto& a) -> std::string {
+           if (auto e = Arity(a, 1, "frames N"); !e.empty()) return e;
+           auto n = ParseInteger(a[0]);
+           if (!n || *n < 0) return leaf::Format("'{}' is not a frame count", a[0]);
+           if (*n > kMaxFrames)
+             return leaf::Format("'{}' frames is more than {} in one command", a[0], kMaxFrames);
+           return "";
+         },
+         [](Driver& d, const auto& a) -> std::string {
+           d.AdvanceFrames(*ParseInteger(a[0]));
+           return "";
+         }});
+  c.Add({"wait", "wait SECONDS", "advance the whole frames of --dt that cover SECONDS",
+         [](const auto& a) { return CheckSeconds(a, "wait SECONDS"); },
+         [](Driver& d, const auto& a) -> std::string {
+           const int64_t n = d.FramesFor(*ParseNumber(a[0]));
+           if (n > kMaxFrames) return TooManyFrames(a[0]);
+           d.AdvanceFrames(n);
+           return "";
+         }});
+  c.Add({"lifecycle", "lifecycle pause|resume|focus-lost|focus-gained|quit",
+         "deliver an app notification; quit also ends the run",
+         [](const auto& a) -> std::string {
+           if (auto e = Arity(a, 1, "lifecycle pause|resume|focus-lost|focus-gained|quit");
+               !e.empty())
+             return e;
+           for (const char* ok : {"pause", "resume", "focus-lost", "focus-gained", "quit"})
+             if (a[0] == ok) return "";
+           return leaf::Format("unknown lifecycle event '{}'", a[0]);
+         },
+         [](Driver& d, const auto& a) -> std::string {
+           const std::string& what = a[0];
+           if (what == "pause") d.app().Pause(true);
+           if (what == "resume") d.app().Pause(false);
+           if (what == "focus-lost") d.app().Focus(false);
+           if (what == "focus-gained") d.app().Focus(true);
+           if (what == "quit") d.app().Quit();
+           return "";
+         }});
+  c.Add({"clock", "clock +SECONDS | clock -SECONDS | clock ISO-8601",
+         "move the wall clock (game time is not affected)",
+         [](const auto& a) -> std::string {
+           if (auto e = Arity(a, 1, "clock +SECONDS | clock ISO-8601"); !e.empty()) return e;
+           const std::string& v = a[0];
+           if (!v.empty() && (v[0] == '+' || v[0] == '-')) {
+             auto s = ParseNumber(std::string_view(v).substr(1));
+             if (!s || *s < 0) return leaf::Format("'{}' is not a number of seconds", v);
+             if (*s > kMaxClockJump)
+               return leaf::Format("'{}': the clock moves at most {} seconds at a time", v,
+                                   kMaxClockJump);
+           } else if (!ParseIso8601(v)) {
+             return leaf::Format("'{}' is not an ISO-8601 instant", v);
+           }
+           return "";
+         },
+         [](Driver& d, const auto& a) -> std::string {
+           const std::string& v = a[0];
+           if (v[0] == '+' || v[0] == '-') {
+             double s = *ParseNumber(std::string_view(v).substr(1));
+             d.clock().Advance(v[0] == '+' ? s : -s);
+           } else {
+             d.clock().Set(*ParseIso8601(v));
+           }
+           return "";
+         }});
+  c.Add({"log", "log on|off", "echo engine log lines to stdout as 'log: ...'",
+         [](const auto& a) -> std::string {
+           if (auto e = Arity(a, 1, "log on|off"); !e.empty()) return e;
+           return a[0] == "on" || a[0] == "off" ? "" : "usage: log on|off";
+         },
+         [](Driver& d, const auto& a) -> std::string {
+           d.SetEcho(a[0] == "on");
+           return "";
+         }});
+  c.Add({"state", "state", "print the game state as one JSON object on one line",
+         [](const auto& a) { return Arity(a, 0, "state"); },
+         [](Driver& d, const auto&) -> std::string {
+           // Bytes that are not UTF-8 (a data folder's name, say) print as U+FFFD.
+           d.Print(
+               d.State().dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+           return "";
+         }});
+}
 
 std::optional<int64_t> ParseInteger(std::string_view text) {
   int64_t v = 0;
@@ -218,7 +165,6 @@ std::optional<double> ParseNumber(std::string_view text) {
 
 Driver::Driver(DriverOptions options, Output out, Output err)
     : options_(std::move(options)), out_(std::move(out)), err_(std::move(err)) {
-  Registry();  // the commands' state fields exist before the first `state`
   // Attached before the app starts, so what loading the data says is seen.
   LogLines().clear();
   log_token_ = Log::AddSink([this](LogLevel level, std::string_view line) {
@@ -258,50 +204,13 @@ std::vector<std::string> Driver::TakeLog() {
   return std::exchange(LogLines(), {});
 }
 
-const std::vector<Command>& Driver::Commands() {
-  return Registry();
-}
-
-void Driver::AddCommand(Command command) {
-  for (auto& c : Registry())
-    if (c.name == command.name) {
-      c = std::move(command);
-      return;
-    }
-  Registry().push_back(std::move(command));
-}
-
-void Driver::AddStateField(std::string name, leaf::Function<nlohmann::ordered_json()> value) {
-  for (auto& f : StateFields())
-    if (f.first == name) {
-      f.second = std::move(value);
-      return;
-    }
-  StateFields().emplace_back(std::move(name), std::move(value));
-}
-
-std::variant<std::vector<ScriptLine>, ScriptError> Driver::Parse(std::string_view text) {
-  std::vector<ScriptLine> lines;
-  int number = 0;
-  while (!text.empty()) {
-    ++number;
-    size_t cut = text.find('\n');
-    std::string_view raw = text.substr(0, cut);
-    text = cut == std::string_view::npos ? std::string_view{} : text.substr(cut + 1);
-    auto parsed = ParseOne(raw, number);
-    if (auto* e = std::get_if<std::string>(&parsed)) return ScriptError{number, *e};
-    auto& line = std::get<ScriptLine>(parsed);
-    if (!line.command.empty()) lines.push_back(std::move(line));
-  }
-  return lines;
-}
-
 int Driver::Run(const std::vector<ScriptLine>& lines) {
   for (const ScriptLine& line : lines) {
     if (ended()) break;
-    std::string e = Find(line.command)->run(*this, line.args);
+    const Command* command = options_.commands.Find(line.command);
+    std::string e = command ? command->run(*this, line.args) : "unknown command";
     if (!e.empty()) {
-      err_(leaf::Format("error: line {}: {}", line.number, e));
+      err_(leaf::Format("error: line {}: {}", line.number, ErrorText(e)));
       return 2;
     }
   }
@@ -309,11 +218,11 @@ int Driver::Run(const std::vector<ScriptLine>& lines) {
 }
 
 std::string Driver::RunText(std::string_view text) {
-  auto parsed = ParseOne(text, 1);
+  auto parsed = options_.commands.ParseLine(text, 1);
   if (auto* e = std::get_if<std::string>(&parsed)) return *e;
   auto& line = std::get<ScriptLine>(parsed);
   if (line.command.empty() || ended()) return "";
-  return Find(line.command)->run(*this, line.args);
+  return ErrorText(options_.commands.Find(line.command)->run(*this, line.args));
 }
 
 int64_t Driver::FramesFor(double seconds) const {
@@ -338,7 +247,7 @@ nlohmann::ordered_json Driver::State() const {
   s["time"] = Rounded(Time::timeAsDouble());
   s["realtime"] = Rounded(Time::realtimeAsDouble());
   s["clock"] = FormatIso8601(Time::Now());
-  for (auto& [name, value] : StateFields())
+  for (auto& [name, value] : options_.commands.stateFields())
     s[name] = value();
   return s;
 }

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "automation/script.hpp"
 #include "platform/app.hpp"
 #include "platform/function.hpp"
 #include "platform/input.hpp"
@@ -20,31 +21,9 @@
 
 namespace leaf::automation {
 
-struct ScriptLine {
-  int number = 0;
-  std::string command;
-  std::vector<std::string> args;
-};
-
-struct ScriptError {
-  int line = 0;
-  std::string what;
-};
-
-class Driver;
-
-// One script command. Later subsystems add theirs with Driver::AddCommand.
-struct Command {
-  std::string name;
-  std::string usage;  // "frames N"
-  std::string help;
-  // Looks at the arguments before anything in the script runs: what is wrong, or "".
-  leaf::Function<std::string(const std::vector<std::string>&)> check;
-  // Carries the line out: what went wrong (a script error), or "".
-  leaf::Function<std::string(Driver&, const std::vector<std::string>&)> run;
-};
-
 struct DriverOptions {
+  // What the script may say: the built-in and input commands, and whatever the maker added.
+  CommandSet commands;
   std::filesystem::path data_dir;  // empty: the data lives in memory and dies with the run
   double dt = 1.0 / 60.0;
   uint64_t seed = 1;
@@ -68,16 +47,10 @@ class Driver {
   Driver(DriverOptions options, Output out, Output err);
   ~Driver();
 
-  static const std::vector<Command>& Commands();
-  static void AddCommand(Command command);
-  // A field of the state object, computed when `state` runs.
-  static void AddStateField(std::string name, leaf::Function<nlohmann::ordered_json()> value);
+  const CommandSet& commands() const { return options_.commands; }
   // The engine log lines written since the last call, from the start of the current driver's
   // app on (so what loading the data said is there too).
   static std::vector<std::string> TakeLog();
-
-  // Reads a whole script; the first bad line is the error and nothing may run.
-  static std::variant<std::vector<ScriptLine>, ScriptError> Parse(std::string_view text);
 
   // Runs the lines in order until the end, a `lifecycle quit` or a script error.
   // Returns the exit status: 0, or 2 after printing "error: line N: ..." on err.
@@ -111,8 +84,10 @@ class Driver {
 // The game's own JSON value as the state's: the same values, members in the same order.
 nlohmann::ordered_json ToStateJson(const Json& value);
 
-// The pointer, ads and locale commands; called once by the driver.
-void AddInputCommands();
+// The commands every driver has: frames, wait, lifecycle, clock, log, state.
+void AddBuiltInCommands(CommandSet& set);
+// The pointer, ads and locale commands and their state fields.
+void AddInputCommands(CommandSet& set);
 
 // Argument helpers for command checks.
 std::optional<int64_t> ParseInteger(std::string_view text);

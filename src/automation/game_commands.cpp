@@ -127,8 +127,8 @@ void BootGameForDriver(App& app) {
   content::BootGame(app);
 }
 
-void AddGameCommands() {
-  Driver::AddStateField("Saves", [] {
+void AddGameCommands(CommandSet& set) {
+  set.AddStateField("Saves", [] {
     return ordered_json{{"Level", Saves::Level()},
                         {"Location", Saves::Location()},
                         {"Gold", Saves::Gold()},
@@ -138,18 +138,18 @@ void AddGameCommands() {
                         {"Vibro", Saves::Vibro()},
                         {"TutorialStep", Saves::TutorialStep()}};
   });
-  Driver::AddStateField("saveFile", [] { return ordered_json(Saves::Exist()); });
-  Driver::AddStateField(
+  set.AddStateField("saveFile", [] { return ordered_json(Saves::Exist()); });
+  set.AddStateField(
       "Data", [] { return ordered_json::parse(Saves::Serialize(*Saves::Data()), nullptr, false); });
-  Driver::AddStateField("hud", [] {
+  set.AddStateField("hud", [] {
     GemsHolder* g = GemsHolder::Instance();
     return ordered_json{{"gold", g && g->_goldLabel ? g->_goldLabel->text : ""},
                         {"likes", g && g->_likesLabel ? g->_likesLabel->text : ""},
                         {"saveNotice", Saves::SavingFails()},
                         {"elsewhere", Tabs::Elsewhere()}};
   });
-  Driver::AddStateField("rewards", Rewards);
-  Driver::AddStateField("audio", [] {
+  set.AddStateField("rewards", Rewards);
+  set.AddStateField("audio", [] {
     int sources = 0;
     bool muted = true;
     if (Scene::HasCurrent())
@@ -163,18 +163,18 @@ void AddGameCommands() {
       played.push_back(p.clip);
     return ordered_json{{"muted", sources > 0 && muted}, {"sources", sources}, {"played", played}};
   });
-  Driver::AddStateField("haptics", [] {
+  set.AddStateField("haptics", [] {
     static constexpr const char* kNames[] = {"success", "failure", "light"};
     ordered_json played = ordered_json::array();
     for (HapticPattern p : Haptics::TakePlayed())
       played.push_back(kNames[static_cast<int>(p)]);
     return ordered_json{{"enabled", Haptics::enabled()}, {"played", played}};
   });
-  Driver::AddStateField("analytics", [] {
+  set.AddStateField("analytics", [] {
     AnalyticsSdk* sdk = AnalyticsSdk::Instance();
     return sdk ? ToStateJson(sdk->TakeRecent()) : ordered_json::array();
   });
-  Driver::AddStateField("tutorial", [] {
+  set.AddStateField("tutorial", [] {
     Interface* ui = Interface::Instance();
     TutorialWindow* t = ui ? ui->Windows().Tutorial.Get() : nullptr;
     ordered_json out{{"stage", Saves::TutorialStep()}};
@@ -214,7 +214,7 @@ void AddGameCommands() {
     }
     return out;
   });
-  Driver::AddStateField("tasks", [] {
+  set.AddStateField("tasks", [] {
     ordered_json out = ordered_json::array();
     Level* level = CurrentLevel();
     if (level && level->tasks)
@@ -229,7 +229,7 @@ void AddGameCommands() {
       }
     return out;
   });
-  Driver::AddStateField("cats", [] {
+  set.AddStateField("cats", [] {
     ordered_json out = ordered_json::array();
     GameObject* root =
         leaf::Scene::HasCurrent() ? leaf::Scene::Current().FindRoot("Cats") : nullptr;
@@ -247,7 +247,7 @@ void AddGameCommands() {
     }
     return out;
   });
-  Driver::AddStateField("plants", [] {
+  set.AddStateField("plants", [] {
     ordered_json out = ordered_json::array();
     if (Level* level = CurrentLevel())
       for (Plant* p : level->AllPlants())
@@ -258,39 +258,38 @@ void AddGameCommands() {
                        {"upgradeEnds", p->UpgradeEndsTime()}});
     return out;
   });
-  Driver::AddStateField("log", [] {
+  set.AddStateField("log", [] {
     ordered_json out = ordered_json::array();
     for (auto& l : Driver::TakeLog())
       out.push_back(l);
     return out;
   });
 
-  AddWindowCommands();
-  Driver::AddCommand(
-      {"tap-world", "tap-world PATH",
-       "tap where an object of the room or the HUD is on the screen (Level/Racks/0/Zones/1, "
-       "Game/rewards/0, ...)",
-       [](const auto& a) { return CheckCount(a, 1, "tap-world PATH"); },
-       [](Driver& d, const auto& a) { return PressWorld(d, a[0], 1); }});
-  Driver::AddCommand({"hold-world", "hold-world PATH SECONDS",
-                      "press where an object is on the screen and release after SECONDS",
-                      [](const auto& a) -> std::string {
-                        if (a.size() != 2) return "usage: hold-world PATH SECONDS";
-                        return CheckSecondsValue(a[1]);
-                      },
-                      [](Driver& d, const auto& a) -> std::string {
-                        const int64_t n = std::max<int64_t>(1, d.FramesFor(*ParseNumber(a[1])));
-                        if (n > kMaxFrames)
-                          return leaf::Format(
-                              "'{}' seconds is more than {} frames of --dt in one command", a[1],
-                              kMaxFrames);
-                        return PressWorld(d, a[0], n);
-                      }});
-  Driver::AddCommand(
+  AddWindowCommands(set);
+  set.Add({"tap-world", "tap-world PATH",
+           "tap where an object of the room or the HUD is on the screen (Level/Racks/0/Zones/1, "
+           "Game/rewards/0, ...)",
+           [](const auto& a) { return CheckCount(a, 1, "tap-world PATH"); },
+           [](Driver& d, const auto& a) { return PressWorld(d, a[0], 1); }});
+  set.Add({"hold-world", "hold-world PATH SECONDS",
+           "press where an object is on the screen and release after SECONDS",
+           [](const auto& a) -> std::string {
+             if (a.size() != 2) return "usage: hold-world PATH SECONDS";
+             return CheckSecondsValue(a[1]);
+           },
+           [](Driver& d, const auto& a) -> std::string {
+             const int64_t n = std::max<int64_t>(1, d.FramesFor(*ParseNumber(a[1])));
+             if (n > kMaxFrames)
+               return leaf::Format("'{}' seconds is more than {} frames of --dt in one command",
+                                   a[1], kMaxFrames);
+             return PressWorld(d, a[0], n);
+           }});
+  set.Add(
       {"debug",
        "debug gold N | likes N | tutorial-step N | place TYPE PATH | upgrade PATH | build PATH | "
        "cats SECONDS | window Complete|Fail | level PATH N | focus POINT",
-       "developer commands: set a balance or the tutorial step, put a plant into a zone "
+       "developer commands: set a balance (0 or more) or the tutorial step, put a plant into a "
+       "zone "
        "(free, not counted as a purchase), upgrade a plant, build a rack, shelf or stand (free), "
        "set the cats' interval, open an end window, set a plant's level (1 to 5) at once, move "
        "the camera to a camera point (Start, FirstRack, SecondRack, TwoRacks, Stands, Pendants, "
@@ -312,8 +311,15 @@ void AddGameCommands() {
                                                     : "usage: debug focus Start | FirstRack | "
                                                       "SecondRack | TwoRacks | Stands | Pendants "
                                                       "| SunbeamCatcher";
-         if (a[0] == "gold" || a[0] == "likes" || a[0] == "tutorial-step")
-           return a.size() == 2 ? CheckInt(a[1]) : usage;
+         if (a[0] == "tutorial-step") return a.size() == 2 ? CheckInt(a[1]) : usage;
+         if (a[0] == "gold" || a[0] == "likes") {
+           if (a.size() != 2) return usage;
+           if (std::string e = CheckInt(a[1]); !e.empty()) return e;
+           // A balance below zero is one no play can reach: the counters would show "-5".
+           return *ParseInteger(a[1]) < 0
+                      ? leaf::Format("'{}' would make the {} balance negative", a[1], a[0])
+                      : "";
+         }
          if (a[0] == "cats") {
            if (a.size() != 2) return usage;
            auto v = ParseNumber(a[1]);

@@ -64,75 +64,74 @@ TestAdsProvider* TestAds() {
 
 }  // namespace
 
-void AddInputCommands() {
-  Driver::AddCommand({"tap", "tap X Y",
-                      "press at X Y (reference pixels, top left) and release on the next frame",
-                      [](const auto& a) { return CheckNumbers(a, 2, "tap X Y"); },
-                      [](Driver& d, const auto& a) -> std::string {
-                        const glm::vec2 p = Point(a, 0);
-                        d.Pointer(kFinger, PointerPhase::Down, p);
-                        d.AdvanceFrames(1);
-                        d.Pointer(kFinger, PointerPhase::Up, p);
-                        d.AdvanceFrames(1);
-                        return "";
-                      }});
-  Driver::AddCommand({"hold", "hold X Y SECONDS", "press at X Y and release after SECONDS",
-                      [](const auto& a) { return CheckNumbers(a, 3, "hold X Y SECONDS", 2); },
-                      [](Driver& d, const auto& a) -> std::string {
-                        const glm::vec2 p = Point(a, 0);
-                        const int64_t n = HoldFrames(d, a[2]);
-                        if (n < 0) return TooLong(a[2]);
-                        d.Pointer(kFinger, PointerPhase::Down, p);
-                        d.AdvanceFrames(n);
-                        d.Pointer(kFinger, PointerPhase::Up, p);
-                        d.AdvanceFrames(1);
-                        return "";
-                      }});
-  Driver::AddCommand(
-      {"drag", "drag X1 Y1 X2 Y2 SECONDS", "press at X1 Y1, move evenly to X2 Y2, release there",
-       [](const auto& a) { return CheckNumbers(a, 5, "drag X1 Y1 X2 Y2 SECONDS", 4); },
-       [](Driver& d, const auto& a) -> std::string {
-         const glm::vec2 from = Point(a, 0), to = Point(a, 2);
-         const int64_t n = HoldFrames(d, a[4]);
-         if (n < 0) return TooLong(a[4]);
-         d.Pointer(kFinger, PointerPhase::Down, from);
-         d.AdvanceFrames(1);
-         for (int64_t i = 1; i <= n; ++i) {
-           d.Pointer(kFinger, PointerPhase::Move, glm::mix(from, to, float(i) / float(n)));
-           d.AdvanceFrames(1);
-         }
-         d.Pointer(kFinger, PointerPhase::Up, to);
-         d.AdvanceFrames(1);
-         return "";
-       }});
-  Driver::AddCommand(
-      {"pinch", "pinch X Y SCALE SECONDS",
-       "two fingers 200 apart around X Y spread (SCALE > 1) or close to SCALE times that",
-       [](const auto& a) -> std::string {
-         if (auto e = CheckNumbers(a, 4, "pinch X Y SCALE SECONDS", 3); !e.empty()) return e;
-         return *ParseNumber(a[2]) > 0 ? "" : "SCALE must be above 0";
-       },
-       [](Driver& d, const auto& a) -> std::string {
-         const glm::vec2 c = Point(a, 0);
-         const float scale = static_cast<float>(*ParseNumber(a[2]));
-         const int64_t n = HoldFrames(d, a[3]);
-         if (n < 0) return TooLong(a[3]);
-         const glm::vec2 half{100.0f, 0.0f};
-         d.Pointer(kFinger, PointerPhase::Down, c - half);
-         d.Pointer(kSecondFinger, PointerPhase::Down, c + half);
-         d.AdvanceFrames(1);
-         for (int64_t i = 1; i <= n; ++i) {
-           const float k = 1.0f + (scale - 1.0f) * float(i) / float(n);
-           d.Pointer(kFinger, PointerPhase::Move, c - half * k);
-           d.Pointer(kSecondFinger, PointerPhase::Move, c + half * k);
-           d.AdvanceFrames(1);
-         }
-         d.Pointer(kFinger, PointerPhase::Up, c - half * scale);
-         d.Pointer(kSecondFinger, PointerPhase::Up, c + half * scale);
-         d.AdvanceFrames(1);
-         return "";
-       }});
-  Driver::AddCommand(
+void AddInputCommands(CommandSet& set) {
+  set.Add({"tap", "tap X Y",
+           "press at X Y (reference pixels, top left) and release on the next frame",
+           [](const auto& a) { return CheckNumbers(a, 2, "tap X Y"); },
+           [](Driver& d, const auto& a) -> std::string {
+             const glm::vec2 p = Point(a, 0);
+             d.Pointer(kFinger, PointerPhase::Down, p);
+             d.AdvanceFrames(1);
+             d.Pointer(kFinger, PointerPhase::Up, p);
+             d.AdvanceFrames(1);
+             return "";
+           }});
+  set.Add({"hold", "hold X Y SECONDS", "press at X Y and release after SECONDS",
+           [](const auto& a) { return CheckNumbers(a, 3, "hold X Y SECONDS", 2); },
+           [](Driver& d, const auto& a) -> std::string {
+             const glm::vec2 p = Point(a, 0);
+             const int64_t n = HoldFrames(d, a[2]);
+             if (n < 0) return TooLong(a[2]);
+             d.Pointer(kFinger, PointerPhase::Down, p);
+             d.AdvanceFrames(n);
+             d.Pointer(kFinger, PointerPhase::Up, p);
+             d.AdvanceFrames(1);
+             return "";
+           }});
+  set.Add({"drag", "drag X1 Y1 X2 Y2 SECONDS",
+           "press at X1 Y1, move evenly to X2 Y2, release there",
+           [](const auto& a) { return CheckNumbers(a, 5, "drag X1 Y1 X2 Y2 SECONDS", 4); },
+           [](Driver& d, const auto& a) -> std::string {
+             const glm::vec2 from = Point(a, 0), to = Point(a, 2);
+             const int64_t n = HoldFrames(d, a[4]);
+             if (n < 0) return TooLong(a[4]);
+             d.Pointer(kFinger, PointerPhase::Down, from);
+             d.AdvanceFrames(1);
+             for (int64_t i = 1; i <= n; ++i) {
+               d.Pointer(kFinger, PointerPhase::Move, glm::mix(from, to, float(i) / float(n)));
+               d.AdvanceFrames(1);
+             }
+             d.Pointer(kFinger, PointerPhase::Up, to);
+             d.AdvanceFrames(1);
+             return "";
+           }});
+  set.Add({"pinch", "pinch X Y SCALE SECONDS",
+           "two fingers 200 apart around X Y spread (SCALE > 1) or close to SCALE times that",
+           [](const auto& a) -> std::string {
+             if (auto e = CheckNumbers(a, 4, "pinch X Y SCALE SECONDS", 3); !e.empty()) return e;
+             return *ParseNumber(a[2]) > 0 ? "" : "SCALE must be above 0";
+           },
+           [](Driver& d, const auto& a) -> std::string {
+             const glm::vec2 c = Point(a, 0);
+             const float scale = static_cast<float>(*ParseNumber(a[2]));
+             const int64_t n = HoldFrames(d, a[3]);
+             if (n < 0) return TooLong(a[3]);
+             const glm::vec2 half{100.0f, 0.0f};
+             d.Pointer(kFinger, PointerPhase::Down, c - half);
+             d.Pointer(kSecondFinger, PointerPhase::Down, c + half);
+             d.AdvanceFrames(1);
+             for (int64_t i = 1; i <= n; ++i) {
+               const float k = 1.0f + (scale - 1.0f) * float(i) / float(n);
+               d.Pointer(kFinger, PointerPhase::Move, c - half * k);
+               d.Pointer(kSecondFinger, PointerPhase::Move, c + half * k);
+               d.AdvanceFrames(1);
+             }
+             d.Pointer(kFinger, PointerPhase::Up, c - half * scale);
+             d.Pointer(kSecondFinger, PointerPhase::Up, c + half * scale);
+             d.AdvanceFrames(1);
+             return "";
+           }});
+  set.Add(
       {"ads", "ads fill on|off | ads auto on|off | ads finish|close|fail",
        "the test video network: whether it has videos, whether they end by themselves after 3 s "
        "of real time, and the outcome of the video on screen",
@@ -155,113 +154,110 @@ void AddInputCommands() {
          if (a[0] == "fail") ok = ads->Fail();
          return ok ? "" : leaf::Format("ads {}: no video is showing", a[0]);
        }});
-  Driver::AddCommand({"key", "key Escape|Enter|Space|Tab|Shift+Tab",
-                      "a key goes down on the keyboard, as the page reports it; one frame passes",
-                      [](const auto& a) -> std::string {
-                        if (a.size() == 1 && ParseKey(a[0])) return "";
-                        return "usage: key Escape|Enter|Space|Tab|Shift+Tab";
-                      },
-                      [](Driver& d, const auto& a) -> std::string {
-                        const auto [key, shift] = *ParseKey(a[0]);
-                        Input::QueueKey(key, shift);
-                        d.AdvanceFrames(1);
-                        return "";
-                      }});
-  Driver::AddCommand(
-      {"wheel", "wheel X Y DY",
-       "the mouse wheel turns over X Y (reference pixels) by DY CSS pixels, as the browser "
-       "reports it: positive scrolls a list down and zooms the room out; one frame passes",
-       [](const auto& a) { return CheckNumbers(a, 3, "wheel X Y DY"); },
-       [](Driver& d, const auto& a) -> std::string {
-         Input::QueueScroll(Canvas::ReferenceToScreen(Point(a, 0)),
-                            static_cast<float>(*ParseNumber(a[2])) * Screen::pixelRatio());
-         d.AdvanceFrames(1);
-         return "";
-       }});
-  Driver::AddCommand(
-      {"screen", "screen W H [RATIO [LEFT TOP RIGHT BOTTOM]]",
-       "the screen becomes W x H device pixels, RATIO of them to a CSS pixel (default 1), with "
-       "the safe-area insets given in device pixels (default none), as a turned phone or a "
-       "resized window is; one frame passes",
-       [](const auto& a) -> std::string {
-         const std::string usage = "usage: screen W H [RATIO [LEFT TOP RIGHT BOTTOM]]";
-         if (a.size() != 2 && a.size() != 3 && a.size() != 7) return usage;
-         if (auto e = CheckNumbers(a, a.size(), usage); !e.empty()) return e;
-         for (const auto& v : a)
-           if (*ParseNumber(v) < 0) return "screen takes no negative numbers";
-         if (*ParseNumber(a[0]) < 1 || *ParseNumber(a[1]) < 1 || *ParseNumber(a[0]) > 16384 ||
-             *ParseNumber(a[1]) > 16384)
-           return "screen: W and H are 1 to 16384 pixels";
-         if (a.size() >= 3 && (*ParseNumber(a[2]) < 0.5 || *ParseNumber(a[2]) > 8))
-           return "screen: RATIO is 0.5 to 8";
-         return "";
-       },
-       [](Driver& d, const auto& a) -> std::string {
-         const int w = static_cast<int>(*ParseNumber(a[0])),
-                   h = static_cast<int>(*ParseNumber(a[1]));
-         auto n = [&](size_t i) {
-           return i < a.size() ? static_cast<float>(*ParseNumber(a[i])) : 0.0f;
-         };
-         const float left = n(3), top = n(4), right = n(5), bottom = n(6);
-         if (left + right >= w || top + bottom >= h) return "screen: the insets leave no room";
-         Screen::SetSize(w, h);
-         Screen::SetPixelRatio(a.size() >= 3 ? n(2) : 1.0f);
-         Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
-         d.AdvanceFrames(1);
-         return "";
-       }});
-  Driver::AddCommand({"locale", "locale CODE", "select the language (en, ru)",
-                      [](const auto& a) -> std::string {
-                        if (a.size() != 1) return "usage: locale CODE";
-                        for (const Locale& l : Localization::AvailableLocales())
-                          if (l.code == a[0]) return "";
-                        return leaf::Format("unknown locale '{}' (en, ru)", a[0]);
-                      },
-                      [](Driver&, const auto& a) -> std::string {
-                        Localization::SetSelectedLocale(a[0]);
-                        return "";
-                      }});
+  set.Add({"key", "key Escape|Enter|Space|Tab|Shift+Tab",
+           "a key goes down on the keyboard, as the page reports it; one frame passes",
+           [](const auto& a) -> std::string {
+             if (a.size() == 1 && ParseKey(a[0])) return "";
+             return "usage: key Escape|Enter|Space|Tab|Shift+Tab";
+           },
+           [](Driver& d, const auto& a) -> std::string {
+             const auto [key, shift] = *ParseKey(a[0]);
+             Input::QueueKey(key, shift);
+             d.AdvanceFrames(1);
+             return "";
+           }});
+  set.Add({"wheel", "wheel X Y DY",
+           "the mouse wheel turns over X Y (reference pixels) by DY CSS pixels, as the browser "
+           "reports it: positive scrolls a list down and zooms the room out; one frame passes",
+           [](const auto& a) { return CheckNumbers(a, 3, "wheel X Y DY"); },
+           [](Driver& d, const auto& a) -> std::string {
+             Input::QueueScroll(Canvas::ReferenceToScreen(Point(a, 0)),
+                                static_cast<float>(*ParseNumber(a[2])) * Screen::pixelRatio());
+             d.AdvanceFrames(1);
+             return "";
+           }});
+  set.Add({"screen", "screen W H [RATIO [LEFT TOP RIGHT BOTTOM]]",
+           "the screen becomes W x H device pixels, RATIO of them to a CSS pixel (default 1), with "
+           "the safe-area insets given in device pixels (default none), as a turned phone or a "
+           "resized window is; one frame passes",
+           [](const auto& a) -> std::string {
+             const std::string usage = "usage: screen W H [RATIO [LEFT TOP RIGHT BOTTOM]]";
+             if (a.size() != 2 && a.size() != 3 && a.size() != 7) return usage;
+             if (auto e = CheckNumbers(a, a.size(), usage); !e.empty()) return e;
+             for (const auto& v : a)
+               if (*ParseNumber(v) < 0) return "screen takes no negative numbers";
+             if (*ParseNumber(a[0]) < 1 || *ParseNumber(a[1]) < 1 || *ParseNumber(a[0]) > 16384 ||
+                 *ParseNumber(a[1]) > 16384)
+               return "screen: W and H are 1 to 16384 pixels";
+             if (a.size() >= 3 && (*ParseNumber(a[2]) < 0.5 || *ParseNumber(a[2]) > 8))
+               return "screen: RATIO is 0.5 to 8";
+             return "";
+           },
+           [](Driver& d, const auto& a) -> std::string {
+             const int w = static_cast<int>(*ParseNumber(a[0])),
+                       h = static_cast<int>(*ParseNumber(a[1]));
+             auto n = [&](size_t i) {
+               return i < a.size() ? static_cast<float>(*ParseNumber(a[i])) : 0.0f;
+             };
+             const float left = n(3), top = n(4), right = n(5), bottom = n(6);
+             if (left + right >= w || top + bottom >= h) return "screen: the insets leave no room";
+             Screen::SetSize(w, h);
+             Screen::SetPixelRatio(a.size() >= 3 ? n(2) : 1.0f);
+             Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
+             d.AdvanceFrames(1);
+             return "";
+           }});
+  set.Add({"locale", "locale CODE", "select the language (en, ru)",
+           [](const auto& a) -> std::string {
+             if (a.size() != 1) return "usage: locale CODE";
+             for (const Locale& l : Localization::AvailableLocales())
+               if (l.code == a[0]) return "";
+             return leaf::Format("unknown locale '{}' (en, ru)", a[0]);
+           },
+           [](Driver&, const auto& a) -> std::string {
+             Localization::SetSelectedLocale(a[0]);
+             return "";
+           }});
 
-  Driver::AddCommand(
-      {"draw", "draw", "print what the screen shows now: command count, hash and the texts",
-       [](const auto& a) -> std::string { return a.empty() ? "" : "usage: draw"; },
-       [](Driver& d, const auto&) -> std::string {
-         const DrawList& list = Renderer::Build();
-         nlohmann::ordered_json j;
-         j["commands"] = list.commandCount();
-         j["hash"] = leaf::Format("{:016x}", list.Hash());
-         nlohmann::ordered_json texts = nlohmann::ordered_json::array();
-         // Texts are the strings that Text commands name; icons and fonts are left out. The lines
-         // of a wrapped label (one under the other at its line spacing, same place across and
-         // size) read as the label's one text again.
-         const auto& data = list.data();
-         float last_x = -1e9f, last_y = -1e9f, last_size = -1.0f;
-         for (size_t i = 0; i + 1 < data.size();) {
-           const int op = static_cast<int>(data[i]), count = static_cast<int>(data[i + 1]);
-           if (op == DrawList::kText) {
-             const std::string& s = list.strings()[static_cast<size_t>(data[i + 2])];
-             const float x = data[i + 4], y = data[i + 5], size = data[i + 6];
-             const bool next_line =
-                 !texts.empty() && x == last_x && size == last_size &&
-                 std::abs(y - last_y - size * TextMeasure::kLineHeight) < 0.01f * size;
-             if (next_line)
-               texts.back() = texts.back().get<std::string>() + " " + s;
-             else
-               texts.push_back(s);
-             last_x = x;
-             last_y = y;
-             last_size = size;
-           }
-           i += 2 + static_cast<size_t>(count);
-         }
-         j["texts"] = texts;
-         d.Print(j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
-         return "";
-       }});
-  Driver::AddStateField("locale", [] { return Localization::SelectedLocale().code; });
+  set.Add({"draw", "draw", "print what the screen shows now: command count, hash and the texts",
+           [](const auto& a) -> std::string { return a.empty() ? "" : "usage: draw"; },
+           [](Driver& d, const auto&) -> std::string {
+             const DrawList& list = Renderer::Build();
+             nlohmann::ordered_json j;
+             j["commands"] = list.commandCount();
+             j["hash"] = leaf::Format("{:016x}", list.Hash());
+             nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+             // Texts are the strings that Text commands name; icons and fonts are left out. The
+             // lines of a wrapped label (one under the other at its line spacing, same place across
+             // and size) read as the label's one text again.
+             const auto& data = list.data();
+             float last_x = -1e9f, last_y = -1e9f, last_size = -1.0f;
+             for (size_t i = 0; i + 1 < data.size();) {
+               const int op = static_cast<int>(data[i]), count = static_cast<int>(data[i + 1]);
+               if (op == DrawList::kText) {
+                 const std::string& s = list.strings()[static_cast<size_t>(data[i + 2])];
+                 const float x = data[i + 4], y = data[i + 5], size = data[i + 6];
+                 const bool next_line =
+                     !texts.empty() && x == last_x && size == last_size &&
+                     std::abs(y - last_y - size * TextMeasure::kLineHeight) < 0.01f * size;
+                 if (next_line)
+                   texts.back() = texts.back().get<std::string>() + " " + s;
+                 else
+                   texts.push_back(s);
+                 last_x = x;
+                 last_y = y;
+                 last_size = size;
+               }
+               i += 2 + static_cast<size_t>(count);
+             }
+             j["texts"] = texts;
+             d.Print(j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+             return "";
+           }});
+  set.AddStateField("locale", [] { return Localization::SelectedLocale().code; });
   // The keyboard's focus: the focused control's object path from its canvas, and whether the
   // ring shows.
-  Driver::AddStateField("focus", [] {
+  set.AddStateField("focus", [] {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     std::string path;
     if (Selectable* s = UiSystem::Focused())
@@ -271,7 +267,7 @@ void AddInputCommands() {
     j["ring"] = UiSystem::FocusVisible();
     return j;
   });
-  Driver::AddStateField("ads", [] {
+  set.AddStateField("ads", [] {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     if (TestAdsProvider* ads = TestAds()) {
       j["fill"] = ads->fill();

@@ -296,14 +296,14 @@ ordered_json WindowState(const WindowEntry& e, Component& window) {
 
 }  // namespace
 
-void AddWindowCommands() {
-  Driver::AddStateField("windows", [] {
+void AddWindowCommands(CommandSet& set) {
+  set.AddStateField("windows", [] {
     ordered_json out = ordered_json::object();
     for (const auto& e : Windows())
       out[e.name] = IsOpen(Resolve(e));
     return out;
   });
-  Driver::AddStateField("camera", [] {
+  set.AddStateField("camera", [] {
     ordered_json out = ordered_json::object();
     CameraManager* m = CameraManager::Instance();
     Camera* cam = Camera::main();
@@ -318,7 +318,7 @@ void AddWindowCommands() {
     out["CanMove"] = m->CanMove();
     return out;
   });
-  Driver::AddStateField("sunbeam", [] {
+  set.AddStateField("sunbeam", [] {
     SunbeamCatcher* c = SunbeamCatcher::Current();
     const char* phase = "none";
     if (c) switch (c->phase()) {
@@ -341,13 +341,13 @@ void AddWindowCommands() {
   });
   for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone", "Building", "SunbeamCatcher",
                            "Tasks", "CatReward"})
-    Driver::AddStateField(name, [name]() -> ordered_json {
+    set.AddStateField(name, [name]() -> ordered_json {
       const WindowEntry* e = FindWindow(name);
       Component* w = Resolve(*e);
       return w ? WindowState(*e, *w) : ordered_json(nullptr);
     });
 
-  Driver::AddCommand(
+  set.Add(
       {"locate", "locate PATH",
        "print where a window control (Plants/showButton) or a room object (Level/Racks/0/Zones/0) "
        "is on the screen, in reference pixels from the top left: {\"x\":..,\"y\":..}",
@@ -367,7 +367,7 @@ void AddWindowCommands() {
                      .dump());
          return "";
        }});
-  Driver::AddCommand(
+  set.Add(
       {"press", "press PATH",
        "tap the centre of a window's control as a player would: Plants/showButton, "
        "Plants/items/0/buyButton, PlantView/Back, ... (a hidden or covered control does nothing)",
