@@ -97,7 +97,29 @@ TEST_F(EventSubscriberTest, AComponentDestroyedWithoutRemovingItselfIsSkipped) {
   GameObject::Destroy(o);
   Frames(1);   // gone for good: its memory is freed
   e.Raise(5);  // the sanitizers' build would report a call into the freed component
-  EXPECT_EQ(e.size(), 1u) << "still registered, just never called";
+  EXPECT_EQ(e.size(), 0u);
+}
+
+// Subscribers that come and go without removing themselves leave nothing behind, whether the
+// event is raised meanwhile or not.
+TEST_F(EventSubscriberTest, DestroyedSubscribersLeaveNoEntries) {
+  Event<int> raised, quiet;
+  Hearer* keeper = GameObject::Create("Keeper")->AddComponent<Hearer>();
+  raised.Add(keeper, &Hearer::On);
+  for (int i = 0; i < 1000; ++i) {
+    Hearer* h = GameObject::Create("Hearer")->AddComponent<Hearer>();
+    raised.Add(h, &Hearer::On);
+    quiet.Add(h, &Hearer::On);
+    GameObject::Destroy(&h->gameObject());
+    Frames(1);
+    if (i % 10 == 0) raised.Raise(1);
+  }
+  raised.Raise(1);
+  EXPECT_EQ(keeper->heard, 101);
+  EXPECT_EQ(raised.size(), 1u);
+  EXPECT_EQ(raised.stored(), 1u);
+  EXPECT_EQ(quiet.size(), 0u);
+  EXPECT_LE(quiet.stored(), 32u) << "of 1000 destroyed subscribers";
 }
 
 }  // namespace

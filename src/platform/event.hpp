@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -15,7 +16,10 @@ namespace leaf {
 // event is being raised: removed ones are skipped at once, added ones are first called on the
 // next raise. Free functions and member functions are identified by what they call, so the same
 // pair added twice is two registrations and one Remove takes away one of them (the latest);
-// lambdas are removed through the token Add returned.
+// lambdas are removed through the token Add returned. A scene object or component destroyed
+// without removing itself is never called again, and its entry goes at the next raise (or, when
+// the event is not raised, as more handlers are added): subscribers that come and go leave nothing
+// behind.
 template <class... Args>
 class Event {
  public:
@@ -35,18 +39,15 @@ class Event {
     if (fn) Push(KeyOf(fn), fn);
   }
 
-  // A scene object or component is held by a handle: one destroyed without removing itself is
-  // skipped, never called.
+  // A scene object or component is held by a handle, looked at just before each call.
   template <class C>
   void Add(C* target, void (C::*method)(Args...)) {
     if (!target || !method) return;
-    if constexpr (std::is_base_of_v<Object, C>) {
-      Push(KeyOf(target, method), [ref = Ref<C>(target), method](Args... a) {
-        if (C* t = ref.Get()) (t->*method)(a...);
-      });
-    } else {
-      Push(KeyOf(target, method), [target, method](Args... a) { (target->*method)(a...); });
-    }
+    Ref<Object> owner;
+    if constexpr (std::is_base_of_v<Object, C>) owner = target;
+    Push(
+        KeyOf(target, method), [target, method](Args... a) { (target->*method)(a...); },
+        std::is_base_of_v<Object, C>, owner);
   }
 
   bool Remove(Token token) { return RemoveKey(Key{nullptr, {}, token}); }
@@ -63,14 +64,27 @@ class Event {
     ++raising_;
     const size_t count = entries_.size();
     for (size_t i = 0; i < count; ++i) {
-      if (entries_[i].live) entries_[i].fn(args...);
+      Entry& e = entries_[i];
+      if (!e.live) continue;
+      if (Gone(e))
+        Kill(e);
+      else
+        e.fn(args...);
     }
     if (--raising_ == 0) Settle();
   }
   void operator()(Args... args) { Raise(std::forward<Args>(args)...); }
 
   bool empty() const { return size() == 0; }
-  size_t size() const { return entries_.size() + added_.size() - dead_; }
+  size_t size() const {
+    size_t n = 0;
+    for (auto* list : {&entries_, &added_})
+      for (const Entry& e : *list)
+        n += e.live && !Gone(e);
+    return n;
+  }
+  // The entries held, destroyed subscribers' not yet dropped included.
+  size_t stored() const { return entries_.size() + added_.size() - dead_; }
   void Clear() {
     for (auto& e : entries_)
       Kill(e);
@@ -90,7 +104,10 @@ class Event {
     Key key;
     Fn fn;
     bool live;
+    bool owned;         // held for a scene object or component, which may die
+    Ref<Object> owner;  // that object
   };
+  static bool Gone(const Entry& e) { return e.owned && !e.owner; }
 
   static Key KeyOf(void (*fn)(Args...)) {
     Key k{nullptr, {}, 0};
@@ -108,8 +125,16 @@ class Event {
 
   // While raising, the handler being called lives in entries_, so that vector must not move:
   // additions wait in added_ until the outermost raise is over.
-  Token Push(Key key, Fn fn) {
-    (raising_ ? added_ : entries_).push_back(Entry{key, std::move(fn), true});
+  Token Push(Key key, Fn fn, bool owned = false, Ref<Object> owner = nullptr) {
+    if (raising_ == 0 && entries_.size() >= sweep_at_) {
+      // Now and then, not at every addition: each sweep at least doubles the room before the
+      // next, so adding stays cheap however many handlers there are.
+      for (Entry& e : entries_)
+        if (e.live && Gone(e)) Kill(e);
+      Settle();
+      sweep_at_ = std::max<size_t>(16, entries_.size() * 2);
+    }
+    (raising_ ? added_ : entries_).push_back(Entry{key, std::move(fn), true, owned, owner});
     return key.token;
   }
 
@@ -144,6 +169,7 @@ class Event {
   std::vector<Entry> entries_;
   std::vector<Entry> added_;
   size_t dead_ = 0;
+  size_t sweep_at_ = 16;
   int raising_ = 0;
   Token next_token_ = 0;
 };
