@@ -220,6 +220,28 @@ TEST_F(LifecycleTest, FrameRunsItsPhasesInOrder) {
                   "physics", "update", "invoke", "routine", "tweens", "late", "destroy", "draw"}));
 }
 
+// Hooks follow Event's rule: one removed by a hook before it in the same stage does not run,
+// one added there runs from the next frame on.
+TEST_F(LifecycleTest, AHookRemovedEarlierInItsStageDoesNotRun) {
+  Journal j;
+  int second = 0;
+  app().AddFrameHook(FrameStage::Tweens, [&] {
+    j.push_back("first");
+    app().RemoveFrameHook(second);
+    app().AddFrameHook(FrameStage::Tweens, [&j] { j.push_back("added"); });
+  });
+  second = app().AddFrameHook(FrameStage::Tweens, [&j] { j.push_back("second"); });
+  int self = 0;
+  self = app().AddFrameHook(FrameStage::Draw, [&] {
+    j.push_back("once");
+    app().RemoveFrameHook(self);
+  });
+  app().Tick(0.02);
+  EXPECT_EQ(j, (Journal{"first", "once"}));
+  app().Tick(0.02);
+  EXPECT_EQ(j, (Journal{"first", "once", "first", "added"}));
+}
+
 TEST_F(LifecycleTest, PhysicsStepsFollowGameTime) {
   struct Counter : Component {
     int steps = 0;

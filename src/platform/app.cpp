@@ -125,22 +125,16 @@ void App::Quit() {
 }
 
 int App::AddFrameHook(FrameStage stage, leaf::Function<void()> fn) {
-  int token = next_hook_++;
-  hooks_.push_back({token, stage, std::move(fn)});
-  return token;
+  const int at = static_cast<int>(stage);
+  return static_cast<int>(hooks_[at].Add(std::move(fn))) * kStages + at;
 }
 
 void App::RemoveFrameHook(int token) {
-  std::erase_if(hooks_, [token](const Hook& h) { return h.token == token; });
+  if (token > 0) hooks_[token % kStages].Remove(static_cast<Event<>::Token>(token / kStages));
 }
 
 void App::RunHooks(FrameStage stage) {
-  // A hook may add or remove hooks: walk a copy.
-  std::vector<Hook> copy;
-  for (auto& h : hooks_)
-    if (h.stage == stage) copy.push_back(h);
-  for (auto& h : copy)
-    h.fn();
+  hooks_[static_cast<int>(stage)].Raise();
 }
 
 }  // namespace leaf

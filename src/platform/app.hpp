@@ -1,10 +1,12 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/event.hpp"
 #include "platform/function.hpp"
 #include "platform/prefs.hpp"
 #include "platform/routine.hpp"
@@ -81,6 +83,8 @@ class App {
   void Quit();
   bool quitting() const { return quitting_; }
 
+  // A hook added while its stage runs first runs the next time; one removed while its stage runs
+  // (by itself or by a hook before it) is not run again, as Event's handlers are.
   int AddFrameHook(FrameStage stage, leaf::Function<void()> fn);
   void RemoveFrameHook(int token);
 
@@ -114,12 +118,6 @@ class App {
  private:
   void RunHooks(FrameStage stage);
 
-  struct Hook {
-    int token;
-    FrameStage stage;
-    leaf::Function<void()> fn;
-  };
-
   // Destroyed bottom-up: the scene goes before the routines it owns, storage last.
   std::unique_ptr<Clock> clock_;
   std::unique_ptr<DataStore> data_;
@@ -132,8 +130,8 @@ class App {
   };
   std::vector<ContextSlot> slots_;
   std::vector<size_t> made_order_;
-  std::vector<Hook> hooks_;
-  int next_hook_ = 1;
+  static constexpr int kStages = static_cast<int>(FrameStage::Draw) + 1;
+  std::array<Event<>, kStages> hooks_;  // by stage
   double physics_accumulator_ = 0.0;
   bool quitting_ = false;
   uint64_t id_ = 0;
