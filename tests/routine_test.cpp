@@ -88,6 +88,30 @@ TEST_F(RoutineTest, ConditionsAreTestedOncePerFrame) {
   EXPECT_EQ(log.back(), "next frame");
 }
 
+Routine FrameEndingWaits(bool* gate, std::vector<int>* frames) {
+  co_await WaitUntil([] { return true; });
+  frames->push_back(Time::frameCount());
+  co_await WaitWhile([gate] { return *gate; });
+  frames->push_back(Time::frameCount());
+  co_await WaitUntil([gate] { return !*gate; });
+  frames->push_back(Time::frameCount());
+}
+
+// A wait that holds already still ends its frame, then it is tested once a frame.
+TEST_F(RoutineTest, FrameEndingWaitsNeverGoOnInTheFrameThatBeganThem) {
+  bool gate = false;
+  std::vector<int> frames;
+  NewOwner()->StartRoutine(FrameEndingWaits(&gate, &frames));
+  EXPECT_TRUE(frames.empty());
+  Frames(1);
+  Frames(1);
+  // Frame 1: the first wait passes, the second begins (and may not pass there); frame 2: it
+  // passes and the third begins; frame 3: that one passes.
+  EXPECT_EQ(frames, (std::vector<int>{1, 2}));
+  Frames(1);
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3}));
+}
+
 Routine Child(std::vector<std::string>* log) {
   log->push_back("child start");
   co_await Wait(0.15);

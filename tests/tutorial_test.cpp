@@ -408,11 +408,15 @@ TEST_F(TutorialTest, AStoredStepPastTheLastFinishesAtOnceAndAFinishedOneNeverSho
   EXPECT_EQ(completed_, 1);
 }
 
+// Its wait for the likes holds at once and still ends the frame: the hand comes one frame after
+// the prompt.
 TEST_F(TutorialTest, StageThreeWithTheLikesAlreadyThereGoesStraightToTheShelf) {
   Do("frames 2\ndebug place Plant_0 Level/Racks/0/Zones/0\ndebug likes 40\ndebug tutorial-step 3");
-  Do("wait 1.05");
-  EXPECT_EQ(T()["prompt"], "tutorial_4");
-  Do("frames 2");
+  for (int i = 0; i < 120 && T()["prompt"] != "tutorial_4"; ++i)
+    Do("frames 1");
+  ASSERT_EQ(T()["prompt"], "tutorial_4");
+  EXPECT_EQ(Target(), "");
+  Do("frames 1");
   EXPECT_EQ(Target(), "buildingHandPoint");
 }
 

@@ -36,6 +36,12 @@ void Until::await_suspend(Routine::Handle h) {
 void While::await_suspend(Routine::Handle h) {
   h.promise().scheduler->SuspendCondition(h.promise().root, h, std::move(pred), false);
 }
+void WaitUntil::await_suspend(Routine::Handle h) {
+  h.promise().scheduler->SuspendCondition(h.promise().root, h, std::move(pred), true, true);
+}
+void WaitWhile::await_suspend(Routine::Handle h) {
+  h.promise().scheduler->SuspendCondition(h.promise().root, h, std::move(pred), false, true);
+}
 void NextFrame::await_suspend(Routine::Handle h) {
   h.promise().scheduler->SuspendNextFrame(h.promise().root, h);
 }
@@ -196,13 +202,14 @@ void Scheduler::SuspendNextFrame(uint32_t root, coro::coroutine_handle<> at) {
 }
 
 void Scheduler::SuspendCondition(uint32_t root, coro::coroutine_handle<> at,
-                                 leaf::Function<bool()> pred, bool resume_when) {
+                                 leaf::Function<bool()> pred, bool resume_when,
+                                 bool from_next_frame) {
   Record& r = records_[root];
   r.resume_point = at;
   r.state = State::Condition;
   r.pred = std::move(pred);
   r.resume_when = resume_when;
-  conditions_.push_back({root, r.generation});
+  conditions_.push_back({root, r.generation, from_next_frame ? Time::frameCount() : kAnyFrame});
 }
 
 bool Scheduler::Live(const Pending& p, State state) const {
@@ -260,6 +267,10 @@ void Scheduler::RunFrame(double now) {
   waiting.swap(conditions_);
   for (const Pending& p : waiting) {
     if (!Live(p, State::Condition)) continue;
+    if (p.frame == frame) {
+      still.push_back(p);
+      continue;
+    }
     bool holds = records_[p.slot].pred();
     if (!Live(p, State::Condition)) continue;  // the condition stopped its own routine
     if (holds == records_[p.slot].resume_when) {

@@ -118,6 +118,24 @@ struct While {
   void await_resume() const noexcept {}
 };
 
+// Ends the frame, then goes on at the first frame phase where pred() holds (WaitUntil) or no
+// longer holds (WaitWhile), tested once a frame from the next frame on: unlike Until and While it
+// never goes on in the frame that began it, even when the answer is there already.
+struct WaitUntil {
+  explicit WaitUntil(leaf::Function<bool()> p) : pred(std::move(p)) {}
+  leaf::Function<bool()> pred;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+struct WaitWhile {
+  explicit WaitWhile(leaf::Function<bool()> p) : pred(std::move(p)) {}
+  leaf::Function<bool()> pred;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Routine::Handle h);
+  void await_resume() const noexcept {}
+};
+
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h);
@@ -152,8 +170,9 @@ class Scheduler {
   // Called by the awaiters.
   void SuspendTimer(uint32_t root, coro::coroutine_handle<> at, double seconds);
   void SuspendNextFrame(uint32_t root, coro::coroutine_handle<> at);
+  // `from_next_frame`: not tested in the frame that suspended.
   void SuspendCondition(uint32_t root, coro::coroutine_handle<> at, leaf::Function<bool()> pred,
-                        bool resume_when);
+                        bool resume_when, bool from_next_frame = false);
 
  private:
   enum class Kind : uint8_t { Free, Routine, Invoke };
@@ -181,8 +200,9 @@ class Scheduler {
   struct Pending {
     uint32_t slot;
     uint32_t generation;
-    int frame = 0;
+    int frame = kAnyFrame;  // the frame that queued it, where that frame may not resume it
   };
+  static constexpr int kAnyFrame = -1;
 
   uint32_t Allocate(Component* owner, Kind kind);
   void Free(uint32_t slot);

@@ -401,7 +401,8 @@ void TutorialWindow::RedrawPlantsBars(bool tutorial) {
 leaf::Routine TutorialWindow::Script() {
   DestroyHand();
   force_camera_ = true;
-  // The window starts with the interface, before the room is built.
+  // The window starts with the interface, before the room is built: the first stage begins in
+  // the frame the room is there. The stages' own waits each end their frame (WaitUntil).
   co_await leaf::Until([] { return CurrentLevel() != nullptr; });
   if (Saves::TutorialStep() == 0) co_await Stage0();
   // Each stage ends by storing the next one; the last leads to the finish with its own number.
@@ -440,13 +441,13 @@ leaf::Routine TutorialWindow::Script() {
 leaf::Routine TutorialWindow::Stage0() {
   RedrawPlantsBars(true);
   Prompt(0);
-  co_await leaf::Until([] { return leaf::AnalyticsSdk::Instance() != nullptr; });
+  co_await leaf::WaitUntil([] { return leaf::AnalyticsSdk::Instance() != nullptr; });
   Analytics::OnTutorialStart.Raise();
   if (BuildingWindow* b = Builder()) b->ShowButton(false);
   if (TasksWindow* t = TasksW()) t->ShowButton(false);
   Camera(0);
   if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(true);
-  co_await leaf::Until([] { return IsOpen(Shop()); });
+  co_await leaf::WaitUntil([] { return IsOpen(Shop()); });
   if (leaf::GameObject* h = _tutorialHand.Get()) h->SetActive(false);
   Say("tutorial_buy_plant");
   co_await leaf::Wait(0.1);
@@ -455,7 +456,7 @@ leaf::Routine TutorialWindow::Stage0() {
   Level* level = CurrentLevel();
   leaf::Ref<PlantZone> zone = level ? level->FirstZone() : nullptr;
   // A shop opened by a tap on the spot itself plants it there at once.
-  co_await leaf::Until([zone] {
+  co_await leaf::WaitUntil([zone] {
     PlantsWindow* s = Shop();
     PlantZone* z = zone.Get();
     return (s && Active(s->_cancelPlantButton)) || !z || z->PlantInside.present();
@@ -463,7 +464,7 @@ leaf::Routine TutorialWindow::Stage0() {
   if (PlantZone* z = zone.Get(); z && !z->PlantInside.present())
     SpawnHand(z->PlantRoot() ? z->PlantRoot()->transform().position() : z->transform().position(),
               "Level/Racks/0/Zones/0");
-  co_await leaf::Until([zone] {
+  co_await leaf::WaitUntil([zone] {
     PlantZone* z = zone.Get();
     return !z || z->PlantInside.present();
   });
@@ -488,17 +489,17 @@ leaf::Routine TutorialWindow::Stage1() {
   TouchesActive(false);
   if (BuildingWindow* b = Builder()) b->CantClose = true;
   HandAtBuildButton();
-  co_await leaf::Until([] { return IsOpen(Builder()); });
+  co_await leaf::WaitUntil([] { return IsOpen(Builder()); });
   DestroyHand();
   Say("tutorial_buy_shelf");
   co_await leaf::Wait(0.05);
   if (BuildingWindow* b = Builder())
     SpawnHand(ItemButton(b->_itemsRoot.Get(), 0), "Building/items/0/buyButton");
-  co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
+  co_await leaf::WaitUntil([] { return Builder() && Builder()->CancelButtonActive(); });
   Shelf* shelf = ShelfOf(0, 1);
   if (shelf) SpawnHand(shelf->transform().position(), "Level/Racks/0/Shelves/1");
   leaf::Ref<Shelf> target = shelf;
-  co_await leaf::Until([target] { return !target || Built(target.Get()); });
+  co_await leaf::WaitUntil([target] { return !target || Built(target.Get()); });
   DestroyHand();
   if (PlantsWindow* s = Shop()) s->CantOpen = false;
   if (BuildingWindow* b = Builder()) b->ForceHide();
@@ -527,14 +528,14 @@ leaf::Routine TutorialWindow::Stage2() {
   // plant to tap stays in sight.
   if (PlantZone* z = zone.Get())
     SpawnHand(z->transform().position() + glm::vec3(0.1f, 0.2f, 0), "Level/Racks/0/Zones/0/Plant");
-  co_await leaf::Until([] { return IsOpen(View()); });
+  co_await leaf::WaitUntil([] { return IsOpen(View()); });
   DestroyHand();
   Say("tutorial_upgrade");
   if (PlantViewWindow* v = View())
     SpawnHand(
         _upgradePlantHandPoint ? _upgradePlantHandPoint.Get() : &v->_upgradeButton->gameObject(),
         "upgradePlantHandPoint");
-  co_await leaf::Until([zone] {
+  co_await leaf::WaitUntil([zone] {
     PlantZone* z = zone.Get();
     const Plant* p = z ? z->PlantInside.Get() : nullptr;
     return !p || p->Level >= 2 || p->IsActiveUpgradeTimer();
@@ -547,7 +548,7 @@ leaf::Routine TutorialWindow::Stage2() {
   co_await leaf::Wait(2.0);
   if (PlantViewWindow* v = View(); v && v->Opened())
     if (leaf::GameObject* back = v->BackPosition()) SpawnHand(back, "backPosition");
-  co_await leaf::While([] { return IsOpen(View()); });
+  co_await leaf::WaitWhile([] { return IsOpen(View()); });
   DestroyHand();
   Saves::TutorialStep() = 3;
   if (PromtHolder* p = PromtHolder::Instance()) p->Hide(true);
@@ -664,22 +665,22 @@ leaf::Routine TutorialWindow::Stage3() {
   }
   Prompt(4, false);
   DestroyBar();
-  co_await leaf::Until([shelf_price] { return Saves::Likes() >= shelf_price; });
+  co_await leaf::WaitUntil([shelf_price] { return Saves::Likes() >= shelf_price; });
   HandAtBuildButton();
   if (PlantsWindow* p = Shop()) p->CantOpen = true;
   if (TasksWindow* t = TasksW()) t->CantOpen = true;
   if (BuildingWindow* b = Builder()) b->CantOpen = false;
   TouchesActive(false);
-  co_await leaf::Until([] { return IsOpen(Builder()); });
+  co_await leaf::WaitUntil([] { return IsOpen(Builder()); });
   Say("tutorial_buy_shelf");
   if (BuildingWindow* b = Builder()) {
     SpawnHand(ItemButton(b->_itemsRoot.Get(), 0), "Building/items/0/buyButton");
     b->CantClose = true;
   }
-  co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
+  co_await leaf::WaitUntil([] { return Builder() && Builder()->CancelButtonActive(); });
   if (BuildingWindow* b = Builder()) b->CantClose = false;
   if (Shelf* sh = shelf.Get()) SpawnHand(sh->transform().position(), "Level/Racks/0/Shelves/2");
-  co_await leaf::Until([shelf] { return !shelf || Built(shelf.Get()); });
+  co_await leaf::WaitUntil([shelf] { return !shelf || Built(shelf.Get()); });
   DestroyHand();
   if (PlantsWindow* p = Shop()) p->CantOpen = false;
   if (TasksWindow* t = TasksW()) t->CantOpen = false;
@@ -711,22 +712,22 @@ leaf::Routine TutorialWindow::Stage4() {
   if (hand_bubble_) DestroyHand();
   DestroyBar();
   Prompt(6, false);
-  co_await leaf::Until([rack_price] { return Saves::Likes() >= rack_price; });
+  co_await leaf::WaitUntil([rack_price] { return Saves::Likes() >= rack_price; });
   if (PlantsWindow* p = Shop()) p->CantOpen = true;
   if (BuildingWindow* b = Builder()) b->CantClose = true;
   TouchesActive(false);
   HandAtBuildButton();
-  co_await leaf::Until([] { return IsOpen(Builder()); });
+  co_await leaf::WaitUntil([] { return IsOpen(Builder()); });
   DestroyHand();
   Say("tutorial_buy_rack");
   co_await leaf::NextFrame();
   if (BuildingWindow* b = Builder())
     SpawnHand(ItemButton(b->_itemsRoot.Get(), 1), "Building/items/1/buyButton");
-  co_await leaf::Until([] { return Builder() && Builder()->CancelButtonActive(); });
+  co_await leaf::WaitUntil([] { return Builder() && Builder()->CancelButtonActive(); });
   leaf::Ref<Rack> rack = RackAt(1);
   if (Rack* r = rack.Get())
     SpawnHand(r->transform().position() + glm::vec3(0, 1.5f, 0), "Level/Racks/1");
-  co_await leaf::Until([rack] { return !rack || rack->MyStatus == Rack::Status::Available; });
+  co_await leaf::WaitUntil([rack] { return !rack || rack->MyStatus == Rack::Status::Available; });
   DestroyHand();
   if (PlantsWindow* p = Shop()) p->CantOpen = false;
   if (BuildingWindow* b = Builder()) b->CantClose = false;
