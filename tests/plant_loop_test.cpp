@@ -391,7 +391,7 @@ TEST_F(PlantLoopTest, InteractionLockRefusesSellMoveAndPotsButStillReports) {
   Velmo::Analytics::Analytics::OnPressButton.Remove(token);
 }
 
-TEST_F(PlantLoopTest, MovingTakesOwnAndForSaleZonesButNotAnOccupiedOne) {
+TEST_F(PlantLoopTest, MovingTakesOwnAndFreeZonesButNotAnOccupiedOneOrOneForSale) {
   Zone(2)->Unlock(false);
   Do("debug place Plant_1 Level/Racks/0/Zones/2");  // an occupied zone
   OpenPlantedView(0);
@@ -410,10 +410,18 @@ TEST_F(PlantLoopTest, MovingTakesOwnAndForSaleZonesButNotAnOccupiedOne) {
   EXPECT_EQ(s["plants"][0]["zone"], kZone0);
   EXPECT_EQ(s["plants"][0]["MyType"], "Plant_0");
 
+  // A spot still for sale is bought, never given away by a move there (and back).
   Do(std::string("tap-world ") + kZone0 + "/Plant\npress PlantView/Move\nwait 0.6\n" +
      "tap-world Level/Racks/0/Zones/4");
   s = State();
-  EXPECT_EQ(s["plants"][1]["zone"], "Level/Racks/0/Zones/4") << "a zone still for sale";
+  EXPECT_TRUE(s["PlantView"]["PlantMoving"]) << "a zone still for sale";
+  EXPECT_EQ(s["plants"][0]["zone"], kZone0);
+  EXPECT_EQ(Zone(4)->MyStatus, PlantZone::Status::Locked);
+  Zone(4)->Unlock(false);
+  Do("tap-world Level/Racks/0/Zones/4");
+  s = State();
+  EXPECT_FALSE(s["PlantView"]["PlantMoving"]);
+  EXPECT_EQ(s["plants"][1]["zone"], "Level/Racks/0/Zones/4") << "once bought";
   EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][4]["Status"], 2);
   EXPECT_EQ(Zone(0)->MyStatus, PlantZone::Status::Available);
 }

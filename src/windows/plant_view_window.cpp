@@ -350,7 +350,10 @@ leaf::Routine PlantViewWindow::Coroutine_MovePlant() {
     co_await WaitForZoneTap(&tapped);
     Plant* plant = _targetPlant.Get();
     PlantZone* zone = tapped.Get();
-    if (plant && zone && zone->GetStatusByPlant(*plant) == PlantZone::Status::Available)
+    // As a placement: a bought spot that takes this plant (its own included). A spot still
+    // for sale is bought first; a move there would give it away.
+    if (plant && zone && zone->MyStatus != PlantZone::Status::Locked &&
+        zone->GetStatusByPlant(*plant) == PlantZone::Status::Available)
       chosen = zone;
   }
 
