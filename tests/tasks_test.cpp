@@ -1,5 +1,7 @@
 // The daily tasks on screen and the visiting cat, through the driver: the list, claiming, the
 // tutorial's locks, the cats' walk and poses, and the cat's video offer.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "attractions/cats.hpp"
@@ -200,6 +202,43 @@ TEST_F(CatsTest, BackIsRefusedWhileTheWindowCannotClose) {
 TEST_F(CatsTest, AGiftUnderAWindowCannotBeTapped) {
   Do("debug cats 60\nwait 60.05\nwait 6\npress Tasks/showButton\ntap-world Cats/0/gift");
   EXPECT_FALSE(State()["windows"]["CatReward"]) << "the tasks sheet is over it";
+}
+
+// Build mode, placement and move wait for a tap on the room; with the cat's window opened over
+// them (its gift tapped meanwhile), a tap there is the window's and reaches nothing beneath.
+TEST_F(CatsTest, TapsOfBuildPlacementAndMoveNeverGoThroughAWindowAbove) {
+  const struct {
+    const char* mode;
+    const char* start;   // what the player did before the window came
+    const char* target;  // what the tap aims at, under the window
+    std::function<bool(const json&)> done;
+  } cases[] = {
+      {"build",
+       "debug likes 100\npress Building/showButton\nframes 1\npress Building/items/0/buyButton",
+       "Level/Racks/0/Shelves/1", [](const json& s) { return s["Building"]["mode"] != "build"; }},
+      {"placement",
+       "debug gold 100\npress Plants/showButton\nframes 1\npress Plants/items/0/buyButton",
+       "Level/Racks/0/Zones/0", [](const json& s) { return s["plants"].size() == 1; }},
+      {"move",
+       "debug place Plant_0 Level/Racks/0/Zones/0\ntap-world Level/Racks/0/Zones/0/Plant\n"
+       "press PlantView/Move\nwait 0.6",
+       "Level/Racks/0/Zones/2",
+       [](const json& s) { return s["plants"][0]["zone"] == "Level/Racks/0/Zones/2"; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    fs::remove_all(dir_);
+    Start(*ParseIso8601("2026-12-22T10:00:00+03:00"));
+    Map::Instance()->CurrentLevel->Racks[0]->Zones()[2]->Unlock(false);
+    Do(std::string("frames 2\n") + c.start + "\nframes 2");
+    ASSERT_FALSE(c.done(State()));
+    Interface::Instance()->Windows().CatReward->Show();
+    Do(std::string("frames 1\ntap-world ") + c.target + "\nframes 2");
+    EXPECT_FALSE(c.done(State())) << "the tap went through the window";
+    if (State()["windows"]["CatReward"]) Do("press CatReward/Back\nframes 1");
+    Do(std::string("tap-world ") + c.target + "\nframes 2");
+    EXPECT_TRUE(c.done(State())) << "with the window gone the tap reaches the room";
+  }
 }
 
 }  // namespace

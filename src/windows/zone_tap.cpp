@@ -4,6 +4,7 @@
 #include "platform/input.hpp"
 #include "platform/physics.hpp"
 #include "platform/time.hpp"
+#include "platform/ui.hpp"
 #include "world/furniture.hpp"
 #include "world/layers.hpp"
 
@@ -15,12 +16,15 @@ leaf::Routine WaitForTapOnLayer(int layer, leaf::Ref<leaf::GameObject>* hit_obje
   *hit_object = nullptr;
   for (;;) {
     co_await leaf::Until([] { return leaf::Input::GetMouseButtonDown(0); });
+    // A press that goes down on the interface (a window opened over the room, a control, the
+    // cat's gift) is the interface's: it never reaches the room under it.
+    const bool on_interface = leaf::UiSystem::IsPointerOverUI();
     float hold = 0.0f;
     while (leaf::Input::GetMouseButton(0)) {
       hold += leaf::Time::deltaTime();
       co_await leaf::NextFrame();
     }
-    if (hold >= kTapTime) continue;
+    if (on_interface || hold >= kTapTime) continue;
     leaf::Camera* cam = leaf::Camera::main();
     leaf::RaycastHit hit;
     if (!cam || !leaf::Physics::Raycast(cam->ScreenPointToRay(leaf::Input::mousePosition()), hit,
