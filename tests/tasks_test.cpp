@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "attractions/cats.hpp"
+#include "content/room.hpp"
 #include "game_fixture.hpp"
+#include "platform/format.hpp"
+#include "platform/screen.hpp"
 #include "platform/ui.hpp"
 #include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
@@ -202,6 +205,57 @@ TEST_F(CatsTest, BackIsRefusedWhileTheWindowCannotClose) {
 TEST_F(CatsTest, AGiftUnderAWindowCannotBeTapped) {
   Do("debug cats 60\nwait 60.05\nwait 6\npress Tasks/showButton\ntap-world Cats/0/gift");
   EXPECT_FALSE(State()["windows"]["CatReward"]) << "the tasks sheet is over it";
+}
+
+// On every screen shape, through a whole visit (walking, sitting, standing), the gift shows
+// clear of every control a tap could reach instead: the HUD's round buttons and the gear.
+TEST_F(CatsTest, TheGiftIsNeverUnderAControl) {
+  const struct {
+    const char* name;
+    int w, h;
+    float ratio, left, top, right, bottom;  // device pixels
+  } shapes[] = {
+      {"1080x1920", 1080, 1920, 1, 0, 0, 0, 0},    {"390x844", 1170, 2532, 3, 0, 141, 0, 102},
+      {"844x390", 2532, 1170, 3, 141, 0, 141, 63}, {"320x568", 640, 1136, 2, 0, 40, 0, 0},
+      {"820x1180", 1640, 2360, 2, 0, 48, 0, 40},   {"1280x800", 1280, 800, 1, 0, 0, 0, 0},
+  };
+  for (const auto& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    driver_.reset();
+    fs::remove_all(dir_);
+    Restart();
+    Do(leaf::Format("screen {} {} {} {} {} {} {}", shape.w, shape.h, shape.ratio, shape.left,
+                    shape.top, shape.right, shape.bottom));
+    Do("debug focus Start\ndebug cats 1\nwait 1.02\ndebug cats 86400");
+    int seen = 0;
+    bool clear = true;
+    for (int step = 0; clear && step < 200 && content::FindPath("Cats/0/gift"); ++step) {
+      Do("frames 6");
+      GameObject* gift = content::FindPath("Cats/0/gift");
+      if (!gift) break;
+      const ScreenRect g = gift->GetComponent<RectTransform>()->ScreenBounds();
+      if (g.x + g.width < 0 || g.y + g.height < 0 || g.x > Screen::width() ||
+          g.y > Screen::height())
+        continue;
+      ++seen;
+      for (Selectable* s : UiSystem::Reachable()) {
+        auto* rect = s->GetComponent<RectTransform>();
+        if (&s->gameObject() == gift ||
+            rect->rootCanvas()->renderMode != Canvas::RenderMode::ScreenSpace)
+          continue;
+        const ScreenRect c = rect->ScreenBounds();
+        const bool overlap = g.x < c.x + c.width && c.x < g.x + g.width && g.y < c.y + c.height &&
+                             c.y < g.y + g.height;
+        EXPECT_FALSE(overlap) << s->gameObject().name() << " over the gift at age "
+                              << Cats()[0]["age"] << " (" << Cats()[0]["pose"] << ")";
+        clear = clear && !overlap;
+      }
+    }
+    // A desktop window's home frames the wall above the cat's path: its gift never shows there.
+    if (std::string(shape.name) != "1280x800") {
+      EXPECT_GT(seen, 100) << "the gift is on the screen for most of the visit";
+    }
+  }
 }
 
 // Build mode, placement and move wait for a tap on the room; with the cat's window opened over

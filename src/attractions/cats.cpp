@@ -1,5 +1,6 @@
 #include "attractions/cats.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -131,6 +132,90 @@ void GiftFacesCamera::OnLateUpdate() {
   if (glm::length(to) < 1e-5f) return;
   transform().SetRotation(glm::quatLookAtLH(glm::normalize(to), glm::vec3(0, 1, 0)) *
                           glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)));
+}
+
+namespace {
+
+bool Overlap(const leaf::ScreenRect& a, const leaf::ScreenRect& b, float margin_x, float margin_y) {
+  return a.x < b.x + b.width + margin_x && b.x < a.x + a.width + margin_x &&
+         a.y < b.y + b.height + margin_y && b.y < a.y + a.height + margin_y;
+}
+
+bool TakesTaps(const leaf::GameObject& o) {
+  const auto* image = o.GetComponent<leaf::Image>();
+  return image && image->raycastTarget;
+}
+
+// A control that stands straight over the room. One on a panel that takes taps (a window's
+// veil or sheet, the settings card, a question) is part of that panel, which covers the gift by
+// itself; rising clear of its controls would only lift the gift over the room above it.
+bool OverTheRoom(const leaf::Selectable& s, const leaf::GameObject* rewards) {
+  const auto* rect = s.GetComponent<leaf::RectTransform>();
+  if (!rect || (TakesTaps(s.gameObject()) && rect->anchorMin == glm::vec2(0.0f) &&
+                rect->anchorMax == glm::vec2(1.0f)))
+    return false;  // a veil itself
+  for (const leaf::GameObject* o = s.gameObject().parent(); o; o = o->parent())
+    if (o == rewards || TakesTaps(*o)) return false;
+  return true;
+}
+
+// The pixels the gift must rise, from `lift` up, to stand clear of every control shown.
+float Rise(const leaf::ScreenRect& gift, float lift,
+           const std::vector<leaf::Ref<leaf::RectTransform>>& controls, float margin_x,
+           float margin_y) {
+  // A rise can bring it under another control above (a column of buttons): a few rounds.
+  for (int round = 0; round < 4; ++round) {
+    const leaf::ScreenRect at{gift.x, gift.y - lift, gift.width, gift.height};
+    float more = 0.0f;
+    for (const auto& c : controls) {
+      const leaf::RectTransform* r = c.Get();
+      if (!r || !r->gameObject().activeInHierarchy()) continue;
+      const leaf::ScreenRect k = r->ScreenBounds();
+      if (Overlap(at, k, margin_x, margin_y))
+        more = std::max(more, at.y + at.height + margin_y - k.y);
+    }
+    if (more <= 0.0f) break;
+    lift += more;
+  }
+  return lift;
+}
+
+}  // namespace
+
+void GiftKeepsClear::OnStart() {
+  rest_ = transform().localPosition();
+  // The screen's controls that stand over the room itself; the reward bubbles are the room's
+  // own, not controls.
+  GameWindow* hud = GameWindow::Instance();
+  const leaf::GameObject* rewards = hud ? hud->_rewardRoot.Get() : nullptr;
+  for (leaf::Canvas* canvas : leaf::Canvas::All())
+    if (canvas->renderMode == leaf::Canvas::RenderMode::ScreenSpace)
+      for (leaf::Selectable* s : canvas->GetComponentsInChildren<leaf::Selectable>(true))
+        if (OverTheRoom(*s, rewards))
+          controls_.emplace_back(s->GetComponent<leaf::RectTransform>());
+}
+
+void GiftKeepsClear::OnLateUpdate() {
+  leaf::Transform& t = transform();
+  t.SetLocalPosition(rest_);
+  leaf::Camera* cam = leaf::Camera::main();
+  auto* rect = GetComponent<leaf::RectTransform>();
+  if (!cam || !rect) return;
+  // Screen pixels a world unit upwards spans where the gift is (screen y grows downwards).
+  const glm::vec3 at = t.position();
+  const glm::vec3 a = cam->WorldToScreenPoint(at);
+  const glm::vec3 b = cam->WorldToScreenPoint(at + glm::vec3(0, 1, 0));
+  const float per_unit = a.y - b.y;
+  if (a.z <= 0 || per_unit < 1e-3f) return;
+  const leaf::ScreenRect gift = rect->ScreenBounds();
+  const float margin = 8.0f * leaf::Canvas::ScreenScale();
+  // Clear now, whatever happened (the camera jumped, a control appeared); and, ahead of a
+  // control the cat walks towards, already rising to where it will have to be.
+  const float needed = Rise(gift, 0.0f, controls_, margin, margin);
+  const float ahead = Rise(gift, 0.0f, controls_, gift.width, margin);
+  const float step = 4.0f * gift.height * leaf::Time::deltaTime();
+  lift_ = std::max(needed, lift_ + std::clamp(ahead - lift_, -step, step));
+  if (lift_ > 0.0f) t.SetLocalPosition(rest_ + glm::vec3(0, lift_ / per_unit, 0));
 }
 
 // ---- CatMovement ----

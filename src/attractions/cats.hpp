@@ -77,6 +77,21 @@ class GiftFacesCamera : public leaf::Component {
   void OnLateUpdate() override;
 };
 
+// Keeps the cat's gift clear of the controls drawn over the room (the HUD's round buttons, the
+// gear, a mode's cancel control), whatever the cat does and wherever the camera looks: a gift
+// under one could not be tapped, and the tap meant for it would open a shop. Where a control
+// would cover it, the gift floats up just clear of it, rising ahead of a control it walks towards.
+class GiftKeepsClear : public leaf::Component {
+ protected:
+  void OnStart() override;
+  void OnLateUpdate() override;
+
+ private:
+  std::vector<leaf::Ref<leaf::RectTransform>> controls_;
+  glm::vec3 rest_{0.0f};  // its own place above the cat
+  float lift_ = 0.0f;     // screen pixels above it, now
+};
+
 // A cat that only walks.
 class CatMovement : public leaf::Component {
  public:

@@ -106,6 +106,7 @@ void BuildCat(GameObject& root) {
   heart->sprite = "icon:heart";
   heart->raycastTarget = false;
   gift->AddComponent<GiftFacesCamera>();
+  gift->AddComponent<GiftKeepsClear>();
 }
 
 }  // namespace
