@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs, only when missing, the Debian packages a build needs. Safe to run again and again.
 #   scripts/deps.sh native   compilers, libraries, test and benchmark frameworks
-#   scripts/deps.sh web      the above plus Emscripten, npm (for the minifier) and zopfli
+#   scripts/deps.sh web      the above plus Emscripten, npm (for the minifier) and zopfli, and the
+#                            site server's library (scripts/tools, from its lock file)
 #   scripts/deps.sh browser  Chromium and Node.js with npm, for the browser tests
 #   scripts/deps.sh fuzz     clang and its libFuzzer and sanitizer runtimes, for scripts/fuzz
 #   scripts/deps.sh peers    the peer engine's headless runtime (Godot 3), for peers/run
@@ -30,10 +31,19 @@ if [[ " $* " == *" browser "* || " $* " == *" web "* ]]; then
   command -v node >/dev/null || missing+=(nodejs)
   command -v npm >/dev/null || missing+=(npm)
 fi
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# What scripts/serve.mjs serves the site with, as the lock file pins it, beside the scripts.
+if [[ " $* " == *" web "* ]]; then
+  tools="$(dirname "$0")/tools"
+  if [ ! -f "$tools/node_modules/.package-lock.json" ] ||
+     [ "$tools/package-lock.json" -nt "$tools/node_modules/.package-lock.json" ]; then
+    (cd "$tools" && npm ci --no-audit --no-fund --silent)
+  fi
+fi

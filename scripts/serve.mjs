@@ -1,11 +1,19 @@
 #!/usr/bin/env node
 // Serves a built site as a real host would: each file with its type, and the build's .br or .gz
 // beside it instead of the file itself to a browser that accepts that encoding, so the player
-// downloads the compressed bytes. ./play runs it:
+// downloads the compressed bytes. ./play runs it, and the browser tests serve the site with it:
 //   node scripts/serve.mjs [--host ADDRESS] [--port N] SITE
-import {createReadStream, existsSync, statSync} from "node:fs";
+//
+// It is meant to stay up on a network (./play --host 0.0.0.0): the streaming, ranges, ETags and
+// conditional requests are send's (installed into scripts/tools by scripts/deps.sh web), which
+// lets go of a file when its download is cut short; what could go wrong reading one (a folder in
+// a file's place, too many open files) is answered, never thrown; and nothing outside SITE is
+// served, not through a link either.
+import {realpathSync, statSync} from "node:fs";
+import {realpath, stat} from "node:fs/promises";
 import {createServer} from "node:http";
-import {extname, join, normalize, resolve, sep} from "node:path";
+import {createRequire} from "node:module";
+import {extname, join, normalize, relative, resolve, sep} from "node:path";
 import {fileURLToPath} from "node:url";
 
 export const types = {
@@ -27,58 +35,119 @@ export function accepted(header = "") {
 }
 
 // The build's compressed copy of `file` that the request accepts ({path, encoding}), or null.
-// A copy older than its file is stale and never sent.
-export function preCompressed(file, acceptEncoding) {
+// A copy older than its file is stale and never sent; one that is not a file (a folder in its
+// place), or that a link takes outside `root` when one is given, is no copy.
+export function preCompressed(file, acceptEncoding, root) {
   const allowed = accepted(acceptEncoding);
-  const at = statSync(file).mtimeMs;
   for (const [suffix, encoding] of [[".br", "br"], [".gz", "gzip"]]) {
     if (!allowed.has(encoding)) continue;
     const path = file + suffix;
-    if (existsSync(path) && statSync(path).mtimeMs >= at) return {path, encoding};
+    try {
+      const copy = statSync(path);
+      if (!copy.isFile() || copy.mtimeMs < statSync(file).mtimeMs) continue;
+      if (root && !inside(root, realpathSync(path))) continue;
+    } catch {
+      continue;  // none, or none to read
+    }
+    return {path, encoding};
   }
   return null;
 }
 
-export function siteServer(root) {
-  root = resolve(root);
-  return createServer((req, res) => {
-    if (req.method !== "GET" && req.method !== "HEAD") {
-      res.writeHead(405, {Allow: "GET, HEAD"}).end();
-      return;
-    }
-    let path;
+function inside(root, path) {
+  return path.startsWith(root + sep);
+}
+
+let sendLibrary;
+function loadSend() {
+  if (!sendLibrary) {
     try {
-      path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+      sendLibrary = createRequire(new URL("./tools/package.json", import.meta.url))("send");
     } catch {
-      res.writeHead(400).end("bad path");
-      return;
+      throw new Error("the site server's library is not installed: run scripts/deps.sh web");
     }
-    let file = normalize(join(root, path));
-    if (file.endsWith(sep) || file === root) file = join(file, "index.html");
-    if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
-      res.writeHead(404, {"Content-Type": "text/plain"}).end("not found");
-      return;
+  }
+  return sendLibrary;
+}
+
+function answer(res, status, text) {
+  if (res.headersSent) {
+    res.destroy();
+    return;
+  }
+  for (const name of res.getHeaderNames()) res.removeHeader(name);
+  res.writeHead(status, {"Content-Type": "text/plain; charset=utf-8", "Cache-Control": "no-store"});
+  res.end(text);
+}
+
+// The file a request names inside the site, by its real place: null when there is none or it
+// would be outside the site.
+async function fileFor(root, url) {
+  let path;
+  try {
+    path = decodeURIComponent(new URL(url, "http://x").pathname);
+  } catch {
+    return {status: 400};
+  }
+  if (path.includes("\0")) return {status: 400};
+  let file = normalize(join(root, path));
+  if (file === root || file.endsWith(sep)) file = join(file, "index.html");
+  if (!inside(root, file)) return {status: 404};
+  try {
+    const real = await realpath(file);
+    if (!inside(root, real) || !(await stat(real)).isFile()) return {status: 404};
+  } catch {
+    return {status: 404};
+  }
+  return {file};
+}
+
+// `send` takes a URL path under its root: the file's path there, each part encoded again.
+function urlPath(root, file) {
+  return "/" + relative(root, file).split(sep).map(encodeURIComponent).join("/");
+}
+
+export function siteServer(site) {
+  const send = loadSend();
+  const root = realpathSync(resolve(site));
+  const server = createServer(async (req, res) => {
+    try {
+      if (req.method !== "GET" && req.method !== "HEAD") {
+        res.writeHead(405, {Allow: "GET, HEAD"}).end();
+        return;
+      }
+      const {file, status} = await fileFor(root, req.url);
+      if (!file) {
+        answer(res, status, status === 400 ? "bad path" : "not found");
+        return;
+      }
+      const packed = preCompressed(file, req.headers["accept-encoding"], root);
+      // Asked again on every load (the service worker keeps the offline copy), answered with
+      // 304 while nothing changed.
+      res.setHeader("Content-Type", types[extname(file)] || "application/octet-stream");
+      res.setHeader("Cache-Control", "no-cache");
+      res.setHeader("Vary", "Accept-Encoding");
+      if (packed) res.setHeader("Content-Encoding", packed.encoding);
+      send(req, urlPath(root, packed ? packed.path : file),
+           {root, index: false, dotfiles: "allow", cacheControl: false})
+          .on("error", (e) => {
+            // Gone or changed since it was found (404), or a read that failed: too many open
+            // files is a busy moment (503), anything else the server's own trouble (500).
+            const busy = e.code === "EMFILE" || e.code === "ENFILE";
+            const code = e.status === 404 ? 404 : busy ? 503 : 500;
+            answer(res, code, code === 404 ? "not found" : "could not read the file");
+          })
+          .pipe(res);
+    } catch {
+      answer(res, 500, "could not read the file");
     }
-    const packed = preCompressed(file, req.headers["accept-encoding"]);
-    const sent = packed ? packed.path : file;
-    const stat = statSync(sent);
-    // Asked again on every load (the service worker keeps the offline copy), answered with 304
-    // while nothing changed.
-    const tag = `"${stat.size.toString(36)}-${Math.floor(stat.mtimeMs).toString(36)}"`;
-    const headers = {
-      "Content-Type": types[extname(file)] || "application/octet-stream",
-      "Cache-Control": "no-cache", "ETag": tag, "Vary": "Accept-Encoding",
-    };
-    if (req.headers["if-none-match"] === tag) {
-      res.writeHead(304, headers).end();
-      return;
-    }
-    if (packed) headers["Content-Encoding"] = packed.encoding;
-    headers["Content-Length"] = stat.size;
-    res.writeHead(200, headers);
-    if (req.method === "HEAD") res.end();
-    else createReadStream(sent).pipe(res);
   });
+  // A connection that sends nothing, or stops reading, is let go instead of holding its socket
+  // and file for good.
+  server.headersTimeout = 20_000;
+  server.requestTimeout = 30_000;
+  server.setTimeout(60_000);
+  return server;
 }
 
 if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.url)) {
@@ -89,14 +158,26 @@ if (process.argv[1] && resolve(process.argv[1]) === fileURLToPath(import.meta.ur
     else if (args[i] === "--port") port = Number(args[++i]);
     else root = args[i];
   }
-  if (!root || !Number.isInteger(port)) {
+  if (!root || !host || !Number.isInteger(port) || port < 0 || port > 65535) {
     console.error("usage: node scripts/serve.mjs [--host ADDRESS] [--port N] SITE");
     process.exit(2);
   }
-  siteServer(root)
-    .on("error", (e) => {
-      console.error(`serve: ${e.message}`);
-      process.exit(1);
-    })
-    .listen(port, host);
+  let server;
+  try {
+    server = siteServer(root);
+  } catch (e) {
+    console.error(`serve: ${e.code === "ENOENT" ? `no site at ${root}` : e.message}`);
+    process.exit(1);
+  }
+  server.on("error", (e) => {
+    // Before it listens (the port is taken, say) it cannot serve at all; once it does, a
+    // connection it could not take (too many open files) is only that connection's loss.
+    console.error(`serve: ${e.message}`);
+    if (!server.listening) process.exit(1);
+  });
+  server.listen(port, host, () => {
+    const {address, port: at} = server.address();
+    const shown = address.includes(":") ? `[${address}]` : address;
+    console.log(`Serving ${root} at http://${shown}:${at}/ (Ctrl-C stops it)`);
+  });
 }

@@ -1,14 +1,12 @@
 // Serves the web bundle on a free loopback port and starts Debian's Chromium headless for
 // Playwright. Shared by the browser tests and the start-up benchmark.
 import {execFileSync} from "node:child_process";
-import {createReadStream, existsSync, mkdirSync, readFileSync, statSync} from "node:fs";
-import {createServer} from "node:http";
-import {extname, join, normalize, resolve, sep} from "node:path";
+import {mkdirSync} from "node:fs";
+import {join, resolve} from "node:path";
 import {fileURLToPath} from "node:url";
-import {gzipSync} from "node:zlib";
 import {after, before} from "node:test";
 import {chromium} from "playwright-core";
-import {accepted, preCompressed, siteServer, types} from "../../scripts/serve.mjs";
+import {siteServer} from "../../scripts/serve.mjs";
 
 const here = fileURLToPath(new URL(".", import.meta.url));
 export const repo = resolve(here, "../..");
@@ -18,44 +16,11 @@ export const site = process.env.LEAFNOOK_SITE || join(repo, "build/web/site-test
 export const playerSite = join(repo, "build/web/site");
 export const outDir = join(repo, "build/web");
 
-const compressed = new Map();
-function gzipped(file) {
-  const at = statSync(file).mtimeMs;
-  const kept = compressed.get(file);
-  if (kept?.at === at) return kept.data;
-  const data = gzipSync(readFileSync(file), {level: 9});
-  compressed.set(file, {at, data});
-  return data;
-}
-
-// A static server for the bundle; paths that would leave the folder are refused.
+// The bundle served on a free loopback port by ./play's own server: each file as the build's .br
+// or .gz, so timings on an emulated link count the bytes a player waits for.
 export function serve(root = site) {
   return new Promise((done) => {
-    const server = createServer((req, res) => {
-      const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
-      const file = normalize(join(root, path === "/" ? "index.html" : path));
-      if (!file.startsWith(root + sep) || !existsSync(file) || !statSync(file).isFile()) {
-        res.writeHead(404).end("not found");
-        return;
-      }
-      const headers = {"Content-Type": types[extname(file)] || "application/octet-stream",
-                       "Cache-Control": "no-store", "Vary": "Accept-Encoding"};
-      // Compressed as any real host serves it, so timings on an emulated link count the bytes
-      // a player waits for: the build's own .br or .gz beside the file when there is one.
-      const packed = preCompressed(file, req.headers["accept-encoding"]);
-      if (packed) {
-        res.writeHead(200, {...headers, "Content-Encoding": packed.encoding});
-        res.end(readFileSync(packed.path));
-        return;
-      }
-      if (accepted(req.headers["accept-encoding"]).has("gzip")) {
-        res.writeHead(200, {...headers, "Content-Encoding": "gzip"});
-        res.end(gzipped(file));
-        return;
-      }
-      res.writeHead(200, headers);
-      createReadStream(file).pipe(res);
-    });
+    const server = siteServer(root);
     server.listen(0, "127.0.0.1", () => {
       done({server, url: `http://127.0.0.1:${server.address().port}/`});
     });
