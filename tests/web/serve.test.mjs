@@ -146,17 +146,18 @@ async function settles(limit) {
 }
 
 test(`300 downloads cut short under a limit of ${kFileLimit} open files leave none open`,
-     async () => {
+     async (t) => {
   const before = openFiles();
   await abortDownloads(300, 30);
-  assert.ok(await settles(before + 4) <= before + 4,
-            `${openFiles()} files open, ${before} before the downloads`);
+  const open = await settles(before + 4);
+  t.diagnostic(`open files: ${before} before the downloads, ${open} after them`);
+  assert.ok(open <= before + 4, `${open} files open, ${before} before the downloads`);
   const r = await get("/big.bin");
   assert.equal(r.status, 200);
   assert.equal(r.body.length, big.length, "and a whole download still comes whole");
 });
 
-test("more connections at once than it may open files: it still serves after them", async () => {
+test("more connections at once than it may open files: it still serves after them", async (t) => {
   const before = openFiles();
   const sockets = await Promise.all(Array.from({length: kFileLimit + 100}, () =>
       new Promise((done) => {
@@ -164,8 +165,12 @@ test("more connections at once than it may open files: it still serves after the
         s.on("error", () => done(s));
       })));
   await new Promise((r) => setTimeout(r, 300));
+  const held = openFiles();
   for (const s of sockets) s.destroy();
-  assert.ok(await settles(before + 4) <= before + 4, `${openFiles()} files open`);
+  const open = await settles(before + 4);
+  t.diagnostic(`open files: ${before} before ${sockets.length} connections, ${held} while ` +
+               `they were open, ${open} after them`);
+  assert.ok(open <= before + 4, `${open} files open`);
   assert.equal(child.exitCode, null, "the server is still up");
   assert.equal((await get("/")).status, 200);
 });
