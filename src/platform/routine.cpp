@@ -30,17 +30,10 @@ void Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
 void Wait::await_suspend(Routine::Handle h) {
   h.promise().scheduler->SuspendTimer(h.promise().root, h, seconds);
 }
-void Until::await_suspend(Routine::Handle h) {
-  h.promise().scheduler->SuspendCondition(h.promise().root, h, std::move(pred), true);
-}
-void While::await_suspend(Routine::Handle h) {
-  h.promise().scheduler->SuspendCondition(h.promise().root, h, std::move(pred), false);
-}
-void WaitUntil::await_suspend(Routine::Handle h) {
-  h.promise().scheduler->SuspendCondition(h.promise().root, h, std::move(pred), true, true);
-}
-void WaitWhile::await_suspend(Routine::Handle h) {
-  h.promise().scheduler->SuspendCondition(h.promise().root, h, std::move(pred), false, true);
+void SuspendOnCondition(Routine::Handle h, leaf::Function<bool()> pred, bool resume_when,
+                        bool ends_frame) {
+  h.promise().scheduler->SuspendCondition(h.promise().root, h, std::move(pred), resume_when,
+                                          ends_frame);
 }
 void NextFrame::await_suspend(Routine::Handle h) {
   h.promise().scheduler->SuspendNextFrame(h.promise().root, h);

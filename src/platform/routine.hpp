@@ -96,45 +96,35 @@ struct Wait {
   void await_resume() const noexcept {}
 };
 
+// Suspends a routine on a condition: it goes on once pred() is `resume_when`, tested once a frame
+// from this frame on, or with `ends_frame` from the next.
+void SuspendOnCondition(Routine::Handle h, leaf::Function<bool()> pred, bool resume_when,
+                        bool ends_frame);
+
+template <bool kResumeWhen, bool kEndsFrame>
+struct ConditionWait {
+  explicit ConditionWait(leaf::Function<bool()> p) : pred(std::move(p)) {}
+  leaf::Function<bool()> pred;
+  bool await_ready() const { return !kEndsFrame && pred() == kResumeWhen; }
+  void await_suspend(Routine::Handle h) {
+    SuspendOnCondition(h, std::move(pred), kResumeWhen, kEndsFrame);
+  }
+  void await_resume() const noexcept {}
+};
+
 // Goes on at the first frame phase where pred() holds (at once if it holds already).
 //
 // GCC 12 destroys a lambda written inside the co_await expression twice, so a capture with a
 // destructor (a shared_ptr, a string) is freed under the routine. Capture plain pointers or
 // references there, or name the lambda first: `auto ready = [op] {...}; co_await Until(ready);`.
-struct Until {
-  explicit Until(leaf::Function<bool()> p) : pred(std::move(p)) {}
-  leaf::Function<bool()> pred;
-  bool await_ready() const { return pred(); }
-  void await_suspend(Routine::Handle h);
-  void await_resume() const noexcept {}
-};
-
+using Until = ConditionWait<true, false>;
 // Goes on at the first frame phase where pred() no longer holds.
-struct While {
-  explicit While(leaf::Function<bool()> p) : pred(std::move(p)) {}
-  leaf::Function<bool()> pred;
-  bool await_ready() const { return !pred(); }
-  void await_suspend(Routine::Handle h);
-  void await_resume() const noexcept {}
-};
-
+using While = ConditionWait<false, false>;
 // Ends the frame, then goes on at the first frame phase where pred() holds (WaitUntil) or no
 // longer holds (WaitWhile), tested once a frame from the next frame on: unlike Until and While it
 // never goes on in the frame that began it, even when the answer is there already.
-struct WaitUntil {
-  explicit WaitUntil(leaf::Function<bool()> p) : pred(std::move(p)) {}
-  leaf::Function<bool()> pred;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h);
-  void await_resume() const noexcept {}
-};
-struct WaitWhile {
-  explicit WaitWhile(leaf::Function<bool()> p) : pred(std::move(p)) {}
-  leaf::Function<bool()> pred;
-  bool await_ready() const noexcept { return false; }
-  void await_suspend(Routine::Handle h);
-  void await_resume() const noexcept {}
-};
+using WaitUntil = ConditionWait<true, true>;
+using WaitWhile = ConditionWait<false, true>;
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
