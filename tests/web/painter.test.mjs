@@ -110,15 +110,18 @@ test("a painter's worker that fails at its start leaves the page painting", asyn
         return new Real(URL.createObjectURL(new Blob([source])));
       };
     }, worker, {reducedMotion: true});
-    const {until, live} = drive(page);
+    const {run, until, live} = drive(page);
     await until(`document.querySelectorAll("canvas").length === 1`);
     assert.deepEqual(await canvases(page), {count: 1, handedOver: false, painter: "page"});
     await shopOpensUnderATouch(page);
     // Once the room stands still (the first likes bubble waits without bobbing), the frame
-    // last painted in part is painted whole.
+    // last painted in part is painted whole. A counter's new text is that frame, whatever was
+    // painted whole before it (the shop's sheet comes whole).
     const rewards = live(".rewards");
     await until(`${rewards}.length > 0 && ${rewards}.every((r) => r.kind !== "timer")`, 30000);
-    await until("Leafnook.regions().settled > 0", 5000);
+    const settled = await page.evaluate(() => Leafnook.regions().settled);
+    assert.equal(await run("debug gold 77"), "");
+    await until(`Leafnook.regions().settled > ${settled}`, 5000);
     assert.deepEqual(errors, []);
     assert.equal(logged.length, 1, logged.join("\n"));
     assert.match(logged[0], /the painter's worker failed/);
