@@ -125,13 +125,12 @@ class Event {
 
   // While raising, the handler being called lives in entries_, so that vector must not move:
   // additions wait in added_ until the outermost raise is over.
-  Token Push(Key key, Fn fn, bool owned = false, Ref<Object> owner = nullptr) {
+  // Not inlined: every Add of every event would carry its own copy (the page's bytes).
+  [[gnu::noinline]] Token Push(Key key, Fn fn, bool owned = false, Ref<Object> owner = nullptr) {
     if (raising_ == 0 && entries_.size() >= sweep_at_) {
       // Now and then, not at every addition: each sweep at least doubles the room before the
       // next, so adding stays cheap however many handlers there are.
-      for (Entry& e : entries_)
-        if (e.live && Gone(e)) Kill(e);
-      Settle();
+      Settle(true);
       sweep_at_ = std::max<size_t>(16, entries_.size() * 2);
     }
     (raising_ ? added_ : entries_).push_back(Entry{key, std::move(fn), true, owned, owner});
@@ -158,11 +157,14 @@ class Event {
     ++dead_;
   }
 
-  void Settle() {
+  // Takes in what was added while raising and drops the removed entries, and with `sweep` the
+  // destroyed subscribers' too.
+  void Settle(bool sweep = false) {
     for (auto& e : added_)
       entries_.push_back(std::move(e));
     added_.clear();
-    if (dead_ > 0) std::erase_if(entries_, [](const Entry& e) { return !e.live; });
+    if (dead_ > 0 || sweep)
+      std::erase_if(entries_, [](const Entry& e) { return !e.live || Gone(e); });
     dead_ = 0;
   }
 
