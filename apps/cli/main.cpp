@@ -1,7 +1,10 @@
 // leafnook: runs the game headless from an automation script. See docs/automation.md.
+#include <chrono>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <variant>
@@ -12,6 +15,7 @@
 #include "platform/localization.hpp"
 #include "platform/storage.hpp"
 #include "sample/sample_scene.hpp"
+#include "state/transfer.hpp"
 
 using leaf::automation::CommandSet;
 using leaf::automation::Driver;
@@ -27,6 +31,8 @@ void Usage(std::FILE* to) {
       "usage: leafnook run [--data DIR] [--script FILE|-] [--dt SECONDS] [--seed N]\n"
       "                    [--clock ISO-8601] [--screen WxH] [--locale CODE]\n"
       "                    [--scene game|sample] [--debug]\n"
+      "       leafnook export [--data DIR] [--out FILE]\n"
+      "       leafnook import [--data DIR] FILE\n"
       "       leafnook --help\n"
       "\n"
       "Launches the game on the data folder DIR (default: $XDG_DATA_HOME/leafnook or\n"
@@ -40,6 +46,10 @@ void Usage(std::FILE* to) {
       "  --locale CODE     language to start in: en or ru, or a tag such as ru-RU (default en)\n"
       "  --scene NAME      game (default) or sample, the engine's own sample room\n"
       "  --debug           open the testers' debug panel at start\n"
+      "\n"
+      "export writes the data folder's whole save as a code (to FILE, or standard output);\n"
+      "import checks such a code and replaces the folder's game with it, the current save kept\n"
+      "as a backup. A bad code prints 'error: ...' and exits with status 2, changing nothing.\n"
       "\n"
       "Script commands, one a line, '#' starts a comment:\n",
       to);
@@ -102,6 +112,87 @@ int BadUsage(const std::string& what) {
   return 2;
 }
 
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+int64_t UnixNow() {
+  using namespace std::chrono;
+  return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+int Fail(const std::string& what) {
+  std::fprintf(stderr, "error: %s\n", what.c_str());
+  return 2;
+}
+
+// export and import: the whole save unit as a code, moved without a game running.
+int Transfer(bool exporting, int argc, char** argv) {
+  std::filesystem::path data = DefaultDataDir();
+  std::string out_path, in_path;
+  for (int i = 2; i < argc; ++i) {
+    std::string flag = argv[i];
+    if (flag == "--help") {
+      Usage(stdout);
+      return 0;
+    }
+    if (flag == "--data" || (exporting && flag == "--out")) {
+      if (i + 1 >= argc) return BadUsage(flag + " needs a value");
+      std::string value = argv[++i];
+      if (value.empty()) return BadUsage(flag + " needs a value");
+      if (flag == "--data")
+        data = value;
+      else
+        out_path = value;
+    } else if (!exporting && in_path.empty() && !flag.starts_with("--")) {
+      in_path = flag;
+    } else {
+      return BadUsage("unknown option " + flag);
+    }
+  }
+  if (!exporting && in_path.empty()) return BadUsage("import needs the FILE to import");
+  std::error_code ec;
+  if (!std::filesystem::is_directory(data, ec)) {
+    if (exporting) return Fail("there is no data folder " + data.string());
+    std::filesystem::create_directories(data, ec);
+    if (ec) return Fail("cannot make the data folder " + data.string() + ": " + ec.message());
+  }
+  leaf::FolderStore store(data);
+  store.Recover();
+  const int64_t now = UnixNow();
+  if (exporting) {
+    auto unit = Velmo::Saves::StoredUnit(store, now);
+    if (auto* why = std::get_if<std::string>(&unit))
+      return Fail("nothing to export from " + data.string() + ": " + *why);
+    const std::string code =
+        Velmo::Saves::EncodeCode(std::get<Velmo::Saves::SaveUnit>(unit)) + "\n";
+    if (out_path.empty()) {
+      std::fwrite(code.data(), 1, code.size(), stdout);
+      return std::fflush(stdout) == 0 ? 0 : Fail("could not write the code");
+    }
+    std::ofstream out(out_path, std::ios::binary | std::ios::trunc);
+    out << code;
+    out.close();
+    if (!out) return Fail("could not write " + out_path);
+    return 0;
+  }
+  auto text = ReadWhole(in_path);
+  if (!text) return Fail("cannot read " + in_path);
+  auto decoded = Velmo::Saves::DecodeUnit(*text);
+  if (auto* why = std::get_if<std::string>(&decoded)) return Fail(in_path + ": " + *why);
+  const auto& d = std::get<Velmo::Saves::Decoded>(decoded);
+  if (!store.Commit(Velmo::Saves::ReplaceWrites(store, d.unit, now)))
+    return Fail("could not store the game in " + data.string() + "; the current one is kept");
+  std::fprintf(stderr, "imported a game of %lld gold, %lld likes and %lld plants into %s\n",
+               static_cast<long long>(d.summary.gold), static_cast<long long>(d.summary.likes),
+               static_cast<long long>(d.summary.plants), data.string().c_str());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +202,7 @@ int main(int argc, char** argv) {
     Usage(stdout);
     return 0;
   }
+  if (command == "export" || command == "import") return Transfer(command == "export", argc, argv);
   if (command != "run") return BadUsage("unknown command '" + command + "'");
 
   DriverOptions options;
