@@ -163,10 +163,81 @@ TEST_F(TransferTest, ImportKeepsTheReplacedGameAsItsBackups) {
   EXPECT_EQ(ReadAll(dir_ / "saves.backup"), old_saves);
   FolderStore store(dir_);
   auto backups = Velmo::Saves::ListBackups(store);
-  ASSERT_EQ(backups.size(), 1u);
+  ASSERT_EQ(backups.size(), 2u) << "the game's own first save, and the one replaced";
   EXPECT_EQ(backups[0].summary.gold, 777);
   EXPECT_EQ(backups[0].summary.plants, 2);
   fs::remove(err);
+  fs::remove(file);
+}
+
+TEST_F(TransferTest, RollingBackupsAreKeptTenMinutesApartNeverMoreThanEight) {
+  Play();
+  EXPECT_EQ(State()["backups"].size(), 1u) << "the first save is kept";
+  // Saves within ten minutes of the newest backup keep none.
+  Restart(5 * 60);
+  Do("debug gold 800\nlifecycle pause");
+  EXPECT_EQ(State()["backups"].size(), 1u);
+  for (int i = 1; i <= 10; ++i) {
+    Restart(11 * 60);
+    Do("debug gold " + std::to_string(1000 + i) + "\nlifecycle pause");
+    const json backups = State()["backups"];
+    ASSERT_EQ(backups.size(), std::min<size_t>(8, 1 + i)) << i;
+    EXPECT_EQ(backups[0]["gold"], 1000 + i) << "newest first";
+    EXPECT_EQ(backups[0]["plants"], 2);
+    for (size_t k = 1; k < backups.size(); ++k)
+      EXPECT_GT(backups[k - 1]["time"].get<std::string>(), backups[k]["time"].get<std::string>());
+  }
+  size_t files = 0;
+  for (const auto& e : fs::directory_iterator(dir_))
+    files += e.path().filename().string().starts_with("backup.");
+  EXPECT_EQ(files, 8u);
+}
+
+TEST_F(TransferTest, ABackupIsRestoredOnlyOnceConfirmedAndTheCurrentGameIsKept) {
+  Play();  // gold 777, kept as the first backup
+  Restart(11 * 60);
+  Do("debug gold 5\nlifecycle pause");
+  json s = State();
+  ASSERT_EQ(s["backups"].size(), 2u);
+  EXPECT_TRUE(s["transfer"].is_null()) << "nothing before any export or import";
+  const int oldest = s["backups"][1]["slot"];
+  Do("transfer backup " + std::to_string(oldest));
+  s = State();
+  EXPECT_EQ(s["transfer"]["kind"], "check");
+  EXPECT_EQ(s["transfer"]["asking"], true);
+  EXPECT_EQ(s["transfer"]["gold"], 777);
+  Do("transfer cancel\nlifecycle pause");
+  EXPECT_EQ(State()["Saves"]["Gold"], 5) << "a cancelled restore changes nothing";
+
+  Do("transfer backup " + std::to_string(oldest) + "\ntransfer confirm");
+  EXPECT_EQ(State()["transfer"]["kind"], "restore");
+  EXPECT_EQ(State()["transfer"]["ok"], true);
+  Do("debug gold 9\nlifecycle pause");  // this run's room no longer saves
+  Restart(60);
+  s = State();
+  EXPECT_EQ(s["Saves"]["Gold"], 777);
+  EXPECT_EQ(s["plants"].size(), 2u);
+  bool kept = false;
+  for (const auto& b : s["backups"])
+    kept = kept || b["gold"] == 5;
+  EXPECT_TRUE(kept) << "the replaced game is a backup";
+}
+
+TEST_F(TransferTest, ExportInTheGameGivesACodeThatImportsTheSameRoom) {
+  Play();
+  Do("press Settings/Switch\npress Settings/exportButton");
+  json s = State();
+  ASSERT_EQ(s["transfer"]["kind"], "export") << s["transfer"].dump();
+  EXPECT_EQ(s["transfer"]["gold"], 777);
+  EXPECT_EQ(s["transfer"]["plants"], 2);
+  const std::string code = s["transfer"]["code"];
+  const fs::path file = Other("code.txt");
+  WriteAll(file, code);
+  Do("debug gold 1\nlifecycle pause\ntransfer check " + file.string());
+  EXPECT_EQ(State()["transfer"]["gold"], 777);
+  Do("transfer confirm");
+  Restart();
+  EXPECT_EQ(State()["Saves"]["Gold"], 777);
   fs::remove(file);
 }
 

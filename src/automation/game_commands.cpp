@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "attractions/cats.hpp"
 #include "automation/driver.hpp"
@@ -22,6 +24,7 @@
 #include "platform/screen.hpp"
 #include "platform/tabs.hpp"
 #include "state/saves.hpp"
+#include "tools/transfer.hpp"
 #include "tutorial/tutorial_hand.hpp"
 #include "windows/interface.hpp"
 #include "world/level.hpp"
@@ -139,6 +142,16 @@ void AddGameCommands(CommandSet& set) {
                         {"TutorialStep", Saves::TutorialStep()}};
   });
   set.AddStateField("saveFile", [] { return ordered_json(Saves::Exist()); });
+  set.AddStateField("transfer", [] {
+    return ordered_json::parse(Velmo::Transfer::Last().Dump(), nullptr, false);
+  });
+  set.AddStateField("backups", [] {
+    return ordered_json::parse(Velmo::Transfer::Backups().Dump(), nullptr, false);
+  });
+  set.AddStateField("storage", [] {
+    const auto& p = Velmo::Transfer::Persisted();
+    return ordered_json{{"persisted", p ? ordered_json(*p) : ordered_json(nullptr)}};
+  });
   set.AddStateField(
       "Data", [] { return ordered_json::parse(Saves::Serialize(*Saves::Data()), nullptr, false); });
   set.AddStateField("hud", [] {
@@ -266,6 +279,32 @@ void AddGameCommands(CommandSet& set) {
   });
 
   AddWindowCommands(set);
+  set.Add({"transfer", "transfer check FILE | backup N | confirm | cancel",
+           "what the page does with the settings card's export and import: check the code in FILE "
+           "(or choose backup slot N) and hold it, then replace the game with it, or let it go",
+           [](const auto& a) -> std::string {
+             const char* usage = "usage: transfer check FILE | backup N | confirm | cancel";
+             if (a.empty()) return usage;
+             if (a[0] == "check") return a.size() == 2 ? "" : usage;
+             if (a[0] == "backup") return a.size() == 2 ? CheckInt(a[1]) : usage;
+             return (a[0] == "confirm" || a[0] == "cancel") && a.size() == 1 ? "" : usage;
+           },
+           [](Driver&, const auto& a) -> std::string {
+             if (a[0] == "check") {
+               std::ifstream in(a[1], std::ios::binary);
+               if (!in) return "cannot read " + a[1];
+               std::string text((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+               Velmo::Transfer::Check(text);
+             } else if (a[0] == "backup") {
+               Velmo::Transfer::ChooseBackup(static_cast<int>(*ParseInteger(a[1])));
+             } else if (a[0] == "confirm") {
+               Velmo::Transfer::Confirm();
+             } else {
+               Velmo::Transfer::Cancel();
+             }
+             return "";
+           }});
   set.Add({"tap-world", "tap-world PATH",
            "tap where an object of the room or the HUD is on the screen (Level/Racks/0/Zones/1, "
            "Game/rewards/0, ...)",

@@ -578,7 +578,7 @@ void BuildHud() {
   settings->buildCard = [gear] {
     auto* settings = gear->gameObject().GetComponent<Settings>();
     GameObject* card =
-        ui::Rect(&gear->gameObject(), "Content", {0.5f, 0}, {0, -30}, {900, 700}, {0.5f, 1});
+        ui::Rect(&gear->gameObject(), "Content", {0.5f, 0}, {0, -30}, {900, 1010}, {0.5f, 1});
     ui::Panel(card, ui::kPaper, 40);
     LocalizedText(card, "Title", "Hud", "settings_title", ui::kText, ui::kInk, {0, 1}, {290, -85},
                   {500, 90}, leaf::TextLabel::Align::Left);
@@ -620,6 +620,21 @@ void BuildHud() {
         if (Settings* s = settings.Get()) s->SetLanguage(choice);
       });
       settings->_languageButtons.push_back({choice, b->GetComponent<leaf::Image>()});
+    }
+    // The garden carried out and back, and whether the browser keeps it.
+    for (bool out : {true, false}) {
+      leaf::Button* b = ui::MakeButton(card, out ? "exportButton" : "importButton",
+                                       ui::Words{"Hud", out ? "export_button" : "import_button"},
+                                       {0.5f, 1}, {out ? -215.0f : 215.0f, -770},
+                                       {400, ui::kMinTarget}, out ? ui::kBlue : ui::kClay);
+      b->onClick.Add(settings, out ? &Settings::Export : &Settings::Import);
+    }
+    for (bool kept : {true, false}) {
+      leaf::TextLabel* note = ui::Text(card, kept ? "storageKept" : "storageNotKept",
+                                       ui::Words{"Hud", kept ? "storage_kept" : "storage_not_kept"},
+                                       ui::kSmallText, ui::kInk, {0.5f, 1}, {0, -915}, {820, 130});
+      note->gameObject().SetActive(false);
+      (kept ? settings->_keptNote : settings->_notKeptNote) = &note->gameObject();
     }
     card->SetActive(false);
     settings->_content = card;

@@ -12,6 +12,7 @@
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/time.hpp"
+#include "state/transfer.hpp"
 
 namespace Velmo::Saves {
 namespace {
@@ -40,6 +41,11 @@ struct State {
   // The save loaded was mended: this run's saves leave the backups, the last good copy, alone.
   bool backups_held = false;
   bool storage_full = false;  // why the failing saves fail
+  // The stored game was replaced (an import, a backup restored): this run's room is no longer
+  // the stored one, and saves nothing more until the game starts again on the new one.
+  bool replaced = false;
+  // The rolling backups' times by slot (INT64_MIN: free), read at load.
+  std::vector<int64_t> backup_times;
 };
 
 // How often the helper looks for unsaved progress, and how soon a failed save is tried again
@@ -337,6 +343,9 @@ void Load(State& s) {
   }
   // Whatever writes the preferences writes the whole save with them.
   prefs.SetCommitter([] { return Commit(S(), false, {}); });
+  s.backup_times.assign(kBackups, INT64_MIN);
+  for (const Backup& b : ListBackups(store))
+    s.backup_times[static_cast<size_t>(b.slot)] = b.summary.time;
   if (s.save_at_once) Commit(s, true, {});
   GameStatusHelper::Create();
 }
@@ -358,6 +367,7 @@ bool Commit(State& s, bool forced, std::string doc) {
   // told: nothing failed.
   if (Store().read_only()) return false;
   const double now = leaf::Time::realtimeAsDouble();
+  if (s.replaced) return false;
   if (!forced && s.failing && now < s.retry_after) return false;
   leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
   for (const Scalar& k : kScalars)
@@ -369,6 +379,12 @@ bool Commit(State& s, bool forced, std::string doc) {
   if (!s.committed_doc.empty() && !s.backups_held && !prefs.backup_held())
     files.push_back({Saves::kBackup, s.committed_doc});
   files.push_back({Saves::kFile, doc});
+  // A rolling backup rides in the same unit, so it is as whole as the save itself.
+  const int64_t wall = leaf::Time::Now().unix_ms / 1000;
+  // Not after a mended load: the oldest backup may be the last good copy.
+  const int backup_slot = s.backups_held ? -1 : BackupSlot(s.backup_times, wall);
+  if (backup_slot >= 0)
+    files.push_back({BackupName(backup_slot), EncodeUnit({prefs_text, doc, wall})});
   if (!Store().Commit(files)) {
     if (!s.failing)
       leaf::Log::Error(
@@ -383,6 +399,7 @@ bool Commit(State& s, bool forced, std::string doc) {
   s.failing = false;
   prefs.Committed(std::move(prefs_text));
   s.committed_doc = std::move(doc);
+  if (backup_slot >= 0) s.backup_times[static_cast<size_t>(backup_slot)] = wall;
   return true;
 }
 
@@ -509,6 +526,30 @@ bool Saves::PotStatus::IsPotOpened(PotType pot) {
 
 void Saves::PotStatus::OpenPot(PotType pot) {
   leaf::App::Current().prefs().SetInt("PotOpened_" + std::string(Name(pot)), 1);
+}
+
+std::optional<SaveUnit> Saves::Current() {
+  State& s = S();
+  if (!s.replaced && !Commit(s, true, {})) return std::nullopt;
+  auto unit = StoredUnit(Store(), leaf::Time::Now().unix_ms / 1000);
+  if (auto* u = std::get_if<SaveUnit>(&unit)) return *u;
+  return std::nullopt;
+}
+
+bool Saves::ReplaceStored(const SaveUnit& unit) {
+  State& s = S();
+  if (!s.replaced) Commit(s, true, {});  // the game being replaced is kept whole, as it is now
+  if (!Store().Commit(ReplaceWrites(Store(), unit, leaf::Time::Now().unix_ms / 1000))) {
+    leaf::Log::Error("The game could not be replaced; the current one stays");
+    return false;
+  }
+  leaf::Log::Info("The stored game was replaced; it is played from the next start");
+  s.replaced = true;
+  return true;
+}
+
+bool Saves::Replaced() {
+  return S().replaced;
 }
 
 bool& GameStatusHelper::Created() {

@@ -15,6 +15,8 @@
 
 namespace Velmo::Saves {
 
+struct SaveUnit;
+
 // The game's lasting state: the scalars (in the preference store) and the save document (in the
 // save file "/saves"). Everything is loaded at the first use in a run; only Save writes.
 class Saves {
@@ -90,6 +92,16 @@ class Saves {
   static bool SavingFails();
   // It failed because the storage is full (rather than refusing to be written at all).
   static bool StorageFull();
+
+  // The game as it is stored once saved now: what an export carries. nullopt when it could not
+  // be saved or read back.
+  static std::optional<SaveUnit> Current();
+  // Replaces the stored game with `unit` (an import, a backup restored) in one commit that keeps
+  // the current save as a rolling backup and as the backup pair. This run's room then saves
+  // nothing more: the game starts again on the new save. False (logged, nothing changed) when
+  // it could not be stored.
+  static bool ReplaceStored(const SaveUnit& unit);
+  static bool Replaced();
 
   // Mends what no room can hold, each with a log line: plants where no plant can stand are
   // dropped, taken zones without a plant freed, zones bought on pieces not built locked again.

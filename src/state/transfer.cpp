@@ -176,9 +176,13 @@ std::variant<Decoded, std::string> DecodeUnit(std::string_view text) {
   prefs.Load();
   if (prefs.source() != leaf::PreferenceStore::Source::File)
     return std::string("the save's settings and balances do not read");
-  auto doc = Saves::Parse(d.unit.saves);
+  leaf::ValueFaults faults;
+  auto doc = Saves::Parse(d.unit.saves, &faults);
   if (!doc) return std::string("the save's room does not read");
-  if (Saves::Validate(*doc) > 0 || prefs.GetInt("Gold", 50) < 0 || prefs.GetInt("Likes", 50) < 0)
+  // A value out of its kind or range, in either store, is as impossible as a plant where none
+  // can stand: a load would mend it, an import refuses it.
+  if (!faults.empty() || !prefs.faults().empty() || Saves::Validate(*doc) > 0 ||
+      prefs.GetInt("Gold", 50) < 0 || prefs.GetInt("Likes", 50) < 0)
     return std::string("the save holds a room no game can have");
   d.summary = {d.unit.saved_at, prefs.GetInt("Gold", 50), prefs.GetInt("Likes", 50), Plants(*doc)};
   return d;
@@ -202,27 +206,33 @@ std::vector<Backup> ListBackups(const leaf::DataStore& store) {
   return out;
 }
 
-std::vector<leaf::DataStore::Write> BackupWrites(const leaf::DataStore& store, const SaveUnit& unit,
-                                                 bool always) {
-  // The slots by their unit's time; a free or unreadable slot is the first to take one.
+int BackupSlot(const std::vector<int64_t>& times, int64_t now) {
   int64_t newest = INT64_MIN, oldest_time = INT64_MAX;
   int oldest = 0;
-  for (int slot = 0; slot < kBackups; ++slot) {
-    int64_t t = INT64_MIN;
-    if (auto text = store.Read(BackupName(slot))) {
-      auto d = DecodeUnit(*text);
-      if (auto* ok = std::get_if<Decoded>(&d)) t = ok->summary.time;
-    }
-    if (t != INT64_MIN) newest = std::max(newest, t);
-    if (t < oldest_time) {
-      oldest_time = t;
-      oldest = slot;
+  for (size_t slot = 0; slot < times.size() && slot < static_cast<size_t>(kBackups); ++slot) {
+    newest = std::max(newest, times[slot]);
+    if (times[slot] < oldest_time) {
+      oldest_time = times[slot];
+      oldest = static_cast<int>(slot);
     }
   }
-  if (!always && newest != INT64_MIN && unit.saved_at - newest < kBackupEvery &&
-      unit.saved_at >= newest)
-    return {};
-  return {{BackupName(oldest), EncodeUnit(unit)}};
+  if (newest != INT64_MIN && now >= newest && now - newest < kBackupEvery) return -1;
+  return oldest;
+}
+
+std::vector<leaf::DataStore::Write> BackupWrites(const leaf::DataStore& store, const SaveUnit& unit,
+                                                 bool always) {
+  std::vector<int64_t> times(kBackups, INT64_MIN);
+  for (const Backup& b : ListBackups(store))
+    times[static_cast<size_t>(b.slot)] = b.summary.time;
+  int slot = BackupSlot(times, unit.saved_at);
+  if (slot < 0 && always) {
+    slot = 0;
+    for (int i = 1; i < kBackups; ++i)
+      if (times[static_cast<size_t>(i)] < times[static_cast<size_t>(slot)]) slot = i;
+  }
+  if (slot < 0) return {};
+  return {{BackupName(slot), EncodeUnit(unit)}};
 }
 
 std::variant<SaveUnit, std::string> StoredUnit(const leaf::DataStore& store, int64_t now) {

@@ -54,6 +54,10 @@ struct Backup {
 };
 // The backups that read whole, newest first.
 std::vector<Backup> ListBackups(const leaf::DataStore& store);
+// The slot that takes a backup made at `now`, given the slots' times (INT64_MIN: free), or -1
+// when the newest is less than kBackupEvery old. A clock set back before the newest counts as
+// time enough: a backup is never held back for good by a date in the future.
+int BackupSlot(const std::vector<int64_t>& times, int64_t now);
 // The files a commit writes to keep `unit` as a backup, when the newest is kBackupEvery older
 // than it (or there is none): the oldest slot (or a free one) takes it. Empty otherwise.
 std::vector<leaf::DataStore::Write> BackupWrites(const leaf::DataStore& store, const SaveUnit& unit,

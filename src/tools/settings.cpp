@@ -4,6 +4,7 @@
 #include "platform/prefs.hpp"
 #include "platform/scene.hpp"
 #include "state/saves.hpp"
+#include "tools/transfer.hpp"
 
 using Velmo::Saves::Saves;
 
@@ -70,6 +71,9 @@ void Settings::OnLateUpdate() {
   leaf::GameObject* card = _content.Get();
   auto* rect = card ? card->GetComponent<leaf::RectTransform>() : nullptr;
   if (!rect || !card->activeSelf()) return;
+  const std::optional<bool> kept = Velmo::Transfer::Persisted();
+  if (leaf::GameObject* n = _keptNote.Get()) n->SetActive(kept == true);
+  if (leaf::GameObject* n = _notKeptNote.Get()) n->SetActive(kept == false);
   if (!read_) {
     opens_at_ = rect->anchoredPosition.y;
     read_ = true;
@@ -90,6 +94,14 @@ void Settings::OnLateUpdate() {
 void Settings::Switch() {
   EnsureCard();
   if (leaf::GameObject* c = _content.Get()) c->SetActive(!c->activeSelf());
+}
+
+void Settings::Export() {
+  Velmo::Transfer::Export();
+}
+
+void Settings::Import() {
+  Velmo::Transfer::AskForCode();
 }
 
 void Settings::SwitchSound() {

@@ -8,9 +8,10 @@
 #include "platform/ui.hpp"
 
 // The HUD's small settings panel: the sound and vibration switches, kept in Saves::Sounds and
-// Saves::Vibro, and the language. Sound is switched by muting every audio source of the scene,
-// inactive ones included; vibration by the haptics switch. The flags reach storage with the next
-// save; the language choice ("system", "en" or "ru") is the preference "Language", kept at once.
+// Saves::Vibro, the language, the export and the import of the garden, and whether the browser
+// keeps it. Sound is switched by muting every audio source of the scene, inactive ones included;
+// vibration by the haptics switch. The flags reach storage with the next save; the language
+// choice ("system", "en" or "ru") is the preference "Language", kept at once.
 class Settings : public leaf::Component {
  public:
   leaf::Ref<leaf::Image> _vibroButton;
@@ -31,11 +32,18 @@ class Settings : public leaf::Component {
   static constexpr const char* kLanguageKey = "Language";
   static Settings* Current();
 
+  // Shown under the buttons once the page knows whether the browser keeps its storage.
+  leaf::Ref<leaf::GameObject> _keptNote;
+  leaf::Ref<leaf::GameObject> _notKeptNote;
+
   void Switch();
   void Close();
   // "system" follows the device's language; "en" and "ru" choose one. Takes effect at once.
   void SetLanguage(const std::string& choice);
   static std::string LanguageChoice();
+  // The garden as a code to copy or a file to download; a code or a file to play instead.
+  void Export();
+  void Import();
   void SwitchSound();
   void SwitchVibro();
 
