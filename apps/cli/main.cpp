@@ -183,7 +183,8 @@ int Transfer(bool exporting, int argc, char** argv) {
   auto text = ReadWhole(in_path);
   if (!text) return Fail("cannot read " + in_path);
   auto decoded = Velmo::Saves::DecodeUnit(*text);
-  if (auto* why = std::get_if<std::string>(&decoded)) return Fail(in_path + ": " + *why);
+  if (auto* why = std::get_if<Velmo::Saves::Refusal>(&decoded))
+    return Fail(in_path + ": " + why->message);
   const auto& d = std::get<Velmo::Saves::Decoded>(decoded);
   if (!store.Commit(Velmo::Saves::ReplaceWrites(store, d.unit, now)))
     return Fail("could not store the game in " + data.string() + "; the current one is kept");

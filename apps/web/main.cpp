@@ -28,6 +28,7 @@
 #include "platform/time.hpp"
 #include "platform/ui.hpp"
 #include "state/saves.hpp"
+#include "tools/transfer.hpp"
 #include "tutorial/tutorial_hand.hpp"
 #include "web_store.hpp"
 
@@ -58,6 +59,9 @@ EM_JS(void, leaf_js_analytics, (const char* line, const char* endpoint), {
   Leafnook.analytics(UTF8ToString(line), UTF8ToString(endpoint));
 });
 EM_JS(void, leaf_js_play_here, (), { Leafnook.playHere(); });
+EM_JS(void, leaf_js_transfer, (const char* what, const char* code), {
+  LeafnookTransfer.core(UTF8ToString(what), UTF8ToString(code));
+});
 EM_JS(float, leaf_js_measure, (const char* text, const char* family, float size), {
   return Leafnook.measure(UTF8ToString(text), UTF8ToString(family), size);
 });
@@ -151,6 +155,17 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
   leaf::Haptics::Backend() = [](leaf::HapticPattern p) { leaf_js_vibrate(static_cast<int>(p)); };
   leaf::AudioSource::Backend() = [](const std::string& clip, float v) {
     leaf_js_sound(clip.c_str(), v);
+  };
+  // Export, import and kept storage: the page copies, downloads, picks files and asks.
+  auto& page = Velmo::Transfer::Backend();
+  page.show_export = [](const std::string& code) { leaf_js_transfer("export", code.c_str()); };
+  page.ask_for_code = [] { leaf_js_transfer("import", ""); };
+  page.changed = [] { leaf_js_transfer("changed", ""); };
+  page.restart = [] { leaf_js_transfer("restart", ""); };
+  Velmo::Saves::Saves::Purchased() = [] {
+    static bool told = false;
+    if (!told) leaf_js_transfer("purchase", "");
+    told = true;
   };
   leaf::AnalyticsSdk::SetWriter([](const std::string& line) {
     leaf_js_analytics(line.c_str(), leaf::Settings::Get("analytics_endpoint").c_str());
@@ -340,6 +355,40 @@ EMSCRIPTEN_KEEPALIVE const char* leaf_run(const char* line) {
   return run_output.c_str();
 }
 #endif
+
+// The page's export and import dialog: the last result, the backups, the persisted flag and
+// the dialog's texts in the selected language, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* leaf_transfer_state() {
+  static std::string text;
+  leaf::Json s = leaf::Json::Object();
+  s.Set("last", Velmo::Transfer::Last());
+  s.Set("backups", Velmo::Transfer::Backups());
+  const auto& kept = Velmo::Transfer::Persisted();
+  s.Set("persisted", kept ? leaf::Json(*kept) : leaf::Json(nullptr));
+  leaf::Json texts = leaf::Json::Object();
+  if (auto table = leaf::Localization::GetTable("Transfer"))
+    for (const auto& [key, entry] : table->entries)
+      texts.Set(key, entry.value);
+  s.Set("texts", std::move(texts));
+  s.Set("locale", leaf::Localization::SelectedLocale().code);
+  text = s.Dump();
+  return text.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void leaf_transfer_check(const char* text) {
+  Velmo::Transfer::Check(text);
+}
+EMSCRIPTEN_KEEPALIVE void leaf_transfer_backup(int slot) {
+  Velmo::Transfer::ChooseBackup(slot);
+}
+EMSCRIPTEN_KEEPALIVE void leaf_transfer_confirm(int yes) {
+  if (yes)
+    Velmo::Transfer::Confirm();
+  else
+    Velmo::Transfer::Cancel();
+}
+EMSCRIPTEN_KEEPALIVE void leaf_storage_persisted(int kept) {
+  Velmo::Transfer::Persisted() = kept != 0;
+}
 
 // The overlay's close control: the player gives up on the test video.
 EMSCRIPTEN_KEEPALIVE void leaf_ads_close() {

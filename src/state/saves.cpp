@@ -451,11 +451,19 @@ bool Spend(int32_t& balance, int32_t amount, const char* what) {
 }
 }  // namespace
 
+leaf::Function<void()>& Saves::Purchased() {
+  static leaf::Function<void()> told;
+  return told;
+}
 bool Saves::SpendGold(int32_t amount) {
-  return Spend(Gold(), amount, "gold");
+  const bool paid = Spend(Gold(), amount, "gold");
+  if (paid && amount > 0 && Purchased()) Purchased()();
+  return paid;
 }
 bool Saves::SpendLikes(int32_t amount) {
-  return Spend(Likes(), amount, "likes");
+  const bool paid = Spend(Likes(), amount, "likes");
+  if (paid && amount > 0 && Purchased()) Purchased()();
+  return paid;
 }
 
 bool Saves::Exist() {

@@ -76,6 +76,9 @@ class Saves {
   // offer what is affordable, so a refusal means a stale control, and it is logged.
   static bool SpendGold(int32_t amount);
   static bool SpendLikes(int32_t amount);
+  // Told after each purchase paid (the page asks the browser to keep its storage after the
+  // first); nothing by default.
+  static leaf::Function<void()>& Purchased();
 
   static bool Exist();  // the save file is there now
   // True when the save file was missing at this run's first use: the room starts fresh.

@@ -82,7 +82,7 @@ std::optional<int64_t> Number(std::string_view text, size_t& at, char stop) {
   return v;
 }
 
-constexpr const char* kDamaged = "this save is damaged (it was cut short or changed)";
+const Refusal kDamaged{"damaged", "this save is damaged (it was cut short or changed)"};
 
 int64_t Plants(const Saves::DataPreset& d) {
   int64_t n = 0;
@@ -116,58 +116,61 @@ std::string EncodeCode(const SaveUnit& unit) {
   return std::string(kCodePrefix) + Base64(EncodeUnit(unit));
 }
 
-std::variant<Decoded, std::string> DecodeUnit(std::string_view text) {
+std::variant<Decoded, Refusal> DecodeUnit(std::string_view text) {
   text = Trim(text);
-  if (text.empty()) return std::string("there is no code: it is empty");
+  if (text.empty()) return Refusal{"empty", "there is no code: it is empty"};
   std::string container;
   if (text.starts_with(kHeader)) {
     container = std::string(text) + '\n';
   } else if (text.starts_with("LEAFNOOK")) {
     const size_t colon = text.find(':');
-    if (colon == std::string_view::npos) return std::string(kDamaged);
+    if (colon == std::string_view::npos) return kDamaged;
     if (text.substr(0, colon + 1) != kCodePrefix)
-      return leaf::Format(
-          "this code was made by another version of the game ({}); this one reads {}",
-          text.substr(0, colon), kCodePrefix.substr(0, kCodePrefix.size() - 1));
+      return Refusal{"version", leaf::Format("this code was made by another version of the game "
+                                             "({}); this one reads {}",
+                                             text.substr(0, colon),
+                                             kCodePrefix.substr(0, kCodePrefix.size() - 1))};
     auto bytes = Unbase64(text.substr(colon + 1));
-    if (!bytes) return std::string(kDamaged);
+    if (!bytes) return kDamaged;
     container = std::move(*bytes);
   } else {
-    return std::string("this is not a Leafnook save code");
+    return Refusal{"foreign", "this is not a Leafnook save code"};
   }
 
   const std::string_view c = container;
-  if (!c.starts_with(kHeader)) return std::string(kDamaged);
+  if (!c.starts_with(kHeader)) return kDamaged;
   size_t at = kHeader.size();
   auto version = Number(c, at, '\n');
-  if (!version) return std::string(kDamaged);
+  if (!version) return kDamaged;
   if (*version != kUnitVersion)
-    return leaf::Format("this save has format {}, and this version of the game reads format {}",
-                        *version, kUnitVersion);
+    return Refusal{"format",
+                   leaf::Format("this save has format {}, and this version of the game reads "
+                                "format {}",
+                                *version, kUnitVersion)};
   const size_t end_at = c.rfind("end ");
   if (end_at == std::string_view::npos || end_at < at ||
       c.substr(end_at) != leaf::Format("end {:016x}\n", Checksum(c.substr(0, end_at))))
-    return std::string(kDamaged);
+    return kDamaged;
   const std::string_view body = c.substr(0, end_at);
   Decoded d;
-  if (!body.substr(at).starts_with("time ")) return std::string(kDamaged);
+  if (!body.substr(at).starts_with("time ")) return kDamaged;
   at += 5;
   auto time = Number(body, at, '\n');
-  if (!time) return std::string(kDamaged);
+  if (!time) return kDamaged;
   d.unit.saved_at = *time;
   for (auto [name, out] : {std::pair<std::string_view, std::string*>{"prefs.json", &d.unit.prefs},
                            {"saves", &d.unit.saves}}) {
     const std::string head = leaf::Format("file {} ", name);
-    if (!body.substr(at).starts_with(head)) return std::string(kDamaged);
+    if (!body.substr(at).starts_with(head)) return kDamaged;
     at += head.size();
     auto size = Number(body, at, '\n');
     if (!size || *size < 0 || static_cast<size_t>(*size) + 1 > body.size() - at ||
         body[at + static_cast<size_t>(*size)] != '\n')
-      return std::string(kDamaged);
+      return kDamaged;
     out->assign(body.substr(at, static_cast<size_t>(*size)));
     at += static_cast<size_t>(*size) + 1;
   }
-  if (at != body.size()) return std::string(kDamaged);
+  if (at != body.size()) return kDamaged;
 
   // Each store as its own loader reads it.
   leaf::MemoryStore scratch;
@@ -175,15 +178,15 @@ std::variant<Decoded, std::string> DecodeUnit(std::string_view text) {
   leaf::PreferenceStore prefs(scratch);
   prefs.Load();
   if (prefs.source() != leaf::PreferenceStore::Source::File)
-    return std::string("the save's settings and balances do not read");
+    return Refusal{"prefs", "the save's settings and balances do not read"};
   leaf::ValueFaults faults;
   auto doc = Saves::Parse(d.unit.saves, &faults);
-  if (!doc) return std::string("the save's room does not read");
+  if (!doc) return Refusal{"room", "the save's room does not read"};
   // A value out of its kind or range, in either store, is as impossible as a plant where none
   // can stand: a load would mend it, an import refuses it.
   if (!faults.empty() || !prefs.faults().empty() || Saves::Validate(*doc) > 0 ||
       prefs.GetInt("Gold", 50) < 0 || prefs.GetInt("Likes", 50) < 0)
-    return std::string("the save holds a room no game can have");
+    return Refusal{"impossible", "the save holds a room no game can have"};
   d.summary = {d.unit.saved_at, prefs.GetInt("Gold", 50), prefs.GetInt("Likes", 50), Plants(*doc)};
   return d;
 }
@@ -246,7 +249,7 @@ std::variant<SaveUnit, std::string> StoredUnit(const leaf::DataStore& store, int
     SaveUnit unit{prefs.value_or("{}"), *saves, now};
     auto d = DecodeUnit(EncodeUnit(unit));
     if (std::holds_alternative<Decoded>(d)) return unit;
-    why = std::get<std::string>(d);
+    why = std::get<Refusal>(d).message;
   }
   return why;
 }

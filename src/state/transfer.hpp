@@ -37,11 +37,15 @@ struct Decoded {
   SaveUnit unit;
   UnitSummary summary;
 };
+// Why a unit was refused: a short reason for the page's own words (empty, foreign, version,
+// damaged, format, prefs, room, impossible) and the message in full.
+struct Refusal {
+  std::string reason, message;
+};
 // Reads a code or a container (an exported file holds the code; a backup holds the container),
 // and checks it as a load does: the format and its version, the checksum, then each store as its
-// loader reads it, and the room for anything no game can hold. The string is the player's message
-// when it is refused.
-std::variant<Decoded, std::string> DecodeUnit(std::string_view text);
+// loader reads it, and the room for anything no game can hold.
+std::variant<Decoded, Refusal> DecodeUnit(std::string_view text);
 
 // The rolling backups: whole saves kept beside the current one, at least kBackupEvery seconds
 // apart by the wall clock, at most kBackups of them, in the files backup.0 .. backup.7.

@@ -43,16 +43,18 @@ void Changed() {
   if (auto& f = Backend().changed) f();
 }
 
-void Hold(std::variant<Saves::Decoded, std::string> decoded, bool backup) {
+void Hold(std::variant<Saves::Decoded, Saves::Refusal> decoded, bool backup) {
   State& s = S();
   s.held.reset();
-  if (auto* why = std::get_if<std::string>(&decoded)) {
-    s.last = Result("check", false, nullptr, *why);
+  if (auto* why = std::get_if<Saves::Refusal>(&decoded)) {
+    s.last = Result("check", false, nullptr, why->message);
+    s.last.Set("reason", why->reason);
   } else {
     auto& d = std::get<Saves::Decoded>(decoded);
     s.held = d.unit;
     s.from_backup = backup;
     s.last = Result("check", true, &d.summary);
+    s.last.Set("from", backup ? "backup" : "code");
   }
   Changed();
 }
@@ -91,9 +93,9 @@ void Check(std::string_view text) {
 
 void ChooseBackup(int slot) {
   if (slot < 0 || slot >= Saves::kBackups)
-    return Hold(std::string("there is no such backup"), true);
+    return Hold(Saves::Refusal{"missing", "there is no such backup"}, true);
   auto text = leaf::App::Current().data().Read(Saves::BackupName(slot));
-  if (!text) return Hold(std::string("there is no such backup"), true);
+  if (!text) return Hold(Saves::Refusal{"missing", "there is no such backup"}, true);
   Hold(Saves::DecodeUnit(*text), true);
 }
 
