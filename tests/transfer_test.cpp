@@ -163,7 +163,7 @@ TEST_F(TransferTest, ImportKeepsTheReplacedGameAsItsBackups) {
   EXPECT_EQ(ReadAll(dir_ / "saves.backup"), old_saves);
   FolderStore store(dir_);
   auto backups = Velmo::Saves::ListBackups(store);
-  ASSERT_EQ(backups.size(), 2u) << "the game's own first save, and the one replaced";
+  ASSERT_EQ(backups.size(), 1u) << "the game replaced";
   EXPECT_EQ(backups[0].summary.gold, 777);
   EXPECT_EQ(backups[0].summary.plants, 2);
   fs::remove(err);
@@ -172,8 +172,10 @@ TEST_F(TransferTest, ImportKeepsTheReplacedGameAsItsBackups) {
 
 TEST_F(TransferTest, RollingBackupsAreKeptTenMinutesApartNeverMoreThanEight) {
   Play();
-  EXPECT_EQ(State()["backups"].size(), 1u) << "the first save is kept";
-  // Saves within ten minutes of the newest backup keep none.
+  EXPECT_EQ(State()["backups"].size(), 0u) << "the first is kept ten minutes into a run";
+  Do("clock +601\ndebug gold 790\nlifecycle pause");
+  EXPECT_EQ(State()["backups"].size(), 1u);
+  // Saves within ten minutes of the newest backup keep none, in this run or the next.
   Restart(5 * 60);
   Do("debug gold 800\nlifecycle pause");
   EXPECT_EQ(State()["backups"].size(), 1u);
@@ -194,7 +196,8 @@ TEST_F(TransferTest, RollingBackupsAreKeptTenMinutesApartNeverMoreThanEight) {
 }
 
 TEST_F(TransferTest, ABackupIsRestoredOnlyOnceConfirmedAndTheCurrentGameIsKept) {
-  Play();  // gold 777, kept as the first backup
+  Play();
+  Do("clock +601\nlifecycle pause");  // gold 777, kept as the first backup
   Restart(11 * 60);
   Do("debug gold 5\nlifecycle pause");
   json s = State();

@@ -46,6 +46,9 @@ struct State {
   bool replaced = false;
   // The rolling backups' times by slot (INT64_MIN: free), read at load.
   std::vector<int64_t> backup_times;
+  // Without any backup, the first is kept ten minutes into the run: a save a new player makes
+  // in their first seconds is no backup worth a slot (and a new player's start stays small).
+  int64_t first_backup_at = 0;
 };
 
 // How often the helper looks for unsaved progress, and how soon a failed save is tried again
@@ -346,6 +349,7 @@ void Load(State& s) {
   s.backup_times.assign(kBackups, INT64_MIN);
   for (const Backup& b : ListBackups(store))
     s.backup_times[static_cast<size_t>(b.slot)] = b.summary.time;
+  s.first_backup_at = leaf::Time::Now().unix_ms / 1000 + kBackupEvery;
   if (s.save_at_once) Commit(s, true, {});
   GameStatusHelper::Create();
 }
@@ -381,8 +385,11 @@ bool Commit(State& s, bool forced, std::string doc) {
   files.push_back({Saves::kFile, doc});
   // A rolling backup rides in the same unit, so it is as whole as the save itself.
   const int64_t wall = leaf::Time::Now().unix_ms / 1000;
+  const bool any = std::any_of(s.backup_times.begin(), s.backup_times.end(),
+                               [](int64_t t) { return t != INT64_MIN; });
   // Not after a mended load: the oldest backup may be the last good copy.
-  const int backup_slot = s.backups_held ? -1 : BackupSlot(s.backup_times, wall);
+  const int backup_slot =
+      !s.backups_held && (any || wall >= s.first_backup_at) ? BackupSlot(s.backup_times, wall) : -1;
   if (backup_slot >= 0)
     files.push_back({BackupName(backup_slot), EncodeUnit({prefs_text, doc, wall})});
   if (!Store().Commit(files)) {
