@@ -77,7 +77,7 @@ for (const [locale, tag] of [["en-US", "en"], ["ru-RU", "ru"]]) {
 }
 
 test("the browser is asked to keep the storage once, after the first purchase", async () => {
-  const {context, page, errors} = await openRoom(env);
+  const {context, page, errors, shots} = await openRoom(env, {locale: "ru-RU"});
   await page.evaluate(() => {
     window.persistAsked = 0;
     navigator.storage.persist = () => { window.persistAsked++; return Promise.resolve(false); };
@@ -96,7 +96,9 @@ test("the browser is asked to keep the storage once, after the first purchase", 
   assert.equal(await page.evaluate(() => window.persistAsked), 1);
   // Refused: the card suggests exporting.
   await touch("Settings/Switch");
-  await until(live(".storage.persisted === false"));
+  await page.waitForTimeout(300);
+  assert.match(JSON.parse(await run("draw")).texts.join(" "), /Браузер может стереть сад/);
+  await screenshot(page, {path: join(shots, "transfer-not-kept-ru.png")});
   assert.deepEqual(errors, []);
   await context.close();
 });
