@@ -90,11 +90,7 @@ TEST(ScriptParseTest, BadLinesAreNamedWithTheirNumber) {
   EXPECT_EQ(lines[1].number, 3);
 }
 
-struct Result {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Result = test::CommandResult;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -111,20 +107,8 @@ class CliTest : public ::testing::Test {
   Result RunScript(const fs::path& script, const std::string& flags = "") {
     std::string cmd = std::string(LEAFNOOK_CLI) + " run --data " + (dir_ / "data").string() +
                       " --clock 2026-12-22T10:00:00+03:00 --script " + script.string() + " " +
-                      flags + " 2>" + (dir_ / "err.txt").string();
-    Result r;
-    FILE* p = popen(cmd.c_str(), "r");
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-      r.out.append(buf, n);
-    int raw = pclose(p);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream e(dir_ / "err.txt");
-    std::stringstream s;
-    s << e.rdbuf();
-    r.err = s.str();
-    return r;
+                      flags;
+    return test::RunCommand(cmd, dir_ / "err.txt");
   }
   fs::path dir_;
 };

@@ -1,8 +1,13 @@
 #pragma once
 // Shared test fixtures: a fresh App on a manual clock, and a component that writes down every
 // hook it receives.
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -75,5 +80,26 @@ class Probe : public Component {
   std::vector<std::string>* journal_;
   int order_;
 };
+
+// A shell command's exit status, standard output, and standard error through the file `err`.
+struct CommandResult {
+  int status = -1;
+  std::string out, err;
+};
+inline CommandResult RunCommand(const std::string& command, const std::filesystem::path& err) {
+  CommandResult r;
+  FILE* p = popen((command + " 2>" + err.string()).c_str(), "r");
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+    r.out.append(buf, n);
+  const int raw = pclose(p);
+  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  std::ifstream e(err, std::ios::binary);
+  std::stringstream s;
+  s << e.rdbuf();
+  r.err = s.str();
+  return r;
+}
 
 }  // namespace leaf::test

@@ -1,7 +1,5 @@
 // The save unit carried out and back: the export code, the leafnook export/import commands and
 // the rolling backups.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -29,23 +27,10 @@ void WriteAll(const fs::path& p, std::string_view text) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
 }
 
-struct CliRun {
-  int status = -1;
-  std::string out, err;
-};
+using CliRun = test::CommandResult;
 
 CliRun Cli(const std::string& args, const fs::path& err_file) {
-  const std::string cmd = std::string(LEAFNOOK_CLI) + " " + args + " 2>" + err_file.string();
-  CliRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-    r.out.append(buf, n);
-  const int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.err = ReadAll(err_file);
-  return r;
+  return test::RunCommand(std::string(LEAFNOOK_CLI) + " " + args, err_file);
 }
 
 // Every file of a folder, by name.

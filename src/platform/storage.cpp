@@ -58,16 +58,6 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// FNV-1a: enough to tell a journal damaged from outside from a whole one.
-uint64_t Checksum(std::string_view bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 constexpr std::string_view kJournalHeader = "leafnook-commit 1\n";
 
 // Reads "<number>" up to `stop` at text[at]; advances past the stop character.
@@ -88,6 +78,15 @@ bool Take(std::string_view text, size_t& at, std::string_view word) {
 }
 
 }  // namespace
+
+uint64_t Checksum(std::string_view bytes) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
 
 // Each file is "put <name length> <content length>\n<name><content>\n" or
 // "remove <name length>\n<name>\n": lengths, not separators, so any bytes may be stored.

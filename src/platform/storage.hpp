@@ -112,6 +112,9 @@ class DataStore {
   std::map<std::string, Failure, std::less<>> failures_;
 };
 
+// FNV-1a: enough to tell a stored unit damaged from outside from a whole one.
+uint64_t Checksum(std::string_view bytes);
+
 // The journal's text for a unit, and back; nullopt when the text is torn or damaged.
 std::string EncodeJournal(uint64_t generation, const std::vector<DataStore::Write>& files);
 struct Journal {

@@ -14,15 +14,6 @@ constexpr std::string_view kHeader = "leafnook-save ";
 constexpr std::string_view kAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-uint64_t Checksum(std::string_view bytes) {
-  uint64_t h = 1469598103934665603ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 std::string Base64(std::string_view in) {
   std::string out;
   out.reserve((in.size() + 2) / 3 * 4);
@@ -108,7 +99,7 @@ std::string EncodeUnit(const SaveUnit& unit) {
     out.append(text);
     out += '\n';
   }
-  out += leaf::Format("end {:016x}\n", Checksum(out));
+  out += leaf::Format("end {:016x}\n", leaf::Checksum(out));
   return out;
 }
 
@@ -149,7 +140,7 @@ std::variant<Decoded, Refusal> DecodeUnit(std::string_view text) {
                                 *version, kUnitVersion)};
   const size_t end_at = c.rfind("end ");
   if (end_at == std::string_view::npos || end_at < at ||
-      c.substr(end_at) != leaf::Format("end {:016x}\n", Checksum(c.substr(0, end_at))))
+      c.substr(end_at) != leaf::Format("end {:016x}\n", leaf::Checksum(c.substr(0, end_at))))
     return kDamaged;
   const std::string_view body = c.substr(0, end_at);
   Decoded d;
