@@ -127,6 +127,19 @@ TEST_F(TransferTest, ABadCodeIsRefusedWithItsMessageAndChangesNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": " << r.err;
     EXPECT_EQ(Folder(dir_), stored) << c.what;
   }
+  {
+    FolderLock held;  // as a game playing on the folder holds it
+    ASSERT_EQ(held.Take(dir_), FolderLock::Result::Taken);
+    WriteAll(bad, code);
+    for (const char* command : {"export", "import"}) {
+      CliRun r = Cli(std::string(command) + " --data " + dir_.string() +
+                         (command[0] == 'i' ? " " + bad.string() : std::string()),
+                     err);
+      EXPECT_EQ(r.status, 3) << command;
+      EXPECT_NE(r.err.find("is in use by another leafnook"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(Folder(dir_), stored);
+  }
   CliRun missing = Cli("import --data " + dir_.string() + " " + Other("none").string(), err);
   EXPECT_EQ(missing.status, 2);
   EXPECT_NE(missing.err.find("cannot read"), std::string::npos);

@@ -161,6 +161,8 @@ int Transfer(bool exporting, int argc, char** argv) {
     std::filesystem::create_directories(data, ec);
     if (ec) return Fail("cannot make the data folder " + data.string() + ": " + ec.message());
   }
+  leaf::FolderLock lock;  // a game playing on the folder would save over what an import writes
+  if (int status = LockDataFolder(data, lock)) return status;
   leaf::FolderStore store(data);
   store.Recover();
   const int64_t now = UnixNow();
