@@ -12,6 +12,7 @@
 #include "platform/scene.hpp"
 #include "platform/time.hpp"
 #include "services/ads_manager.hpp"
+#include "services/analytics_hub.hpp"
 #include "state/saves.hpp"
 
 namespace {
@@ -261,6 +262,7 @@ void CatRewardWindow::GetLikesNow() {
 
 void CatRewardWindow::Callback_GetLikesNow() {
   leaf::Log::Info("Просмотрена реклама глажки Кота!!!");
+  Velmo::Analytics::Analytics::OnCatPetted.Raise();
   RaiseTaskCompleted(TaskType::PetCat);
   SpawnLikesReward();
   Hide();

@@ -25,6 +25,7 @@
 #include "platform/tabs.hpp"
 #include "state/saves.hpp"
 #include "tools/transfer.hpp"
+#include "state/stats.hpp"
 #include "tutorial/tutorial_hand.hpp"
 #include "windows/interface.hpp"
 #include "world/level.hpp"
@@ -151,6 +152,15 @@ void AddGameCommands(CommandSet& set) {
   set.AddStateField("storage", [] {
     const auto& p = Velmo::Transfer::Persisted();
     return ordered_json{{"persisted", p ? ordered_json(*p) : ordered_json(nullptr)}};
+  });
+  set.AddStateField("stats", [] {
+    Saves::Gold();  // the figures load with the save
+    ordered_json out = ordered_json::object();
+    for (size_t i = 0; i < Velmo::Stats::kFigures; ++i) {
+      const auto f = static_cast<Velmo::Stats::Figure>(i);
+      out[std::string(Velmo::Stats::Name(f))] = Velmo::Stats::Stats::Current()[f];
+    }
+    return out;
   });
   set.AddStateField(
       "Data", [] { return ordered_json::parse(Saves::Serialize(*Saves::Data()), nullptr, false); });

@@ -178,7 +178,8 @@ GameObject* FindControl(std::string_view path, std::string* error) {
     if (GameObject* o = within ? FindNamed(*within, name) : nullptr) return o;
     *error = leaf::Format(
         "'{}': the settings have Settings/Switch, Settings/SwitchSound, Settings/SwitchVibro, "
-        "Settings/language/system|en|ru and Settings/closeButton",
+        "Settings/language/system|en|ru, Settings/closeButton, Settings/ShowStats and "
+        "Settings/CloseStats",
         path);
     return nullptr;
   }

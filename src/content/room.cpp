@@ -16,6 +16,7 @@
 #include "content/tasks_ui.hpp"
 #include "content/ui_kit.hpp"
 #include "hud/hud.hpp"
+#include "hud/stats_card.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/camera.hpp"
 #include "platform/effects.hpp"
@@ -29,6 +30,7 @@
 #include "services/ads_manager.hpp"
 #include "services/am_analytics.hpp"
 #include "services/sound_effects.hpp"
+#include "services/stats_counter.hpp"
 #include "state/configuration.hpp"
 #include "tools/settings.hpp"
 #include "tools/ui_tools.hpp"
@@ -460,6 +462,33 @@ void MarkWaysBack(GameObject& o) {
     MarkWaysBack(*o.child(i));
 }
 
+// The statistics card: opened from the settings panel in its place under the gear, a row a
+// figure, closed by its cross, the gear or Escape.
+GameObject* BuildStatsCard(GameObject& gear, Settings& settings) {
+  constexpr float kRow = 80.0f, kFirstRow = -200.0f;
+  const float height = -kFirstRow + kRow * static_cast<float>(Velmo::Stats::kFigures) + 20.0f;
+  GameObject* card = ui::Rect(&gear, "Stats", {0.5f, 0}, {0, -30}, {960, height}, {0.5f, 1});
+  ui::Panel(card, ui::kPaper, 40);
+  ui::Text(card, "Title", ui::Words{"Stats", "stats_title"}, ui::kTitleText, ui::kInk, ui::kTop,
+           {-60, -90}, {700, 100});
+  leaf::Button* close = ui::IconButton(card, "CloseStats", "close", ui::kTop, {390, -90},
+                                       ui::kMinTarget, {0.9f, 0.88f, 0.82f, 1}, ui::kInk);
+  close->onClick.Add(&settings, &Settings::CloseStats);
+  close->gameObject().AddComponent<leaf::CancelControl>();
+  auto* view = card->AddComponent<StatsCard>();
+  for (size_t i = 0; i < Velmo::Stats::kFigures; ++i) {
+    const auto f = static_cast<Velmo::Stats::Figure>(i);
+    const float y = kFirstRow - kRow * static_cast<float>(i);
+    // A figure's label is keyed by its own name (a literal, so a C string).
+    ui::Text(card, "Name", ui::Words{"Stats", Velmo::Stats::Name(f).data()}, ui::kText,
+             ui::kSoftInk, ui::kTop, {-170, y}, {540, kRow}, leaf::TextLabel::Align::Left);
+    view->_values.push_back(ui::Text(card, "Value", std::string(), ui::kText, ui::kInk, ui::kTop,
+                                     {260, y}, {360, kRow}, leaf::TextLabel::Align::Right));
+  }
+  card->SetActive(false);
+  return card;
+}
+
 }  // namespace
 
 namespace {
@@ -621,12 +650,15 @@ void BuildHud() {
       });
       settings->_languageButtons.push_back({choice, b->GetComponent<leaf::Image>()});
     }
+    ui::MakeButton(card, "ShowStats", ui::Words{"Stats", "stats_button"}, {0.5f, 1}, {-260, -770},
+                   {340, ui::kMinTarget}, ui::kGreen)
+        ->onClick.Add(settings, &Settings::ShowStats);
     // The garden carried out and back, and whether the browser keeps it.
     for (bool out : {true, false}) {
       leaf::Button* b = ui::MakeButton(card, out ? "exportButton" : "importButton",
                                        ui::Words{"Hud", out ? "export_button" : "import_button"},
-                                       {0.5f, 1}, {out ? -215.0f : 215.0f, -770},
-                                       {400, ui::kMinTarget}, out ? ui::kBlue : ui::kClay);
+                                       {0.5f, 1}, {out ? 45.0f : 305.0f, -770},
+                                       {250, ui::kMinTarget}, out ? ui::kBlue : ui::kClay);
       b->onClick.Add(settings, out ? &Settings::Export : &Settings::Import);
     }
     for (bool kept : {true, false}) {
@@ -638,6 +670,7 @@ void BuildHud() {
     }
     card->SetActive(false);
     settings->_content = card;
+    settings->_stats = BuildStatsCard(gear->gameObject(), *settings);
   };
 
   // The button that hovers over a sunbeam catcher with a chest ready.
@@ -775,6 +808,7 @@ void BootGame(leaf::App&) {
   for (const char* clip : SoundEffects::kClips)
     sounds->_sounds.push_back({clip});
   services->AddComponent<SoundEffects>();
+  services->AddComponent<StatsCounter>();
   BuildCamera();
   BuildHud();  // the counters exist before the map asks them to redraw
   BuildRoom();

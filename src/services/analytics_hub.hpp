@@ -23,6 +23,10 @@ class Analytics {
   static constexpr leaf::AppEvent<struct PressButton, const std::string&, bool> OnPressButton{};
   static constexpr leaf::AppEvent<struct LikesCollected, int32_t> OnLikesCollected{};
   static constexpr leaf::AppEvent<struct GoldCollected, int32_t> OnGoldCollected{};
+  // An upgrade is paid for and begins (its timer, if any, still to run).
+  static constexpr leaf::AppEvent<struct PlantUpgradeStarted, const std::string&, int32_t>
+      OnPlantUpgradeStarted{};
+  static constexpr leaf::AppEvent<struct CatPetted> OnCatPetted{};
 };
 
 }  // namespace Velmo::Analytics

@@ -12,6 +12,7 @@
 #include "platform/log.hpp"
 #include "platform/prefs.hpp"
 #include "platform/time.hpp"
+#include "state/stats.hpp"
 #include "state/transfer.hpp"
 
 namespace Velmo::Saves {
@@ -35,6 +36,7 @@ struct State {
   double next_check = 2.0;
   double retry_after = 0.0;
   bool failing = false;
+  bool from_backup = false;  // the room and preferences came from the backups
   // The save files were set aside unreadable: saved again at once, so that a start after a kill
   // finds a game and does not take itself for a first start.
   bool save_at_once = false;
@@ -273,6 +275,7 @@ constexpr const char* kPrefsFile = "Preferences";
         "it",
         Saves::kBackup, store.Describe());
     s.committed_doc = std::move(backup.text);
+    s.from_backup = true;
     return std::make_shared<Saves::DataPreset>(std::move(*backup.doc));
   }
 
@@ -287,6 +290,7 @@ constexpr const char* kPrefsFile = "Preferences";
     const bool paired = prefs_from_backup || prefs.LoadBackup();
     leaf::Log::Warning("The room was restored from the backup save '{}' in {}{}", Saves::kBackup,
                        store.Describe(), paired ? ", with the preferences saved with it" : "");
+    s.from_backup = true;
   }
   if (!used) {
     leaf::Log::Warning("No readable save was left; the room starts from an empty document");
@@ -330,6 +334,7 @@ void Load(State& s) {
   s.data = exists ? LoadDocument(s, store, prefs) : std::make_shared<Saves::DataPreset>();
   if (exists) MendPreferences(s, prefs);
   if (Saves::Validate(*s.data) > 0) s.backups_held = true;
+  if (Stats::Stats::Load(s.first_start, s.from_backup)) s.backups_held = true;
   for (const Scalar& k : kScalars) {
     const int32_t v = prefs.GetInt(k.key, k.fallback);
     if (k.flag)
@@ -357,7 +362,7 @@ void Load(State& s) {
 // The scalars as they would be stored, and whether the save file's text is new.
 bool Changed(State& s, const std::string& doc) {
   const leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
-  if (prefs.dirty() || doc != s.committed_doc) return true;
+  if (prefs.dirty() || doc != s.committed_doc || Stats::Stats::Dirty()) return true;
   for (const Scalar& k : kScalars)
     if (prefs.GetInt(k.key, k.fallback) != (k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number))
       return true;
@@ -380,8 +385,8 @@ bool Commit(State& s, bool forced, std::string doc) {
   std::string prefs_text;
   std::vector<leaf::DataStore::Write> files = prefs.CommitFiles(prefs_text);
   // The backups are the last good pair: both are replaced, or neither.
-  if (!s.committed_doc.empty() && !s.backups_held && !prefs.backup_held())
-    files.push_back({Saves::kBackup, s.committed_doc});
+  const bool backups = !s.backups_held && !prefs.backup_held();
+  if (!s.committed_doc.empty() && backups) files.push_back({Saves::kBackup, s.committed_doc});
   files.push_back({Saves::kFile, doc});
   // A rolling backup rides in the same unit, so it is as whole as the save itself.
   const int64_t wall = leaf::Time::Now().unix_ms / 1000;
@@ -392,6 +397,10 @@ bool Commit(State& s, bool forced, std::string doc) {
       !s.backups_held && (any || wall >= s.first_backup_at) ? BackupSlot(s.backup_times, wall) : -1;
   if (backup_slot >= 0)
     files.push_back({BackupName(backup_slot), EncodeUnit({prefs_text, doc, wall})});
+  std::string stats = Stats::Stats::Text();
+  if (!Stats::Stats::Committed().empty() && backups)
+    files.push_back({Stats::Stats::kBackup, Stats::Stats::Committed()});
+  files.push_back({Stats::Stats::kFile, stats});
   if (!Store().Commit(files)) {
     if (!s.failing)
       leaf::Log::Error(
@@ -407,6 +416,7 @@ bool Commit(State& s, bool forced, std::string doc) {
   prefs.Committed(std::move(prefs_text));
   s.committed_doc = std::move(doc);
   if (backup_slot >= 0) s.backup_times[static_cast<size_t>(backup_slot)] = wall;
+  Stats::Stats::Stored(std::move(stats));
   return true;
 }
 
@@ -440,20 +450,30 @@ std::shared_ptr<Saves::DataPreset>& Saves::Data() {
   return S().data;
 }
 
+namespace {
+// What a balance gained or paid counts in the statistics as it moves.
+void Add(int32_t& balance, int32_t amount, Stats::Figure earned) {
+  const int32_t before = balance;
+  balance = Saturated(int64_t{balance} + amount);
+  if (balance > before) Stats::Stats::Add(earned, int64_t{balance} - before);
+}
+}  // namespace
+
 void Saves::AddGold(int32_t amount) {
-  Gold() = Saturated(int64_t{Gold()} + amount);
+  Add(Gold(), amount, Stats::Figure::GoldEarned);
 }
 void Saves::AddLikes(int32_t amount) {
-  Likes() = Saturated(int64_t{Likes()} + amount);
+  Add(Likes(), amount, Stats::Figure::LikesEarned);
 }
 
 namespace {
-bool Spend(int32_t& balance, int32_t amount, const char* what) {
+bool Spend(int32_t& balance, int32_t amount, const char* what, Stats::Figure spent) {
   if (amount < 0 || amount > balance) {
     leaf::Log::Warning("A purchase of {} {} was refused: the balance is {}", amount, what, balance);
     return false;
   }
   balance -= amount;  // 0 <= amount <= balance: no wrap
+  Stats::Stats::Add(spent, amount);
   return true;
 }
 }  // namespace
@@ -463,12 +483,12 @@ leaf::Function<void()>& Saves::Purchased() {
   return told;
 }
 bool Saves::SpendGold(int32_t amount) {
-  const bool paid = Spend(Gold(), amount, "gold");
+  const bool paid = Spend(Gold(), amount, "gold", Stats::Figure::GoldSpent);
   if (paid && amount > 0 && Purchased()) Purchased()();
   return paid;
 }
 bool Saves::SpendLikes(int32_t amount) {
-  const bool paid = Spend(Likes(), amount, "likes");
+  const bool paid = Spend(Likes(), amount, "likes", Stats::Figure::LikesSpent);
   if (paid && amount > 0 && Purchased()) Purchased()();
   return paid;
 }
@@ -526,6 +546,7 @@ void GameStatusHelper::Hold(bool held) {
 }
 
 void GameStatusHelper::OnUpdate() {
+  Stats::Stats::Tick(leaf::Time::unscaledDeltaTime());
   if (Held()) return;
   State& s = S();
   const double now = leaf::Time::realtimeAsDouble();
@@ -583,6 +604,7 @@ void GameStatusHelper::OnAppQuit() {
   if (!Held()) Saves::Save();
 }
 void GameStatusHelper::OnAppPause(bool paused) {
+  Stats::Stats::SetPaused(paused);  // a hidden game is not being played
   if (paused && !Held()) Saves::Save();
 }
 void GameStatusHelper::OnAppFocus(bool focused) {

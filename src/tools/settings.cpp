@@ -39,6 +39,7 @@ void Settings::EnsureCard() {
 
 void Settings::Close() {
   if (leaf::GameObject* c = _content.Get()) c->SetActive(false);
+  CloseStats();
 }
 
 std::string Settings::LanguageChoice() {
@@ -92,6 +93,10 @@ void Settings::OnLateUpdate() {
 }
 
 void Settings::Switch() {
+  if (leaf::GameObject* stats = _stats.Get(); stats && stats->activeSelf()) {
+    stats->SetActive(false);
+    return;
+  }
   EnsureCard();
   if (leaf::GameObject* c = _content.Get()) c->SetActive(!c->activeSelf());
 }
@@ -102,6 +107,16 @@ void Settings::Export() {
 
 void Settings::Import() {
   Velmo::Transfer::AskForCode();
+}
+
+void Settings::ShowStats() {
+  EnsureCard();
+  if (leaf::GameObject* c = _content.Get()) c->SetActive(false);
+  if (leaf::GameObject* stats = _stats.Get()) stats->SetActive(true);
+}
+
+void Settings::CloseStats() {
+  if (leaf::GameObject* stats = _stats.Get()) stats->SetActive(false);
 }
 
 void Settings::SwitchSound() {

@@ -19,6 +19,8 @@ class Settings : public leaf::Component {
   std::vector<std::string> _vibroIcons;  // 0: off, 1: on
   std::vector<std::string> _soundIcons;
   leaf::Ref<leaf::GameObject> _content;
+  // The statistics card, opened from the panel in its place.
+  leaf::Ref<leaf::GameObject> _stats;
   // A panel drawn above the HUD where the card opens (the guide's banner): while it shows, the
   // open card moves down below it, so that the switches are seen.
   leaf::Ref<leaf::Image> _keepClearOf;
@@ -36,6 +38,7 @@ class Settings : public leaf::Component {
   leaf::Ref<leaf::GameObject> _keptNote;
   leaf::Ref<leaf::GameObject> _notKeptNote;
 
+  // The gear: shows or hides the panel, and closes the statistics card if it shows.
   void Switch();
   void Close();
   // "system" follows the device's language; "en" and "ru" choose one. Takes effect at once.
@@ -44,6 +47,8 @@ class Settings : public leaf::Component {
   // The garden as a code to copy or a file to download; a code or a file to play instead.
   void Export();
   void Import();
+  void ShowStats();
+  void CloseStats();
   void SwitchSound();
   void SwitchVibro();
 

@@ -214,6 +214,7 @@ void Plant::Upgrade() {
     Velmo::Analytics::Analytics::OnPlantUpgrade.Raise(Title(), Level);
   }
   leaf::Log::Info("Апгрейд растеняи!!!");
+  Velmo::Analytics::Analytics::OnPlantUpgradeStarted.Raise(Title(), Level);
   RaiseTaskCompleted(TaskType::UpgradePlant);
 }
 
