@@ -59,3 +59,29 @@ test("a tester opens the debug panel with ?debug=1 and adds 1000 gold by touch",
   await touch("Debug/Hide");
   await context.close();
 });
+
+for (const [locale, title, bought] of [["en-US", "Statistics", "Plants bought"],
+                                       ["ru-RU", "Статистика", "Куплено растений"]]) {
+  test(`a player opens the statistics from the settings by touch (${locale})`, async () => {
+    const {context, page, errors, shots} = await openRoom(env, {locale});
+    const {run, touch, until} = drive(page);
+    for (const line of ["press Plants/showButton", "press Plants/items/0/buyButton",
+                        "tap-world Level/Racks/0/Zones/0"])
+      assert.equal(await run(line), "", line);
+    const drawn = async () => JSON.parse(await run("draw")).texts;
+    await touch("Settings/Switch");
+    await page.waitForTimeout(200);
+    await touch("Settings/ShowStats");
+    await until(`JSON.parse(Leafnook.run("draw")).texts.includes(${JSON.stringify(bought)})`);
+    const texts = await drawn();
+    assert.ok(texts.includes(title));
+    assert.equal(texts[texts.indexOf(bought) + 1], "1", "the plant just bought is counted");
+    assert.equal((await state(page)).stats.plantsBought, 1);
+    await page.waitForTimeout(200);
+    await screenshot(page, {path: join(shots, `stats-${locale.slice(0, 2)}.png`)});
+    await touch("Settings/CloseStats");
+    await until(`!JSON.parse(Leafnook.run("draw")).texts.includes(${JSON.stringify(bought)})`);
+    assert.deepEqual(errors, []);
+    await context.close();
+  });
+}
