@@ -18,13 +18,15 @@
 #include "platform/prefs.hpp"
 #include "platform/storage.hpp"
 #include "state/saves.hpp"
+#include "state/stats.hpp"
 
 namespace {
 
 using Velmo::Saves::Saves;
 
 constexpr std::string_view kFiles[] = {"prefs.json",   "prefs.json.backup", "saves",
-                                       "saves.backup", "commit.journal",    "analytics.jsonl"};
+                                       "saves.backup", "commit.journal",    "analytics.jsonl",
+                                       "stats.json",   "stats.json.backup"};
 constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
 std::map<std::string_view, std::string_view> Unframe(std::string_view input) {
@@ -65,6 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   leaf::fuzz::Check(saved.has_value(), "going to the background left no save file");
   leaf::fuzz::Check(Saves::Parse(*saved).has_value(), "the save file just written does not read",
                     *saved);
+
+  // The statistics just written read back as the game holds them.
+  const auto stats = store.Read(Velmo::Stats::Stats::kFile);
+  leaf::fuzz::Check(stats.has_value(), "going to the background left no statistics file");
+  const auto figures = Velmo::Stats::Stats::Parse(*stats);
+  leaf::fuzz::Check(figures && figures->values == Velmo::Stats::Stats::Current().values,
+                    "the statistics just written do not read back", *stats);
 
   // The next start reads the preferences just written as they are now, without setting aside.
   const auto prefs_text = store.Read(leaf::PreferenceStore::kFileName);
