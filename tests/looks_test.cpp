@@ -122,6 +122,8 @@ class LooksTest : public GameTest {
       if (o->destroying()) continue;
       const ScreenRect b = o->GetComponent<RectTransform>()->ScreenBounds();
       EXPECT_GE(std::min(b.width, b.height), 44.0f * size.ratio - 0.5f) << "a finger's size";
+      EXPECT_TRUE(b.x >= 0 && b.x + b.width <= static_cast<float>(Screen::width()))
+          << "pushed off the screen's side, out of a finger's reach, at x " << b.x;
       discs.push_back({{b.x + b.width / 2, b.y + b.height / 2}, std::min(b.width, b.height) / 2});
     }
     EXPECT_GE(discs.size(), 18u) << "the plants' and racks' bubbles and hearts";

@@ -315,6 +315,11 @@ void LayOutRewards(GameObject& root) {
     glm::vec2 at = rect->anchoredPosition + aside;
     // Never up under the counters, where a tap would reach them instead: sideways from there.
     const float ceiling = top - radius - 8.0f;
+    // Never off the screen's sides either, where no finger reaches (when its plant is on it).
+    const float left = safe.x / units + radius + 8.0f;
+    const float right = (safe.x + safe.width) / units - radius - 8.0f;
+    const bool keep_in = left <= right && over.x >= 0.0f && over.x <= (safe.x + safe.width) / units;
+    if (keep_in) at.x = std::clamp(at.x, left, right);
     for (int pass = 0; pass < 8; ++pass) {
       bool moved = false;
       for (const RewardLayout::Placed& other : l.placed) {
@@ -331,6 +336,7 @@ void LayOutRewards(GameObject& root) {
         const float along = glm::dot(rel, d), across2 = glm::dot(rel, rel) - along * along;
         at += d * (std::sqrt(std::max(0.0f, gap * gap - across2)) - along);
         at.y = std::min(at.y, std::max(ceiling, over.y));
+        if (keep_in) at.x = std::clamp(at.x, left, right);
         moved = true;
       }
       if (!moved) break;
