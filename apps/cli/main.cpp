@@ -11,6 +11,7 @@
 
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
+#include "automation/interactive.hpp"
 #include "content/room.hpp"
 #include "platform/localization.hpp"
 #include "platform/storage.hpp"
@@ -30,7 +31,7 @@ void Usage(std::FILE* to) {
   std::fputs(
       "usage: leafnook run [--data DIR] [--script FILE|-] [--dt SECONDS] [--seed N]\n"
       "                    [--clock ISO-8601] [--screen WxH] [--locale CODE]\n"
-      "                    [--scene game|sample] [--debug]\n"
+      "                    [--scene game|sample] [--debug] [--interactive]\n"
       "       leafnook export [--data DIR] [--out FILE]\n"
       "       leafnook import [--data DIR] FILE\n"
       "       leafnook --help\n"
@@ -46,6 +47,8 @@ void Usage(std::FILE* to) {
       "  --locale CODE     language to start in: en or ru, or a tag such as ru-RU (default en)\n"
       "  --scene NAME      game (default) or sample, the engine's own sample room\n"
       "  --debug           open the testers' debug panel at start\n"
+      "  --interactive     run standard input a line at a time as it arrives, answering each\n"
+      "                    line with '> ok' or '> error: MESSAGE' (instead of --script)\n"
       "\n"
       "export writes the data folder's whole save as a code (to FILE, or standard output);\n"
       "import checks such a code and replaces the folder's game with it, the current save kept\n"
@@ -213,6 +216,7 @@ int main(int argc, char** argv) {
   std::string script_path;
   bool sample = false;
   bool debug_panel = false;
+  bool interactive = false;
   for (int i = 2; i < argc; ++i) {
     std::string flag = argv[i];
     if (flag == "--help") {
@@ -221,6 +225,10 @@ int main(int argc, char** argv) {
     }
     if (flag == "--debug") {
       debug_panel = true;
+      continue;
+    }
+    if (flag == "--interactive") {
+      interactive = true;
       continue;
     }
     if (i + 1 >= argc) return BadUsage(flag + " needs a value");
@@ -260,6 +268,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (interactive && !script_path.empty())
+    return BadUsage("--interactive reads standard input; it takes no --script");
   leaf::FolderLock lock;  // held until the process ends, however it ends
   if (int status = LockDataFolder(options.data_dir, lock)) return status;
 
@@ -312,6 +322,11 @@ int main(int argc, char** argv) {
     };
   }
   Driver driver(std::move(options), out, err);
+  if (interactive) {
+    const int status = leaf::automation::RunInteractive(driver, std::cin, out);
+    std::fflush(stdout);
+    std::_Exit(status);  // the end of the input is a kill: nothing more is saved
+  }
   int status = driver.Run(std::get<std::vector<leaf::automation::ScriptLine>>(parsed));
   std::fflush(stdout);
   // Like a killed process: skip every destructor that could still write something.
