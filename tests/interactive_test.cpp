@@ -62,7 +62,10 @@ TEST(InteractiveTest, ALastLineWithoutItsEndAndAnOverlongLineAreAnswered) {
 // The program itself, on two pipes: each answer is read before the next line is written.
 class InteractiveCliTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = test::FreshTempDir("interactive"); }
+  void SetUp() override {
+    dir_ = test::FreshTempDir("interactive");
+    fs::create_directories(dir_);
+  }
   void TearDown() override { fs::remove_all(dir_); }
 
   void Start() {

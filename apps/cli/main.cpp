@@ -17,6 +17,7 @@
 #include "platform/storage.hpp"
 #include "sample/sample_scene.hpp"
 #include "state/transfer.hpp"
+#include "simulate.hpp"
 
 using leaf::automation::CommandSet;
 using leaf::automation::Driver;
@@ -34,6 +35,7 @@ void Usage(std::FILE* to) {
       "                    [--scene game|sample] [--debug] [--interactive]\n"
       "       leafnook export [--data DIR] [--out FILE]\n"
       "       leafnook import [--data DIR] FILE\n"
+      "       leafnook simulate --player engaged|casual ... --out DIR   (see simulate --help)\n"
       "       leafnook --help\n"
       "\n"
       "Launches the game on the data folder DIR (default: $XDG_DATA_HOME/leafnook or\n"
@@ -209,6 +211,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (command == "export" || command == "import") return Transfer(command == "export", argc, argv);
+  if (command == "simulate") return SimulateCommand(argc, argv);
   if (command != "run") return BadUsage("unknown command '" + command + "'");
 
   DriverOptions options;

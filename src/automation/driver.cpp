@@ -1,5 +1,6 @@
 #include "automation/driver.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -241,14 +242,27 @@ void Driver::AdvanceFrames(int64_t count) {
     app_->Tick(options_.dt);
 }
 
+void Driver::AdvanceTime(double seconds, double frame) {
+  const int64_t n = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(seconds / frame - 1e-6)));
+  for (int64_t i = 0; i < n && !ended(); ++i)
+    app_->Tick(seconds / static_cast<double>(n));
+}
+
 nlohmann::ordered_json Driver::State() const {
+  nlohmann::ordered_json s = State(std::vector<std::string>{});
+  for (auto& [name, value] : options_.commands.stateFields())
+    s[name] = value();
+  return s;
+}
+
+nlohmann::ordered_json Driver::State(const std::vector<std::string>& fields) const {
   nlohmann::ordered_json s = nlohmann::ordered_json::object();
   s["frame"] = Time::frameCount();
   s["time"] = Rounded(Time::timeAsDouble());
   s["realtime"] = Rounded(Time::realtimeAsDouble());
   s["clock"] = FormatIso8601(Time::Now());
   for (auto& [name, value] : options_.commands.stateFields())
-    s[name] = value();
+    if (std::find(fields.begin(), fields.end(), name) != fields.end()) s[name] = value();
   return s;
 }
 

@@ -59,10 +59,16 @@ class Driver {
   std::string RunText(std::string_view line);
 
   void AdvanceFrames(int64_t count);
+  // Advances `seconds` in frames of at most `frame` seconds each, longer than --dt: a player
+  // that only watches the room, as the simulator's between two looks, needs no finer steps.
+  void AdvanceTime(double seconds, double frame);
   // A pointer report at a point in reference pixels (origin top left), applied next frame.
   void Pointer(int id, PointerPhase phase, glm::vec2 reference);
   int64_t FramesFor(double seconds) const;
   nlohmann::ordered_json State() const;
+  // The same object with only the fields named (and the frame and the times): what a program
+  // that looks often asks for.
+  nlohmann::ordered_json State(const std::vector<std::string>& fields) const;
 
   App& app() { return *app_; }
   ManualClock& clock() { return *clock_; }
