@@ -269,10 +269,14 @@ class CatcherTest : public BuildingTest {
  protected:
   void SetUp() override {
     BuildingTest::SetUp();
+    ShortCountdown();
+    on_boot_ = ShortCountdown;  // a restart reads the record again
+    PlaceCatcher();
+  }
+  static void ShortCountdown() {
     Configuration c = Configuration::Data();
     c.SunbeamCatcherTimer = 5;
     Configuration::Replace(c);
-    PlaceCatcher();
   }
   std::string Phase() { return State()["sunbeam"]["phase"]; }
   // Waits out the countdown, claims the chest and opens it; returns the gold it paid.
@@ -361,8 +365,41 @@ TEST_F(CatcherTest, AChestsRewardIsStoredTheMomentItOpens) {
   Do("frames 2");
   EXPECT_EQ(State()["Saves"]["Gold"], 150);
   EXPECT_EQ(State()["sunbeam"]["LastChestReward"], 0);
-  EXPECT_EQ(Phase(), "counting") << "a restart starts the countdown again";
+  EXPECT_EQ(Phase(), "counting") << "the opened chest started a fresh countdown";
   EXPECT_GT(State()["sunbeam"]["left"].get<double>(), 4.8);
+}
+
+// Short visits add up to a chest: the countdown goes on where the last save left it.
+TEST_F(CatcherTest, TheCountdownGoesOnAcrossRestartsAndStartsAfreshAfterAChest) {
+  struct Case {
+    const char* played;  // before the game is put away (a pause), or killed
+    bool killed;
+    const char* phase;  // at the next start
+    double left;
+  };
+  const Case cases[] = {
+      {"wait 2", false, "counting", 3.0},
+      {"wait 2\nlifecycle pause\nlifecycle resume\nwait 1", true, "counting", 3.0},
+      {"wait 6", false, "ready", 0.0},  // the chest that waited is still there
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.played);
+    Do("lifecycle pause");
+    SunbeamCatcher::ForgetCountdown();
+    Do("frames 1");  // stored at the frame's end
+    Restart();
+    Do(std::string("frames 2\n") + c.played);
+    if (!c.killed) Do("lifecycle pause");
+    Restart(3600);
+    Do("frames 2");
+    EXPECT_EQ(Phase(), c.phase);
+    EXPECT_NEAR(State()["sunbeam"]["left"].get<double>(), c.left, 0.1);
+  }
+  Do("tap-world Level/BuildingPoints/0/Object\npress SunbeamCatcher/openButton");
+  Restart();  // killed at once: the reward and the fresh countdown were stored together
+  Do("frames 2");
+  EXPECT_EQ(Phase(), "counting");
+  EXPECT_NEAR(State()["sunbeam"]["left"].get<double>(), 5.0, 0.1);
 }
 
 TEST_F(CatcherTest, TheWholeCountdownPillStartsTheVideoAndIsAFingerHigh) {

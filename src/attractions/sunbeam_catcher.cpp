@@ -1,5 +1,8 @@
 #include "attractions/sunbeam_catcher.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/camera.hpp"
@@ -102,6 +105,30 @@ void SunbeamCatcher::AdOpenNow() {
   });
 }
 
+void SunbeamCatcher::ForgetCountdown() {
+  leaf::Prefs::SetInt(kCountdownKey, 0);
+}
+
+void SunbeamCatcher::KeepCountdown() const {
+  const float total = Configuration::Data().SunbeamCatcherTimer;
+  if (phase_ == Phase::Counting)
+    leaf::Prefs::SetInt(kCountdownKey, static_cast<int32_t>(std::clamp(elapsed_, 0.0f, total)));
+  else if (phase_ == Phase::Ready || phase_ == Phase::Claimed)
+    leaf::Prefs::SetInt(kCountdownKey, static_cast<int32_t>(std::ceil(total)));
+}
+
+// Written where the game saves: the preference store is written once every component has heard
+// the notification, so the countdown goes into that save.
+void SunbeamCatcher::OnAppPause(bool paused) {
+  if (paused) KeepCountdown();
+}
+void SunbeamCatcher::OnAppFocus(bool focused) {
+  if (!focused) KeepCountdown();
+}
+void SunbeamCatcher::OnAppQuit() {
+  KeepCountdown();
+}
+
 float SunbeamCatcher::secondsLeft() const {
   if (phase_ != Phase::Counting) return 0.0f;
   return std::max(0.0f, Configuration::Data().SunbeamCatcherTimer - elapsed_);
@@ -110,7 +137,8 @@ float SunbeamCatcher::secondsLeft() const {
 leaf::Routine SunbeamCatcher::Coroutine_Worker() {
   phase_ = Phase::Waiting;
   co_await leaf::While(BuildingOpen);
-  elapsed_ = 0.0f;
+  // Where the last visit left the countdown (nothing stored for a catcher just placed).
+  elapsed_ = std::max(0.0f, static_cast<float>(leaf::Prefs::GetInt(kCountdownKey, 0)));
   if (leaf::GameObject* r = _timerRoot.Get()) r->SetActive(true);
   for (;;) {
     phase_ = Phase::Counting;
@@ -219,8 +247,9 @@ leaf::Routine SunbeamCatcherWindow::Coroutine_OpenChest() {
     chosen->GetReward();
   }
   SetLastChestReward(n);
-  // The reward and the sequence's new position are stored together, now: a kill after this
-  // neither loses the gold nor pays the chest again.
+  SunbeamCatcher::ForgetCountdown();
+  // The reward, the sequence's new position and the countdown's new start are stored together,
+  // now: a kill after this neither loses the gold nor pays the chest again.
   Saves::Save();
   leaf::Prefs::Save();
   co_await leaf::Wait(1.0);

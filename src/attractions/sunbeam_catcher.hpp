@@ -37,15 +37,25 @@ class SunbeamCatcher : public leaf::Component {
 
   // The catcher standing at the level's decoration point, if one does.
   static SunbeamCatcher* Current();
+  // The seconds of the countdown that had run when the game last saved, in the preference store
+  // under this key: the countdown goes on from there at the next start, so that short visits
+  // add up to a chest. A chest opened sets it back to 0 in the same save as its reward.
+  static constexpr const char* kCountdownKey = "SunbeamCountdown";
+  static void ForgetCountdown();
   Phase phase() const { return phase_; }
   float secondsLeft() const;  // of the running countdown
 
  protected:
   void OnStart() override;
   void OnUpdate() override;
+  void OnAppPause(bool paused) override;
+  void OnAppFocus(bool focused) override;
+  void OnAppQuit() override;
 
  private:
   void OnTapped();
+  // Writes how far the countdown has run (all of it while a chest waits).
+  void KeepCountdown() const;
   float elapsed_ = 0.0f;
   Phase phase_ = Phase::Waiting;
   bool pressed_on_me_ = false;
