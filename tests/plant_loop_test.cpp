@@ -58,7 +58,12 @@ TEST_F(PlantLoopTest, APurchasePaysOnlyOnceThePlantStandsAndOpensTheNextItem) {
   EXPECT_TRUE(s["Plants"]["items"][1]["lockedPanel"]["active"]);
   EXPECT_FALSE(s["Plants"]["items"][1]["buyButton"]["interactable"]);
   EXPECT_EQ(s["Plants"]["items"][0]["titleLabel"]["text"], "Fern");
-  EXPECT_EQ(s["Plants"]["items"][0]["incomeLabel"]["text"], "+1/sec");
+  // What each plant pays at level 1, in the plant view's form: not a whole number that makes a
+  // Bonsai look twice a Fern.
+  const char* incomes[] = {"+1.1/sec", "+1.2/sec", "+1.3/sec", "+1.4/sec", "+1.5/sec",
+                           "+1.6/sec", "+1.7/sec", "+1.8/sec", "+1.9/sec"};
+  for (size_t k = 0; k < std::size(incomes); ++k)
+    EXPECT_EQ(s["Plants"]["items"][k]["incomeLabel"]["text"], incomes[k]) << k;
   EXPECT_FALSE(s["Plants"]["showButton"]["active"]);
 
   Do("press Plants/items/0/buyButton");

@@ -74,6 +74,16 @@ std::string UITools::ShrinkWorker(int64_t value) {
   return ShrinkWorker(value, Culture::Current());
 }
 
+std::string UITools::ToRateFormat(int32_t reward, float seconds) {
+  if (!(seconds > 0.0f)) return ToMoneyFormat(reward);
+  const double rate = static_cast<double>(reward) / seconds;
+  if (rate >= 1000.0) return ToMoneyFormat(rate);
+  const long tenths = std::lround(rate * 10.0);
+  std::string text = std::to_string(tenths / 10);
+  if (tenths % 10 != 0) text += Culture::Current().decimal + std::to_string(tenths % 10);
+  return text;
+}
+
 std::string UITools::ShrinkWorker(int64_t value, const Culture& culture) {
   for (const Row& r : kRows)
     if (value >= r.from) return Scaled(value, r.divisor, r.decimals, culture) + r.suffix;

@@ -31,6 +31,9 @@ class UITools {
   }
   static std::string ShrinkWorker(int64_t value);
   static std::string ShrinkWorker(int64_t value, const Culture& culture);
+  // A reward every `seconds` as an amount a second, to a tenth, in the language's own decimal
+  // sign: 11 gold in 10 s is "1.1", 20 is "2"; from a thousand a second on, as the counters.
+  static std::string ToRateFormat(int32_t reward, float seconds);
   // True when the pointer is over a widget of the interface.
   static bool IsPointerOverUI();
 };

@@ -113,21 +113,6 @@ void PlantViewWindow::Redraw() {
   DrawTexts();
 }
 
-namespace {
-
-// Gold a second, to a tenth, in the language's own decimal sign: 11 gold in 10 s is 1.1.
-std::string RateText(int32_t reward, float seconds) {
-  if (!(seconds > 0.0f)) return UITools::ToMoneyFormat(reward);
-  const double rate = static_cast<double>(reward) / seconds;
-  if (rate >= 1000.0) return UITools::ToMoneyFormat(rate);
-  const long tenths = std::lround(rate * 10.0);
-  std::string text = std::to_string(tenths / 10);
-  if (tenths % 10 != 0) text += Culture::Current().decimal + std::to_string(tenths % 10);
-  return text;
-}
-
-}  // namespace
-
 void PlantViewWindow::DrawTexts() {
   const Plant* plant = _targetPlant.Get();
   const int32_t level = plant ? plant->Level : 1;
@@ -142,9 +127,10 @@ void PlantViewWindow::DrawTexts() {
   if (leaf::TextLabel* l = _nameLabel.Get())
     l->text = plant ? Texts::Text("Plants", Configuration::Data().GetPlantInfo(type).Title) : "";
   if (leaf::TextLabel* l = _incomeLabel.Get())
-    l->text = Texts::Format("Windows", "plant_income",
-                            {RateText(plant ? plant->IncomeReward() : 0,
-                                      Configuration::Formulas::GetPlantIncomeTime(type))});
+    l->text =
+        Texts::Format("Windows", "plant_income",
+                      {UITools::ToRateFormat(plant ? plant->IncomeReward() : 0,
+                                             Configuration::Formulas::GetPlantIncomeTime(type))});
   if (leaf::TextLabel* l = _potLabel.Get()) {
     const Pot* pot = plant ? plant->MyPot.Get() : nullptr;
     const auto& info = Configuration::Data().GetPotInfo(pot ? pot->MyType : Pot::Type::Pot_0);

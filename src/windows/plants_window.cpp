@@ -267,7 +267,12 @@ void PlantItem::Redraw() {
   const bool open = _opened();
   if (_titleLabelLocalization) _titleLabelLocalization->RedrawLocalizedString();
   if (leaf::TextLabel* l = _incomeLabel.Get()) {
-    l->text = Texts::Format("Windows", "plant_income", {std::to_string(_info.BaseIncome)});
+    // What the plant pays at level 1 in the pot it comes in, in the plant view's own form.
+    const int32_t paid =
+        Configuration::Formulas::GetPlantGoldReward(_info.Type, 1, Pot::Type::Pot_0);
+    const float every = Configuration::Formulas::GetPlantIncomeTime(_info.Type);
+    l->text = Texts::Format("Windows", "plant_income",
+                            {Velmo::UI::Tools::UITools::ToRateFormat(paid, every)});
     l->gameObject().SetActive(open);  // a locked row says instead what opens it
   }
   const std::string price = Velmo::UI::Tools::UITools::ToMoneyFormat(_info.Price);
