@@ -315,10 +315,12 @@ void LayOutRewards(GameObject& root) {
     glm::vec2 at = rect->anchoredPosition + aside;
     // Never up under the counters, where a tap would reach them instead: sideways from there.
     const float ceiling = top - radius - 8.0f;
-    // Never off the screen's sides either, where no finger reaches (when its plant is on it).
+    // Never off the screen's sides either, where no finger reaches, while its plant is in view
+    // (its point may stand a little past the edge of a plant at the edge).
     const float left = safe.x / units + radius + 8.0f;
     const float right = (safe.x + safe.width) / units - radius - 8.0f;
-    const bool keep_in = left <= right && over.x >= 0.0f && over.x <= (safe.x + safe.width) / units;
+    const bool keep_in = left <= right && over.x >= safe.x / units - 2.0f * radius &&
+                         over.x <= (safe.x + safe.width) / units + 2.0f * radius;
     if (keep_in) at.x = std::clamp(at.x, left, right);
     for (int pass = 0; pass < 8; ++pass) {
       bool moved = false;
