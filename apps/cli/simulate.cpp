@@ -17,8 +17,8 @@ using leaf::automation::ParseNumber;
 void Usage(std::FILE* to) {
   std::fputs(
       "usage: leafnook simulate --player engaged|casual [--videos] [--hours H] [--days D]\n"
-      "                         [--visits-per-day N] [--visit-minutes M] [--seed S] [--trace]\n"
-      "                         --out DIR\n"
+      "                         [--visits-per-day N] [--visit-minutes M] [--seed S]\n"
+      "                         [--keep-plants] [--trace] --out DIR\n"
       "\n"
       "A built-in player plays a new game headless through the game's own controls:\n"
       "  engaged  plays without a break for H hours (default 12), collecting every bubble,\n"
@@ -27,6 +27,8 @@ void Usage(std::FILE* to) {
       "  casual   the same habits in N visits a day (default 3) of M minutes (default 2),\n"
       "           for D days (default 14)\n"
       "  --videos watch every rewarded video offered (chest countdowns, upgrades, cats)\n"
+      "  --keep-plants  never sell a plant for a better one (by default, with every spot\n"
+      "           taken, the player replaces its poorest plant when it can pay a better one)\n"
       "  --seed S seed of the game's random numbers (default 1)\n"
       "  --trace  print every script line the player runs to standard error\n"
       "\n"
@@ -54,6 +56,10 @@ int SimulateCommand(int argc, char** argv) {
     }
     if (flag == "--videos") {
       o.videos = true;
+      continue;
+    }
+    if (flag == "--keep-plants") {
+      o.replaces_plants = false;
       continue;
     }
     if (flag == "--trace") {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "automation/driver.hpp"
 #include "automation/game_commands.hpp"
@@ -64,6 +65,7 @@ struct Memory {
   bool valid = false;
   bool data_valid = false;  // the room's save document exists (a second after a first start)
   std::map<std::string, std::pair<int, int64_t>> plants;  // ID -> level, upgrade end
+  std::map<std::string, std::string> plant_titles;        // ID -> title
   std::map<std::string, int> pots;                        // zone path -> pot
   std::set<std::string> built, bought_zones;
   std::vector<bool> closed_tasks;
@@ -74,9 +76,15 @@ struct Memory {
 
 class Player {
  public:
-  Player(Driver& driver, SimResult& result, const SimOptions& options, int day, int visit,
-         double played_before)
-      : d_(driver), r_(result), o_(options), day_(day), visit_(visit), t0_(played_before) {}
+  Player(Driver& driver, SimResult& result, const SimOptions& options,
+         std::shared_ptr<std::string> printed, int day, int visit, double played_before)
+      : d_(driver),
+        r_(result),
+        o_(options),
+        printed_(std::move(printed)),
+        day_(day),
+        visit_(visit),
+        t0_(played_before) {}
 
   // Plays for `seconds` of game time, or until the room is maxed.
   void Play(double seconds) {
@@ -172,9 +180,10 @@ class Player {
       const int level = p["Level"].get<int>();
       const int64_t ends = p["upgradeEnds"].get<int64_t>();
       now.plants[id] = {level, ends};
+      const std::string title = PlantTitle(p["MyType"].get<std::string>());
+      now.plant_titles[id] = title;
       if (!m_.valid) continue;
       auto was = m_.plants.find(id);
-      const std::string title = PlantTitle(p["MyType"].get<std::string>());
       if (was == m_.plants.end()) {
         Note("plant", title + " in " + p["zone"].get<std::string>());
         continue;
@@ -186,6 +195,8 @@ class Player {
       else if (level > old_level && old_ends == 0 && ends == 0)
         Note("upgrade", leaf::Format("{} to level {}", title, level));
     }
+    for (const auto& [id, title] : m_.plant_titles)
+      if (!now.plants.count(id)) Note("sell", title);
     const json& data = Data();
     // `bought`: a piece that comes with another (a rack's lowest shelf) is no purchase of its own.
     auto piece = [&](const std::string& path, const json& status, const std::string& what,
@@ -298,10 +309,11 @@ class Player {
 
   // ---- acting ----
 
-  bool Run(const std::string& line) {
+  bool Run(const std::string& line, bool quiet = false) {
     if (o_.trace) o_.trace(leaf::Format("{} {}", ClockText(Now()), line));
     const std::string e = d_.RunText(line);
     if (e.empty()) return true;
+    if (quiet) return false;
     if (r_.errors.size() < 100)
       r_.errors.push_back(leaf::Format("{}: {}: {}", ClockText(Now()), line, e));
     return false;
@@ -310,6 +322,21 @@ class Player {
   void Idle() { d_.AdvanceTime(kLookEvery, kIdleFrame); }
   bool Press(const std::string& path) { return Run("press " + path); }
   bool Tap(const std::string& path) { return Run("tap-world " + path); }
+  // Where a control is, in reference pixels, as `locate` tells.
+  std::optional<glm::vec2> Locate(const std::string& path) {
+    if (!Run("locate " + path, true)) return std::nullopt;
+    const json at = json::parse(*printed_, nullptr, false);
+    if (!at.is_object() || !at.contains("x")) return std::nullopt;
+    return glm::vec2(at["x"].get<float>(), at["y"].get<float>());
+  }
+  // A list's item lower or higher than the middle of the screen is brought there with the wheel,
+  // as a person scrolls to what is below the list's edge.
+  void ScrollTo(const std::string& path) {
+    auto at = Locate(path);
+    if (!at || std::abs(at->y - 960.0f) < 300.0f) return;
+    Run(leaf::Format("wheel 540 960 {}", static_cast<int>(at->y - 960.0f)));
+    Wait(0.3);
+  }
 
   // An action that did nothing is not tried again for a while: the player looks elsewhere.
   bool Ready(const std::string& what) const {
@@ -329,13 +356,14 @@ class Player {
       Rest("chest", 1.0);
       return true;
     }
-    if (o_.videos && WatchVideos()) return true;
     if (BuyBuilding()) return true;
     if (BuyPlant()) return true;
     if (Upgrade()) return true;
     if (BuyZone()) return true;
+    if (ReplacePlant()) return true;
     if (Repot()) return true;
-    return false;
+    // What is left of the player's time goes to the videos it is offered.
+    return o_.videos && WatchVideos();
   }
 
   bool ChestWindow() {
@@ -439,7 +467,13 @@ class Player {
     bool any = false;
     for (size_t k = rewards.size(); k-- > 0;)
       if (rewards[k]["kind"] != "timer") {
-        Tap(leaf::Format("Game/rewards/{}", k));
+        const std::string path = leaf::Format("Game/rewards/{}", k);
+        auto at = Locate(path);
+        if (at && (at->x < 0 || at->y < 0 || at->x > 1080 || at->y > 1920) &&
+            r_.errors.size() < 100)
+          r_.errors.push_back(leaf::Format("{}: {} is out of reach, at {} {}", ClockText(Now()),
+                                           path, at->x, at->y));
+        Tap(path);
         any = true;
       }
     // A tapped bubble goes a second after its tap: until then it keeps its place in the list.
@@ -498,6 +532,8 @@ class Player {
     for (size_t k = 0; k < cats; ++k) {
       if (!Ready("video cat")) break;
       Rest("video cat", 3.0);
+      // A cat comes in from beside the screen: its gift is touched once it is in sight.
+      if (!Locate(leaf::Format("Cats/{}/gift", k))) continue;
       if (!TapRoom(leaf::Format("Cats/{}/gift", k), "CatReward")) continue;
       Press("CatReward/adButton");
       Watch("GetMoreLikes");
@@ -640,6 +676,7 @@ class Player {
       Press("Plants/Hide");
       return true;
     }
+    ScrollTo(leaf::Format("Plants/items/{}/buyButton", best));
     Press(leaf::Format("Plants/items/{}/buyButton", best));
     for (const auto& zone : zones) {
       Look();
@@ -704,6 +741,54 @@ class Player {
     return true;
   }
 
+  // With no spot free, a plant better than the room's poorest (by what it pays at level 5) is
+  // bought in its place as soon as it can be paid: the room grows into the shop's best plants.
+  bool ReplacePlant() {
+    if (!o_.replaces_plants || !FreeZones().empty() || !Ready("replace")) return false;
+    const auto& plants = Configuration::Data().Plants;
+    const int open = std::min(s_["Saves"]["LastOpenedPlant"].get<int>() + 1,
+                              static_cast<int>(plants.size()) - 1);
+    auto at_five = [](world_enums::PlantType t) {
+      return Configuration::Formulas::GetPlantGoldReward(t, Plant::MAX_LEVELS);
+    };
+    // The best plant within reach.
+    int best = -1;
+    for (int k = 0; k <= open; ++k)
+      if (Gold() >= plants[static_cast<size_t>(k)].Price &&
+          (best < 0 || at_five(plants[static_cast<size_t>(k)].Type) >
+                           at_five(plants[static_cast<size_t>(best)].Type)))
+        best = k;
+    if (best < 0) return false;
+    // The poorest plant in the room, one without an upgrade running first.
+    const json* poorest = nullptr;
+    std::tuple<bool, int32_t, int32_t> poorest_key{true, INT32_MAX, INT32_MAX};
+    for (const auto& p : s_["plants"]) {
+      world_enums::PlantType type;
+      if (!world_enums::Parse(p["MyType"].get<std::string>(), type)) continue;
+      const std::tuple<bool, int32_t, int32_t> key{
+          p["upgradeEnds"].get<int64_t>() != 0, at_five(type),
+          Configuration::Formulas::GetPlantGoldReward(type, p["Level"].get<int>())};
+      if (key < poorest_key) {
+        poorest = &p;
+        poorest_key = key;
+      }
+    }
+    if (!poorest || std::get<1>(poorest_key) >= at_five(plants[static_cast<size_t>(best)].Type))
+      return false;
+    Rest("replace", 5.0);
+    const std::string zone = (*poorest)["zone"].get<std::string>();
+    if (!OpenPlant(zone + "/Plant")) return true;
+    Press("PlantView/Sell");
+    Press("PlantView/Sell");  // the second press sells
+    Wait(0.7);
+    Look();
+    if (Open("PlantView")) Press("PlantView/Back");
+    Look();
+    rest_.erase("plant");
+    BuyPlant();
+    return true;
+  }
+
   // A pot won from a chest goes on the plants that wear a poorer one.
   bool Repot() {
     if (!Ready("repot")) return false;
@@ -742,6 +827,7 @@ class Player {
   Driver& d_;
   SimResult& r_;
   const SimOptions& o_;
+  std::shared_ptr<std::string> printed_;
   int day_, visit_;
   double t0_;
   json s_;
@@ -783,15 +869,19 @@ class KeptStore final : public MemoryStore {
   std::shared_ptr<Files> kept_;
 };
 
+// What the game printed last (a `locate` answer), for the player to read.
+using Printed = std::shared_ptr<std::string>;
+
 std::unique_ptr<Driver> StartGame(const SimOptions& o, WallTime clock,
-                                  const std::shared_ptr<Files>& device) {
+                                  const std::shared_ptr<Files>& device, const Printed& printed) {
   DriverOptions d;
   d.make_store = [device] { return std::make_unique<KeptStore>(device); };
   d.clock = clock;
   d.seed = o.seed;
   d.boot = BootGameForDriver;
   auto none = [](std::string_view) {};
-  return std::make_unique<Driver>(std::move(d), none, none);
+  auto keep = [printed](std::string_view line) { printed->assign(line); };
+  return std::make_unique<Driver>(std::move(d), keep, none);
 }
 
 WallTime At(const SimOptions& o, int day, double hour) {
@@ -816,9 +906,10 @@ SimResult Simulate(const SimOptions& options) {
   SimResult r;
   r.options = options;
   auto device = std::make_shared<Files>();
+  auto printed = std::make_shared<std::string>();
   if (options.player == SimPlayer::Engaged) {
-    auto driver = StartGame(options, At(options, 1, kFirstVisitHour), device);
-    Player p(*driver, r, options, 1, 0, 0.0);
+    auto driver = StartGame(options, At(options, 1, kFirstVisitHour), device, printed);
+    Player p(*driver, r, options, printed, 1, 0, 0.0);
     p.Play(options.hours * 3600.0);
     r.played_s = p.Now();
   } else {
@@ -835,8 +926,8 @@ SimResult Simulate(const SimOptions& options) {
         visit.number = ++number;
         visit.start_t = played;
         r.visits.push_back(visit);
-        auto driver = StartGame(options, At(options, day, hour), device);
-        Player p(*driver, r, options, day, number, played);
+        auto driver = StartGame(options, At(options, day, hour), device, printed);
+        Player p(*driver, r, options, printed, day, number, played);
         p.next_sample_ = next_sample;
         p.Play(options.visit_minutes * 60.0);
         driver->RunText("lifecycle pause");  // the player puts the phone away: the game saves

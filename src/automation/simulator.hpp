@@ -26,6 +26,9 @@ enum class SimPlayer {
 struct SimOptions {
   SimPlayer player = SimPlayer::Engaged;
   bool videos = false;  // watches every rewarded video it is offered
+  // With every spot taken, sells the poorest plant for a better one it can pay. A player who
+  // never does keeps every upgrade it paid for: the shortest way to a maxed room.
+  bool replaces_plants = true;
   double hours = 12.0;  // engaged: hours of play
   int days = 14;        // casual: days of visits
   int visits_per_day = 3;
@@ -43,7 +46,7 @@ struct SimEvent {
   double t = 0;  // seconds of play
   int day = 1;
   int visit = 0;     // casual: the visit's number from 1; engaged: 0
-  std::string kind;  // plant, zone, upgrade, building, claim, chest, video, pot, tutorial
+  std::string kind;  // plant, zone, upgrade, building, claim, chest, video, pot, sell, tutorial
   std::string what;
   int32_t gold = 0;  // the balances after it
   int32_t likes = 0;
