@@ -329,6 +329,12 @@ class Player {
     if (!at.is_object() || !at.contains("x")) return std::nullopt;
     return glm::vec2(at["x"].get<float>(), at["y"].get<float>());
   }
+  // Where it is, when that is on the screen (the reference screen's 1080 x 1920).
+  std::optional<glm::vec2> InSight(const std::string& path) {
+    auto at = Locate(path);
+    if (!at || at->x < 0 || at->y < 0 || at->x > 1080 || at->y > 1920) return std::nullopt;
+    return at;
+  }
   // A list's item lower or higher than the middle of the screen is brought there with the wheel,
   // as a person scrolls to what is below the list's edge.
   void ScrollTo(const std::string& path) {
@@ -507,13 +513,9 @@ class Player {
     Wait(0.1);
   }
 
+  // An upgrade's timer first, then a passing cat, then the chest's countdown, which always runs:
+  // watched last, it never keeps the player from the others.
   bool WatchVideos() {
-    if (s_["sunbeam"]["phase"] == "counting" && Ready("video sunbeam")) {
-      Rest("video sunbeam", 5.0);
-      Press("Sunbeam/adButton");
-      Watch("OpenSunbeamCatcher");
-      return true;
-    }
     const int64_t now = Unix();
     for (const auto& p : s_["plants"]) {
       if (p["upgradeEnds"].get<int64_t>() <= now) continue;
@@ -533,12 +535,17 @@ class Player {
       if (!Ready("video cat")) break;
       Rest("video cat", 3.0);
       // A cat comes in from beside the screen: its gift is touched once it is in sight.
-      if (!Locate(leaf::Format("Cats/{}/gift", k))) continue;
       if (!TapRoom(leaf::Format("Cats/{}/gift", k), "CatReward")) continue;
       Press("CatReward/adButton");
       Watch("GetMoreLikes");
       Look();
       if (Open("CatReward")) Press("CatReward/Back");
+      return true;
+    }
+    if (s_["sunbeam"]["phase"] == "counting" && Ready("video sunbeam")) {
+      Rest("video sunbeam", 5.0);
+      Press("Sunbeam/adButton");
+      Watch("OpenSunbeamCatcher");
       return true;
     }
     return false;
@@ -694,6 +701,7 @@ class Player {
   // takes the first tap, so the player collects what is in the way and taps again.
   bool TapRoom(const std::string& path, const char* opened) {
     Settle();
+    if (!InSight(path)) return false;  // gone out of sight (a cat walking on)
     Tap(path);
     Look();
     if (Open(opened)) return true;
@@ -703,6 +711,7 @@ class Player {
     next_collect_ = 0;
     CollectBubbles();
     Wait(kBubbleGone);
+    if (!InSight(path)) return false;
     Tap(path);
     Look();
     return Open(opened);
