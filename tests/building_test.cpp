@@ -395,6 +395,7 @@ TEST_F(CatcherTest, TheCountdownGoesOnAcrossRestartsAndStartsAfreshAfterAChest) 
     EXPECT_EQ(Phase(), c.phase);
     EXPECT_NEAR(State()["sunbeam"]["left"].get<double>(), c.left, 0.1);
   }
+  Do("press WelcomeBack/continueButton");  // an hour away
   Do("tap-world Level/BuildingPoints/0/Object\npress SunbeamCatcher/openButton");
   Restart();  // killed at once: the reward and the fresh countdown were stored together
   Do("frames 2");

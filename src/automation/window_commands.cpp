@@ -23,6 +23,7 @@
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
 #include "windows/tasks_window.hpp"
+#include "windows/welcome_back_window.hpp"
 
 namespace leaf::automation {
 namespace {
@@ -112,6 +113,8 @@ const std::vector<WindowEntry>& Windows() {
                  }});
     t.push_back({"Pots", Slot(&P::Pots), &PotsWindow::Controls(), &PotItem::Controls(), nullptr});
     t.push_back({"Tutorial", Slot(&P::Tutorial), nullptr, nullptr, nullptr});
+    t.push_back(
+        {"WelcomeBack", Slot(&P::WelcomeBack), &WelcomeBackWindow::Controls(), nullptr, nullptr});
     return t;
   }();
   return table;
@@ -339,6 +342,21 @@ void AddWindowCommands(CommandSet& set) {
     return ordered_json{{"phase", phase},
                         {"left", c ? std::round(c->secondsLeft() * 100.0) / 100.0 : 0.0},
                         {"LastChestReward", SunbeamCatcherWindow::_lastChestReward()}};
+  });
+  // The card a start after a while away shows: what it says, or null while it is not up.
+  Driver::AddStateField("welcomeBack", []() -> ordered_json {
+    Interface* ui = Interface::Instance();
+    const WelcomeBackWindow* w = ui ? ui->Windows().WelcomeBack.Get() : nullptr;
+    const WelcomeBackWindow::Report* r = w ? w->shown() : nullptr;
+    if (!r) return nullptr;
+    ordered_json upgrades = ordered_json::array();
+    for (const auto& u : r->upgrades)
+      upgrades.push_back(
+          {{"plant", Configuration::Data().GetPlantInfo(u.plant).Title}, {"level", u.level}});
+    ordered_json tasks = ordered_json::array();
+    for (TaskType t : r->tasksReopened)
+      tasks.push_back(Name(t));
+    return ordered_json{{"away_s", r->away_s}, {"upgrades", upgrades}, {"tasksReopened", tasks}};
   });
   for (const char* name : {"Plants", "PlantView", "Pots", "BuyZone", "Building", "SunbeamCatcher",
                            "Tasks", "CatReward"})

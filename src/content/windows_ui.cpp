@@ -9,6 +9,7 @@
 #include "content/room.hpp"
 #include "content/tasks_ui.hpp"
 #include "content/ui_kit.hpp"
+#include "content/welcome_ui.hpp"
 #include "hud/hud.hpp"
 #include "localization/localized_text.hpp"
 #include "platform/effects.hpp"
@@ -21,6 +22,7 @@
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
 #include "windows/tasks_window.hpp"
+#include "windows/welcome_back_window.hpp"
 
 using leaf::GameObject;
 using leaf::TextLabel;
@@ -400,6 +402,7 @@ Interface* BuildWindows(GameObject& game, GameWindow& hud, GameObject* plants_bu
   slots.PlantView = BuildPlantView(windows);
   slots.Pots = BuildPots(windows);
   slots.BuyZone = BuildBuyZone(windows);
+  slots.WelcomeBack = BuildWelcomeBack(windows);
 
   leaf::Button *next = nullptr, *restart = nullptr, *play = nullptr;
   auto* complete =

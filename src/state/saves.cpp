@@ -51,6 +51,7 @@ struct State {
   // Without any backup, the first is kept ten minutes into the run: a save a new player makes
   // in their first seconds is no backup worth a slot (and a new player's start stays small).
   int64_t first_backup_at = 0;
+  std::optional<int64_t> saved_before;  // kSavedAtKey as this start found it
 };
 
 // How often the helper looks for unsaved progress, and how soon a failed save is tried again
@@ -143,6 +144,8 @@ constexpr PrefRule kOtherKeys[] = {
     {"PotOpened_", true, false, INT32_MIN, INT32_MAX, 0},
     // Unix seconds, before 1970 too: a clock set back (a script's) starts timers there.
     {"Upgrades_", true, true, INT64_MIN, INT64_MAX, 0},
+    {"SunbeamCountdown", false, false, 0, INT32_MAX, 0},
+    {"SavedAt", false, true, INT64_MIN, INT64_MAX, 0},
 };
 
 // The rule of a key, the scalars' made from their own table.
@@ -349,6 +352,12 @@ void Load(State& s) {
         "loads whole",
         store.Describe());
   }
+  {
+    const std::string at = prefs.GetString(Saves::kSavedAtKey, "");
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(at.data(), at.data() + at.size(), v);
+    if (!at.empty() && ec == std::errc() && end == at.data() + at.size()) s.saved_before = v;
+  }
   // Whatever writes the preferences writes the whole save with them.
   prefs.SetCommitter([] { return Commit(S(), false, {}); });
   s.backup_times.assign(kBackups, INT64_MIN);
@@ -381,6 +390,7 @@ bool Commit(State& s, bool forced, std::string doc) {
   leaf::PreferenceStore& prefs = leaf::App::Current().prefs();
   for (const Scalar& k : kScalars)
     prefs.SetInt(k.key, k.flag ? (s.*k.flag ? 1 : 0) : s.*k.number);
+  prefs.SetString(Saves::kSavedAtKey, std::to_string(leaf::Time::Now().unix_ms / 1000));
   if (doc.empty()) doc = Saves::Serialize(*s.data);
   std::string prefs_text;
   std::vector<leaf::DataStore::Write> files = prefs.CommitFiles(prefs_text);
@@ -500,6 +510,10 @@ bool Saves::Exist() {
 
 bool Saves::FirstStart() {
   return S().first_start;
+}
+
+std::optional<int64_t> Saves::SavedBeforeStart() {
+  return S().saved_before;
 }
 
 void Saves::SetDocumentBuilder(leaf::Function<std::shared_ptr<DataPreset>()> builder) {

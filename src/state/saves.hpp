@@ -83,6 +83,11 @@ class Saves {
   static bool Exist();  // the save file is there now
   // True when the save file was missing at this run's first use: the room starts fresh.
   static bool FirstStart();
+  // When the game was last saved before this start (Unix seconds), or none on a first start.
+  // Every save writes its time into the preference store under kSavedAtKey, in the same unit
+  // as everything else it writes.
+  static std::optional<int64_t> SavedBeforeStart();
+  static constexpr const char* kSavedAtKey = "SavedAt";
 
   // Rebuilds Data from the live room. The room registers how (the level does, at its creation).
   static void UpdateData();

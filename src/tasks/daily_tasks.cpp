@@ -33,6 +33,7 @@ std::shared_ptr<TaskList> DailyTasks::GenerateDailyTasks() {
 std::shared_ptr<TaskList> DailyTasks::LoadDailyTasks(std::shared_ptr<TaskList> _tasks) {
   auto& tasks = this->tasks();
   tasks = _tasks ? std::move(_tasks) : std::make_shared<TaskList>();
+  reopened_.clear();
   if (tasks->empty()) return GenerateDailyTasks();
   const DateTime today = DateTime::Today();
   for (auto& t : *tasks) {
@@ -41,6 +42,7 @@ std::shared_ptr<TaskList> DailyTasks::LoadDailyTasks(std::shared_ptr<TaskList> _
       leaf::Log::Info("Задание снова доступно");
       t->IsClosed = false;
       t->CurentCount = 0;
+      reopened_.push_back(t->TaskType);
     }
     if (t->CurentCount > t->MaxCount) t->CurentCount = 0;
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/event.hpp"
 #include "state/task.hpp"
@@ -25,6 +26,8 @@ class DailyTasks {
 
   std::shared_ptr<TaskList> GenerateDailyTasks();
   std::shared_ptr<TaskList> LoadDailyTasks(std::shared_ptr<TaskList> _tasks);
+  // The tasks the last load opened again for a new day, in list order.
+  const std::vector<TaskType>& Reopened() const { return reopened_; }
   // Counts the source's events from now on. Nothing detaches it: a source observed twice counts
   // twice. The handler outlives this object quietly: it then counts nothing.
   void Observe(IDailyTaskObservable& observable);
@@ -33,6 +36,7 @@ class DailyTasks {
   static void HandleTaskCompletion(TaskList& tasks, TaskType taskType);
 
  private:
+  std::vector<TaskType> reopened_;
   std::shared_ptr<std::shared_ptr<TaskList>> slot_ =
       std::make_shared<std::shared_ptr<TaskList>>(std::make_shared<TaskList>());
 };

@@ -15,6 +15,7 @@
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
 #include "windows/tasks_window.hpp"
+#include "windows/welcome_back_window.hpp"
 #include "windows/window_controls.hpp"
 #include "world/furniture.hpp"
 #include "world/level.hpp"
@@ -111,7 +112,8 @@ bool Interface::AnyWindowOpened() const {
                               static_cast<const WindowCore*>(_windows.Plants.Get()),
                               static_cast<const WindowCore*>(_windows.PlantView.Get()),
                               static_cast<const WindowCore*>(_windows.Pots.Get()),
-                              static_cast<const WindowCore*>(_windows.SunbeamCatcher.Get())})
+                              static_cast<const WindowCore*>(_windows.SunbeamCatcher.Get()),
+                              static_cast<const WindowCore*>(_windows.WelcomeBack.Get())})
     if (c && c->Opened()) return true;
   return false;
 }
@@ -140,6 +142,11 @@ void Interface::OnCreate() {
     return i && i->AnyWindowOpened();
   };
   if (TutorialWindow* t = _windows.Tutorial.Get()) t->Show();
+}
+
+// The first frame: the room is restored, its plants not started yet.
+void Interface::OnStart() {
+  if (WelcomeBackWindow* w = _windows.WelcomeBack.Get()) w->OfferOnStart();
 }
 
 void Interface::OnPickZone(PlantZone& zone) {

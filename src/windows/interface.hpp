@@ -140,6 +140,7 @@ class TasksWindow;
 class PlantViewWindow;
 class PotsWindow;
 class BuyZoneWindow;
+class WelcomeBackWindow;
 
 // The registry every window is reached through.
 class Interface : public leaf::Singleton<Interface> {
@@ -161,6 +162,7 @@ class Interface : public leaf::Singleton<Interface> {
     leaf::Ref<WindowCore> CatReward;
     leaf::Ref<PotsWindow> Pots;
     leaf::Ref<TutorialWindow> Tutorial;
+    leaf::Ref<WelcomeBackWindow> WelcomeBack;  // beyond the room's own windows: a start's card
   };
 
   WindowsPreset _windows;
@@ -178,4 +180,5 @@ class Interface : public leaf::Singleton<Interface> {
 
  protected:
   void OnCreate() override;
+  void OnStart() override;
 };

@@ -60,6 +60,9 @@ void Level::RestorePlant(PlantZone& zone, const Saves::ZoneData& data) {
   o->transform().SetLocalEulerAngles({0, 0, 0});
   plant->Load(data.Plant->Plant, data.Plant->Pot, &zone);
   plant->SetFromSaves(*data.Plant);
+  const int64_t ends = plant->UpgradeEndsTime();
+  if (ends != 0 && ends <= leaf::Time::Now().unix_ms / 1000 && plant->Level < Plant::MAX_LEVELS)
+    finished_away_.push_back({plant->MyType, plant->Level + 1});
   leaf::Log::Info("Установили цветок в Level Awake");
   dailyTasks.Observe(*plant);
 }

@@ -57,6 +57,14 @@ class Level : public leaf::Component {
   // zones' rules for its type and level, and bought (a plant moved may go to one for sale too).
   std::vector<PlantZone*> ZonesFor(const Plant& plant, bool with_for_sale = false) const;
 
+  // The upgrades whose timers ended while the game was closed: found as the room is restored,
+  // the plants finish them on their first frames.
+  struct FinishedUpgrade {
+    world_enums::PlantType plant;
+    int32_t level;  // the new one
+  };
+  const std::vector<FinishedUpgrade>& UpgradesFinishedWhileAway() const { return finished_away_; }
+
   // Every plant standing in the room, racks first, in zone order.
   std::vector<Plant*> AllPlants() const;
   // The save document of the room as it stands.
@@ -76,4 +84,5 @@ class Level : public leaf::Component {
   // Drops what the document holds beyond this room's own layout, with a log line each.
   void TrimToRoom(Velmo::Saves::Saves::DataPreset& doc) const;
   leaf::Ref<LikeReward> bubble_;
+  std::vector<FinishedUpgrade> finished_away_;
 };
