@@ -76,7 +76,8 @@ TEST_F(AnalyticsTest, EachEventIsReportedWithItsNameParametersAndLogLine) {
 
   c.SunbeamCatcherTimer = 5;
   Configuration::Replace(c);
-  Do("debug likes 300\npress Building/showButton\npress Building/tabs/2\n"
+  Do("debug likes " + std::to_string(c.Buildings[4].Price) +
+     "\npress Building/showButton\npress Building/tabs/2\n"
      "press Building/items/0/buyButton\npress Building/popupYes");
   EXPECT_TRUE(Saw(R"(build {"item":"SunbeamCatcher"})"));
   Do("wait 1\nads auto off\npress Sunbeam/adButton\nads finish\nframes 2");

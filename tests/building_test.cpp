@@ -10,6 +10,7 @@
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
 #include "state/saves.hpp"
+#include "tools/ui_tools.hpp"
 #include "windows/building_window.hpp"
 #include "windows/buy_zone_window.hpp"
 #include "windows/interface.hpp"
@@ -20,6 +21,7 @@ namespace leaf::automation {
 namespace {
 
 using Velmo::Saves::Saves;
+using Velmo::UI::Tools::UITools;
 
 class BuildingTest : public GameTest {
  protected:
@@ -29,6 +31,11 @@ class BuildingTest : public GameTest {
   }
   static Level& L() { return *Map::Instance()->CurrentLevel; }
   static BuildingWindow& W() { return *Interface::Instance()->Windows().Building; }
+  // An offer's price in likes, by its place in the record: shelf, rack, stand, pendant, catcher.
+  static int32_t Price(int k) {
+    return Configuration::Data().Buildings.at(static_cast<size_t>(k)).Price;
+  }
+  static std::string Likes(int32_t n) { return "debug likes " + std::to_string(n); }
   // Opens the shop on a tab and presses the k-th offer's buy button.
   void Buy(int tab, int k) {
     Do("press Building/showButton\nframes 1");
@@ -53,7 +60,7 @@ class BuildingTest : public GameTest {
     return false;
   }
   void PlaceCatcher() {
-    Do("debug likes 300");
+    Do(Likes(Price(4)));
     Buy(2, 0);
     Do("press Building/popupYes");
   }
@@ -64,20 +71,21 @@ TEST_F(BuildingTest, AnOfferCanBeBoughtWithItsPriceInLikesAndNotWithOneLess) {
     int tab, k;
     int32_t price;
   };
-  for (Case c :
-       {Case{0, 0, 40}, Case{0, 1, 150}, Case{1, 0, 120}, Case{1, 1, 200}, Case{2, 0, 300}}) {
+  for (Case c : {Case{0, 0, Price(0)}, Case{0, 1, Price(1)}, Case{1, 0, Price(2)},
+                 Case{1, 1, Price(3)}, Case{2, 0, Price(4)}}) {
     SCOPED_TRACE(testing::Message() << "tab " << c.tab << " item " << c.k);
     Do("debug likes " + std::to_string(c.price));
     json item = Item(c.tab, c.k);
     EXPECT_TRUE(item["buyButton"]["interactable"]);
-    EXPECT_EQ(item["priceLabel"]["text"], std::to_string(c.price));
+    EXPECT_EQ(item["priceLabel"]["text"], UITools::ToMoneyFormat(c.price));
     EXPECT_TRUE(item["openedPanel"]["active"]);
     Do("debug likes " + std::to_string(c.price - 1));
     EXPECT_FALSE(Item(c.tab, c.k)["buyButton"]["interactable"]);
   }
   Do("debug likes 1500000\npress Building/showButton\nframes 1");
   EXPECT_EQ(State()["Building"]["category"], "Rack") << "every opening shows racks";
-  EXPECT_EQ(State()["Building"]["items"][0]["priceLabel"]["text"], "40");
+  EXPECT_EQ(State()["Building"]["items"][0]["priceLabel"]["text"],
+            UITools::ToMoneyFormat(Price(0)));
 }
 
 TEST_F(BuildingTest, EachPieceIsBuiltByATapAndPaidOnlyThen) {
@@ -86,11 +94,11 @@ TEST_F(BuildingTest, EachPieceIsBuiltByATapAndPaidOnlyThen) {
     const char* tap;
     int32_t price;
   };
-  const Case cases[] = {{0, 0, "Level/Racks/0/Shelves/1", 40},
-                        {0, 1, "Level/Racks/1", 150},
-                        {1, 0, "Level/Stands/1", 120},
-                        {1, 1, "Level/Stands/3", 200}};
-  int32_t likes = 1000;
+  const Case cases[] = {{0, 0, "Level/Racks/0/Shelves/1", Price(0)},
+                        {0, 1, "Level/Racks/1", Price(1)},
+                        {1, 0, "Level/Stands/1", Price(2)},
+                        {1, 1, "Level/Stands/3", Price(3)}};
+  int32_t likes = Price(0) + Price(1) + Price(2) + Price(3) + 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tap);
     Do("debug likes " + std::to_string(likes));
@@ -120,12 +128,13 @@ TEST_F(BuildingTest, EachPieceIsBuiltByATapAndPaidOnlyThen) {
 }
 
 TEST_F(BuildingTest, OnlyHighlightedPiecesCanBeBuilt) {
-  Do("debug likes 1000");
+  const int32_t likes = Price(0) + Price(3);
+  Do(Likes(likes));
   Buy(0, 0);  // a shelf: only the first rack is built
   for (const char* tap : {"Level/Racks/0/Shelves/0", "Level/Racks/1/Shelves/1", "Level/Stands/0"})
     Do(std::string("tap-world ") + tap);
   EXPECT_EQ(State()["Building"]["mode"], "build") << "built, or on an unbuilt rack";
-  EXPECT_EQ(State()["Saves"]["Likes"], 1000);
+  EXPECT_EQ(State()["Saves"]["Likes"], likes);
   EXPECT_EQ(L().Racks[1]->Shelves()[1]->MyStatus, Shelf::Status::Locked);
   Do("press Building/cancelButton");
 
@@ -148,7 +157,7 @@ TEST_F(BuildingTest, CancellingBuildModeChangesNothing) {
 }
 
 TEST_F(BuildingTest, OffersLockWhenNothingOfTheirKindIsLeft) {
-  Do("debug likes 100000");
+  Do(Likes(1000000));
   for (const char* shelf : {"Level/Racks/0/Shelves/1", "Level/Racks/0/Shelves/2"}) {
     Buy(0, 0);
     Do(std::string("tap-world ") + shelf);
@@ -178,7 +187,7 @@ TEST_F(BuildingTest, AZoneComesIntoTheRoomOnlyWithItsPiece) {
   EXPECT_FALSE(L().Racks[0]->Zones()[1]->gameObject().activeInHierarchy()) << "middle shelf";
   Do("press Plants/showButton\npress Plants/items/0/buyButton\ntap-world Level/Stands/0/Zone");
   EXPECT_TRUE(State()["plants"].empty());
-  Do("press Plants/cancelPlantButton\npress Plants/Hide\ndebug likes 500");
+  Do("press Plants/cancelPlantButton\npress Plants/Hide\n" + Likes(Price(2)));
   Buy(1, 0);
   Do("tap-world Level/Stands/0\nwait 1\ntap-world Level/Stands/0/Zone");
   EXPECT_TRUE(zone->gameObject().activeInHierarchy());
@@ -192,7 +201,7 @@ TEST_F(BuildingTest, TheCatcherIsKeptOnlyWhenConfirmed) {
   std::vector<std::string> built;
   auto token = Velmo::Analytics::Analytics::OnBuild.Add(
       [&](const std::string& name) { built.push_back(name); });
-  Do("debug likes 300");
+  Do(Likes(Price(4)));
   Buy(2, 0);
   json s = State();
   EXPECT_EQ(s["Building"]["mode"], "question");
@@ -201,7 +210,7 @@ TEST_F(BuildingTest, TheCatcherIsKeptOnlyWhenConfirmed) {
   s = State();
   EXPECT_EQ(s["Building"]["mode"], "closed");
   EXPECT_EQ(s["sunbeam"]["phase"], "none");
-  EXPECT_EQ(s["Saves"]["Likes"], 300);
+  EXPECT_EQ(s["Saves"]["Likes"], Price(4));
   EXPECT_TRUE(s["Data"]["Building"].empty());
 
   Buy(2, 0);
@@ -216,7 +225,7 @@ TEST_F(BuildingTest, TheCatcherIsKeptOnlyWhenConfirmed) {
 }
 
 TEST_F(BuildingTest, APlacedCatcherIsNotSavedBeforeItIsConfirmed) {
-  Do("debug likes 400");
+  Do(Likes(Price(4) + 100));
   Buy(2, 0);
   Velmo::Saves::Saves::UpdateData();  // a plant's upgrade finishing, say, while the question is up
   EXPECT_TRUE(State()["Data"]["Building"].empty());
@@ -224,11 +233,11 @@ TEST_F(BuildingTest, APlacedCatcherIsNotSavedBeforeItIsConfirmed) {
   Restart();
   Do("frames 2");
   EXPECT_EQ(State()["sunbeam"]["phase"], "none");
-  EXPECT_EQ(State()["Saves"]["Likes"], 400);
+  EXPECT_EQ(State()["Saves"]["Likes"], Price(4) + 100);
 }
 
 TEST_F(BuildingTest, APieceWhoseLikesWentElsewhereIsNotBuilt) {
-  Do("debug likes 40");
+  Do(Likes(Price(0)));
   Buy(0, 0);
   Do("debug likes 0\ntap-world Level/Racks/0/Shelves/1");
   const json s = State();
@@ -240,7 +249,7 @@ TEST_F(BuildingTest, APieceWhoseLikesWentElsewhereIsNotBuilt) {
 
 TEST_F(BuildingTest, TheTutorialsSecondStepHoldsTheShopOpenOnItsShelf) {
   Saves::TutorialStep() = 1;  // the shop's own rules for that step, without the guide's script
-  Do("debug likes 100\npress Building/showButton\nframes 1");
+  Do(Likes(100) + "\npress Building/showButton\nframes 1");
   Do("press Building/tabs/1\nframes 1");
   EXPECT_EQ(State()["Building"]["category"], "Rack") << "tabs refuse";
   EXPECT_FALSE(State()["Building"]["tabs"][1]["interactable"]);
@@ -251,7 +260,7 @@ TEST_F(BuildingTest, TheTutorialsSecondStepHoldsTheShopOpenOnItsShelf) {
   EXPECT_FALSE(L().Racks[0]->Shelves()[0]->selectionShown());
   Do("tap-world Level/Racks/0/Shelves/1");
   const json s = State();
-  EXPECT_EQ(s["Saves"]["Likes"], 60);
+  EXPECT_EQ(s["Saves"]["Likes"], 100 - Price(0));
   EXPECT_EQ(s["Building"]["mode"], "idle") << "built, but the window may not close";
   EXPECT_FALSE(L().Racks[0]->Shelves()[1]->selectionShown()) << "the highlight went with it";
 

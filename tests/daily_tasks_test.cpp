@@ -116,9 +116,15 @@ TEST_F(ContentTest, TheAuthoredEconomyFitsTheFirstPlay) {
   for (int level = 1; level <= 4; ++level)
     EXPECT_GT(c.UpgradeTimer(level), 0);
   const int start_gold = 50, start_likes = 50;
-  EXPECT_EQ(start_gold - c.Plants[0].Price,
+  // After the first plant the guide's upgrade is paid from what is left.
+  EXPECT_GE(start_gold - c.Plants[0].Price,
             Configuration::Formulas::GetPlantUpgradePrice(c.Plants[0].Type, 1));
-  EXPECT_EQ(c.Plants[1].Price, 30);
+  // A player left with no plant can always buy one: the cheapest costs no more than the least
+  // a sale pays.
+  for (const auto& p : c.Plants)
+    EXPECT_LE(c.Plants[0].Price, p.Price);
+  EXPECT_LE(c.Plants[0].Price, Configuration::Formulas::GetPlantSellReward(c.Plants[0].Type, 1));
+  EXPECT_EQ(c.Plants[1].Price, 30) << "the guide points at the second plant from 30 gold";
   ASSERT_GE(c.Buildings.size(), 5u);
   EXPECT_EQ(c.Buildings[0].Type, world_enums::BuildingType::Shelf);
   EXPECT_LE(c.Buildings[0].Price, start_likes);

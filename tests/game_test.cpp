@@ -14,6 +14,7 @@
 #include "game_fixture.hpp"
 #include "platform/resources.hpp"
 #include "platform/tabs.hpp"
+#include "state/configuration.hpp"
 #include "state/saves.hpp"
 #include "support.hpp"
 #include "world/level.hpp"
@@ -120,7 +121,8 @@ TEST_F(GameTest, AnUpgradeTimerStartedBeforeAQuitEndsAfterARestart) {
   EXPECT_GT(ends, 0);
   Do("wait 1.1\nlifecycle quit");
 
-  Restart(20);  // 10 s of the 30 left
+  const int64_t timer = Configuration::Data().UpgradeTimer(1);
+  Restart(static_cast<double>(timer) - 11.1);  // 10 s of it left
   Do("frames 3");
   EXPECT_EQ(State()["plants"][0]["Level"], 1);
   Do("wait 10");
@@ -197,7 +199,7 @@ TEST_F(GameTest, ADamagedSaveRestoresTheRoomFromItsBackupAndKeepsTheBackupGood) 
   auto doc = Velmo::Saves::Saves::Parse(text);
   ASSERT_TRUE(doc);
   EXPECT_EQ(doc->Racks[0]->Zones[0]->Plant->Plant, world_enums::PlantType::Plant_2);
-  Do("wait 30");
+  Do("wait " + std::to_string(Configuration::Data().UpgradeTimer(1)));
   EXPECT_EQ(State()["plants"][0]["Level"], 2) << "the upgrade timer came back with its plant";
 }
 
@@ -591,7 +593,7 @@ TEST_F(GameTest, IdentifiersStayUniqueAcrossPlaysWithTheSameSeed) {
   json s = State();
   for (auto& p : s["plants"])
     EXPECT_EQ(p["Level"], 1);
-  Do("wait 31");
+  Do("wait " + std::to_string(Configuration::Data().UpgradeTimer(1) + 1));
   s = State();
   for (auto& p : s["plants"])
     EXPECT_EQ(p["Level"], 2) << p["ID"] << ": each timer finished on its own plant";

@@ -442,7 +442,8 @@ TEST_F(LooksTest, TheUpgradeRingShowsOverThePlantInItsViewAsInTheRoom) {
     };
     EXPECT_EQ(sale_marks(), 0) << "coins of spots for sale in the plant's view";
     const float full = plant->_upgradeProgressValue->fillAmount;
-    Do("wait 20");
+    // A tenth of the timer, whatever its authored length.
+    Do("wait " + std::to_string(Configuration::Data().UpgradeTimer(plant->Level) / 10));
     EXPECT_LT(plant->_upgradeProgressValue->fillAmount, full - 0.05f) << "runs down";
     expect_ring_shown("in the view, later");
     Do("press PlantView/Back\nwait 1");

@@ -14,6 +14,7 @@
 #include "services/analytics_hub.hpp"
 #include "state/configuration.hpp"
 #include "state/saves.hpp"
+#include "tools/ui_tools.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
@@ -35,6 +36,13 @@ class PlantLoopTest : public GameTest {
     Do("frames 2");
   }
   static PlantZone* Zone(int j) { return Map::Instance()->CurrentLevel->Racks[0]->Zones()[j]; }
+  // A plant's price in the shop, by its place in the list.
+  static int32_t Price(int k) {
+    return Configuration::Data().Plants.at(static_cast<size_t>(k)).Price;
+  }
+  static std::string TimeText(int64_t seconds) {
+    return Corvane::Tools::UI::UITools::ToTimeFormat(seconds, true);
+  }
   // Buys shop item k and taps the zone at `path`, from a closed shop.
   void BuyInto(int k, const std::string& path) {
     Do("press Plants/showButton\npress Plants/items/" + std::to_string(k) +
@@ -81,23 +89,23 @@ TEST_F(PlantLoopTest, APurchasePaysOnlyOnceThePlantStandsAndOpensTheNextItem) {
   s = State();
   ASSERT_EQ(s["plants"].size(), 1u);
   EXPECT_EQ(s["plants"][0]["zone"], kZone0);
-  EXPECT_EQ(s["Saves"]["Gold"], 20);
+  EXPECT_EQ(s["Saves"]["Gold"], 50 - Price(0));
   EXPECT_EQ(s["Saves"]["LastOpenedPlant"], 0);
   EXPECT_FALSE(s["windows"]["Plants"]);
   EXPECT_TRUE(s["Plants"]["showButton"]["active"]);
   EXPECT_FALSE(Zone(0)->selectionShown());
   EXPECT_EQ(s["Data"]["Racks"][0]["Zones"][0]["Plant"]["Level"], 1);
 
-  Do("press Plants/showButton");
+  Do("debug gold " + std::to_string(Price(1) - 1) + "\npress Plants/showButton");
   s = State();
   EXPECT_EQ(s["Plants"]["items"].size(), Configuration::Data().Plants.size()) << "built once";
   EXPECT_FALSE(s["Plants"]["items"][1]["lockedPanel"]["active"]);
-  EXPECT_FALSE(s["Plants"]["items"][1]["buyButton"]["interactable"]) << "20 gold, price 30";
+  EXPECT_FALSE(s["Plants"]["items"][1]["buyButton"]["interactable"]) << "one gold short";
 
   // Buying an early plant again does not lock later ones.
   Saves::LastOpenedPlant() = 3;
   Zone(2)->Unlock(false);
-  Do("debug gold 30\npress Plants/Hide");
+  Do("debug gold " + std::to_string(Price(0)) + "\npress Plants/Hide");
   BuyInto(0, "Level/Racks/0/Zones/2");
   s = State();
   EXPECT_EQ(s["plants"].size(), 2u);
@@ -119,11 +127,13 @@ TEST_F(PlantLoopTest, APlantTakenAwayBeforeItsFirstFrameLeavesQuietly) {
 }
 
 TEST_F(PlantLoopTest, APlacementThatCanNoLongerBePaidPlacesNothing) {
-  Do("press Plants/showButton\npress Plants/items/0/buyButton\ndebug gold 10");
+  const int32_t short_of = Price(0) - 1;
+  Do("press Plants/showButton\npress Plants/items/0/buyButton\ndebug gold " +
+     std::to_string(short_of));
   Do(std::string("tap-world ") + kZone0);
   const json s = State();
   EXPECT_TRUE(s["plants"].empty());
-  EXPECT_EQ(s["Saves"]["Gold"], 10);
+  EXPECT_EQ(s["Saves"]["Gold"], short_of);
   EXPECT_FALSE(s["Plants"]["PlantQuestionOpen"]);
   EXPECT_TRUE(s["Plants"]["windowRoot"]["active"]) << "back to the list";
 }
@@ -146,7 +156,7 @@ TEST_F(PlantLoopTest, TheTallFigKeepsOutOfAZoneThatForbidsItEvenWhenFree) {
   Saves::LastOpenedPlant() = 6;
   Zone(2)->Unlock(false);
   Zone(2)->_restrictions = {{Plant::Type::Plant_7, -1}};
-  Do("debug gold 10000\npress Plants/showButton\nframes 1");
+  Do("debug gold 1000000\npress Plants/showButton\nframes 1");
   leaf::ScrollView* list = Interface::Instance()->Windows().Plants->_scroll.Get();
   Do("drag 540 1600 540 500 0.3");  // the fig sits below the fold
   EXPECT_LT(list->verticalNormalizedPosition(), 0.5f) << "the list scrolls by drag";
@@ -195,10 +205,11 @@ TEST_F(PlantLoopTest, UpgradingWithTheTimerShowsItAndRedrawsWhenItEnds) {
   EXPECT_FALSE(s["PlantView"]["pricePanel"]["active"]);
   EXPECT_TRUE(s["PlantView"]["upgradeNowButton"]["active"]);
   EXPECT_FALSE(s["PlantView"]["upgradeButton"]["interactable"]);
-  EXPECT_EQ(s["PlantView"]["timerValue"]["text"], "00:30") << "the full length at once";
+  const int64_t timer = Configuration::Data().UpgradeTimer(1);
+  EXPECT_EQ(s["PlantView"]["timerValue"]["text"], TimeText(timer)) << "the full length at once";
   Do("wait 5");
-  EXPECT_EQ(State()["PlantView"]["timerValue"]["text"], "00:25");
-  Do("wait 27");
+  EXPECT_EQ(State()["PlantView"]["timerValue"]["text"], TimeText(timer - 5));
+  Do("wait " + std::to_string(timer - 3));
   s = State();
   EXPECT_EQ(s["plants"][0]["Level"], 2);
   EXPECT_EQ(s["PlantView"]["levelLabel"]["text"], "Lvl.2");
@@ -286,7 +297,7 @@ TEST_F(PlantLoopTest, AnUpgradeTimersKeyGoesWhenItEndsOrThePlantIsSold) {
   const std::string key = "Upgrades_" + Zone(0)->PlantInside->ID;
   Do("press PlantView/upgradeButton");
   EXPECT_TRUE(Prefs::HasKey(key));
-  Do("wait 31");
+  Do("wait " + std::to_string(Configuration::Data().UpgradeTimer(1) + 1));
   EXPECT_FALSE(Prefs::HasKey(key)) << "ended: no key is left behind";
   Do("press PlantView/upgradeButton");
   ASSERT_TRUE(Prefs::HasKey(key));

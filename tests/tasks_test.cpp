@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/ui_tools.hpp"
+
 #include "attractions/cats.hpp"
 #include "content/room.hpp"
 #include "game_fixture.hpp"
@@ -62,24 +64,26 @@ TEST_F(TasksTest, TheListIsBuiltOnceInTaskOrderAndShowsEachTasksState) {
 }
 
 TEST_F(TasksTest, ClaimingCreditsTheRewardOnceAndItSurvivesAKillAtOnce) {
-  Complete(1);  // 30 likes
+  Complete(1);
+  const int32_t likes = 50 + Tasks()[1]->Price;
+  const std::string shown = Velmo::UI::Tools::UITools::ToMoneyFormat(likes);
   Tasks()[1]->AvailableDate = DateTime::Today();
   Do("press Tasks/showButton\nframes 1\npress Tasks/items/1/buyButton");
   json s = State();
   EXPECT_TRUE(s["tasks"][1]["closed"]);
   EXPECT_FALSE(s["tasks"][1]["completed"]);
-  EXPECT_EQ(s["Saves"]["Likes"], 80) << "credited at the tap";
+  EXPECT_EQ(s["Saves"]["Likes"], likes) << "credited at the tap";
   EXPECT_EQ(s["hud"]["likes"], "50") << "the counter shows it when the hearts land";
   EXPECT_FALSE(s["Tasks"]["items"][1]["buyButton"]["interactable"]);
   Do("press Tasks/items/1/buyButton\nwait 0.2\nlifecycle pause");
-  EXPECT_EQ(State()["Saves"]["Likes"], 80) << "once";
+  EXPECT_EQ(State()["Saves"]["Likes"], likes) << "once";
   Restart();  // killed 0.2 s after the tap, the hearts still flying
   Do("frames 2");
   s = State();
-  EXPECT_EQ(s["Saves"]["Likes"], 80);
+  EXPECT_EQ(s["Saves"]["Likes"], likes);
   EXPECT_TRUE(s["tasks"][1]["closed"]);
   Do("press Tasks/showButton\nframes 1\nwait 1");
-  EXPECT_EQ(State()["hud"]["likes"], "80");
+  EXPECT_EQ(State()["hud"]["likes"], shown);
 }
 
 TEST_F(TasksTest, TheHeartsLandAndTheCounterRises) {
@@ -93,8 +97,9 @@ TEST_F(TasksTest, TheHeartsLandAndTheCounterRises) {
   EXPECT_FALSE(canvases.back()->GetComponentsInChildren<Image>().empty()) << "the hearts";
   EXPECT_TRUE(State()["windows"]["Tasks"]);
   Do("wait 0.5");
-  EXPECT_EQ(State()["hud"]["likes"], "70");
-  EXPECT_EQ(State()["Saves"]["Likes"], 70);
+  const int32_t likes = 50 + Tasks()[0]->Price;
+  EXPECT_EQ(State()["hud"]["likes"], Velmo::UI::Tools::UITools::ToMoneyFormat(likes));
+  EXPECT_EQ(State()["Saves"]["Likes"], likes);
 }
 
 TEST_F(TasksTest, LargeCountsAndRewardsUseTheShortForm) {

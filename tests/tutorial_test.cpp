@@ -13,6 +13,7 @@
 #include "platform/screen.hpp"
 #include "platform/time.hpp"
 #include "services/analytics_hub.hpp"
+#include "state/configuration.hpp"
 #include "state/saves.hpp"
 #include "windows/interface.hpp"
 #include "windows/plants_window.hpp"
@@ -169,7 +170,7 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   // Stage 3: gold, a second plant from 30 gold, likes, a second shelf.
   Do("wait 1.1");
   ExpectSays("tutorial_3");
-  EXPECT_EQ(T()["bar"]["max"], 40);
+  EXPECT_EQ(T()["bar"]["max"], Configuration::Data().Buildings[0].Price);
   // Gold is collected bubble by bubble, the hand on the next coin each time.
   PlayUntil([&] { return T()["flags"]["isGoldTutorialComplete"].get<bool>(); }, 60);
   if (State()["Saves"]["Gold"].get<int>() < 30) {
@@ -207,7 +208,7 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   // Stage 4: likes for the second rack.
   Do("frames 2");
   ExpectSays("tutorial_5");
-  EXPECT_EQ(T()["bar"]["max"], 150);
+  EXPECT_EQ(T()["bar"]["max"], Configuration::Data().Buildings[1].Price);
   WaitUntil([&] { return Target() == "Game/rewards/likes"; }, 20);
   PlayUntil([&] { return Target() == "buildingHandPoint"; }, 400);
   ExpectSays("tutorial_6");

@@ -18,6 +18,8 @@
 #include "platform/resources.hpp"
 #include "platform/ui.hpp"
 #include "services/analytics_hub.hpp"
+#include "state/configuration.hpp"
+#include "tools/ui_tools.hpp"
 #include "windows/interface.hpp"
 #include "windows/plant_view_window.hpp"
 #include "windows/plants_window.hpp"
@@ -425,12 +427,13 @@ TEST_F(WindowTextsTest, LockedRowsAndPotsSayHowTheyOpenAndTheViewNamesThePlant) 
   json items = State()["Plants"]["items"];
   EXPECT_FALSE(items[0]["lockedPanel"]["active"]);
   const char* reasons[] = {"", "Buy a Fern first", "Buy a Cactus first", "Buy a Monstera first"};
-  const char* prices[] = {"30", "30", "80", "150"};
   for (int k = 1; k < 4; ++k) {
     SCOPED_TRACE(k);
     EXPECT_TRUE(items[k]["lockedPanel"]["visible"]);
     EXPECT_EQ(items[k]["unlockLabel"]["text"], reasons[k]);
-    EXPECT_EQ(items[k]["lockedPriceLabel"]["text"], prices[k]);
+    EXPECT_EQ(items[k]["lockedPriceLabel"]["text"],
+              Velmo::UI::Tools::UITools::ToMoneyFormat(
+                  Configuration::Data().Plants[static_cast<size_t>(k)].Price));
     EXPECT_FALSE(items[k]["incomeLabel"]["visible"]) << "the reason stands where the income will";
   }
   EXPECT_EQ(items[6]["unlockLabel"]["text"], "Buy a Peace Lily first");

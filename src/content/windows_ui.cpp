@@ -60,11 +60,13 @@ void BuildPlantItem(GameObject& root) {
   GameObject* locked = Fill(card, "Locked");
   item->_unlockLabel = Text(locked, "Unlock", "", kSmallText, kSoftInk, kLeft, {602, -56},
                             {725, 106}, TextLabel::Align::Left);
-  GameObject* tag = Rect(locked, "Price", kRight, {-170, 40}, {290, 100});
+  // Room between the lock and the coin for a price of four signs ("1.5K") at a small phone's
+  // least text size.
+  GameObject* tag = Rect(locked, "Price", kRight, {-185, 40}, {320, 100});
   Panel(tag, kLockedTag, 50, false);
   Panel(Rect(tag, "Lock", kLeft, {50, 0}, {52, 52}), kSoftInk, 0, false)->sprite = "icon:lock";
   item->_lockedPriceLabel =
-      Text(tag, "Value", "", kText, kInk, kCentre, {0, 0}, {150, 100}, TextLabel::Align::Center);
+      Text(tag, "Value", "", kText, kInk, kCentre, {0, 0}, {180, 100}, TextLabel::Align::Center);
   Panel(Rect(tag, "Coin", kRight, {-50, 0}, {52, 52}), kGold, 0, false)->sprite = "icon:coin";
   item->_lockedPanel = locked;
   CheckControls(*item, PlantItem::Controls(), "plant shop item");
