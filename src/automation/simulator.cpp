@@ -856,6 +856,8 @@ using Files = std::map<std::string, std::string, std::less<>>;
 class KeptStore final : public MemoryStore {
  public:
   explicit KeptStore(std::shared_ptr<Files> kept) : kept_(std::move(kept)) { files_ = *kept_; }
+  // The analytics' own record grows with every bubble and is no part of the game: not kept.
+  bool Append(std::string_view, std::string_view) override { return true; }
   std::optional<std::string> KeepAside(std::string_view name) override {
     auto r = MemoryStore::KeepAside(name);
     *kept_ = files_;
