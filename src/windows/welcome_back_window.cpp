@@ -77,6 +77,9 @@ void WelcomeBackWindow::Redraw() {
       l->text = i < lines.size() ? lines[i] : std::string();
       l->gameObject().SetActive(i < lines.size());
     }
+  // The button comes under the last line: the card is as tall as what it says.
+  if (leaf::RectTransform* p = _panel.Get())
+    p->sizeDelta.y = kPanelHeight + kLineHeight * static_cast<float>(lines.size() - 1);
 }
 
 const ControlTable& WelcomeBackWindow::Controls() {

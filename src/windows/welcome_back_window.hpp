@@ -17,6 +17,8 @@ class WelcomeBackWindow : public WindowCore {
  public:
   // The card comes on a start this long or longer after the last save.
   static constexpr int64_t kAwayAtLeast = 300;
+  // The card's height with one line of news, and each further line's, in reference pixels.
+  static constexpr float kPanelHeight = 600.0f, kLineHeight = 72.0f;
 
   struct Report {
     int64_t away_s = 0;
@@ -27,6 +29,7 @@ class WelcomeBackWindow : public WindowCore {
   leaf::Ref<leaf::TextLabel> _awayLabel;
   std::vector<leaf::Ref<leaf::TextLabel>> _newsLabels;  // one line each, top down
   leaf::Ref<leaf::Button> _continueButton;
+  leaf::Ref<leaf::RectTransform> _panel;  // as tall as its lines need
 
   // At the start of a game after the guide: shows the card when the last save was long enough
   // ago. The room has been restored by then; its plants finish their upgrades afterwards.
