@@ -26,15 +26,16 @@ const SimResult& Played(Player run) {
   o.seed = 7;
   o.start = *ParseIso8601("2026-12-21T00:00:00+03:00");
   switch (run) {
+    // Each run plays a little past the time its target names.
     case Player::Engaged:
-      o.hours = 13;
+      o.hours = 12.1;
       break;
     case Player::KeepsPlants:
-      o.hours = 13;
+      o.hours = 12.1;
       o.replaces_plants = false;
       break;
     case Player::Videos:
-      o.hours = 4.25;
+      o.hours = 4.1;
       o.videos = true;
       break;
     case Player::Casual:
@@ -81,6 +82,9 @@ TEST(PacingTest, WithoutVideosTheRoomIsMaxedAfterTwelveHoursOfPlay) {
   }
 }
 
+// Videos end the timers; the likes for the last pendant do not come faster with them (a video
+// keeps the player from the racks' bubbles), so no player watching them maxes the room before
+// the likes' own time.
 TEST(PacingTest, WatchingEveryVideoTheRoomIsMaxedAfterFourHours) {
   const SimResult& r = Played(Player::Videos);
   EXPECT_GT(r.Summary()["videos_watched"].get<int>(), 100) << "it did watch";
@@ -88,6 +92,9 @@ TEST(PacingTest, WatchingEveryVideoTheRoomIsMaxedAfterFourHours) {
   if (maxed) {
     EXPECT_GE(*maxed, 4 * kHour);
   }
+  const auto likes_done = Number(Played(Player::Engaged).Summary()["last_likes_purchase_s"]);
+  ASSERT_TRUE(likes_done);
+  EXPECT_GE(*likes_done, 4 * kHour) << "the likes bound every player's maxed room";
 }
 
 // Three visits of two minutes a day.
