@@ -285,7 +285,10 @@ void LayOutRewards(GameObject& root) {
     // As big as it was laid out, not as it swells while it pops.
     const float radius =
         std::max(0.5f * std::max(rect->sizeDelta.x, rect->sizeDelta.y), finger * 0.5f);
-    l.placed.push_back({nullptr, rect->anchoredPosition, radius, -1.0f});
+    // Where it was laid, not where its bob had taken it: the others keep their places round it.
+    const glm::vec2 laid = std::isnan(bubble->laidOver.x) ? rect->anchoredPosition
+                                                          : bubble->laidOver + bubble->laidAside;
+    l.placed.push_back({nullptr, laid, radius, -1.0f});
   }
   for (size_t i = 0; i < root.childCount(); ++i) {
     GameObject* o = root.child(i);
@@ -316,11 +319,13 @@ void LayOutRewards(GameObject& root) {
     // Never up under the counters, where a tap would reach them instead: sideways from there.
     const float ceiling = top - radius - 8.0f;
     // Never off the screen's sides either, where no finger reaches, while its plant is in view
-    // (its point may stand a little past the edge of a plant at the edge).
+    // (its point may stand a little past the edge for a plant at the edge). One whose plant
+    // stands at a side steps up, never sideways, from the start: the same way every frame.
     const float left = safe.x / units + radius + 8.0f;
     const float right = (safe.x + safe.width) / units - radius - 8.0f;
     const bool keep_in = left <= right && over.x >= safe.x / units - 2.0f * radius &&
                          over.x <= (safe.x + safe.width) / units + 2.0f * radius;
+    const bool at_side = keep_in && (over.x < left || over.x > right);
     if (keep_in) at.x = std::clamp(at.x, left, right);
     for (int pass = 0; pass < 8; ++pass) {
       bool moved = false;
@@ -330,7 +335,7 @@ void LayOutRewards(GameObject& root) {
         const glm::vec2 rel = at - other.at;
         if (glm::length(rel) >= gap - 0.01f) continue;
         // Sideways while the steps still settle it, straight up once they go round in circles.
-        glm::vec2 d = pass < 4 ? rel : glm::vec2(0.0f, 1.0f);
+        glm::vec2 d = pass < 4 && !at_side ? rel : glm::vec2(0.0f, 1.0f);
         if (d.y < 0.0f || at.y >= ceiling - 0.5f) d.y = 0.0f;
         if (d.y == 0.0f && std::abs(d.x) < 1e-3f) d.x = rel.x < 0.0f ? -1.0f : 1.0f;
         const float len = glm::length(d);
@@ -382,8 +387,8 @@ void LayOutRewards(GameObject& root) {
         bool ok = false;
         for (glm::ivec2 s : NearestSteps()) {
           const glm::vec2 p = at + glm::vec2(s) * step;
-          if (p.y > ceiling || on_tag(p) || (strict >= 1 && on_tap(p)) ||
-              (strict == 2 && on_bubble(p)))
+          if (p.y > ceiling || (keep_in && (p.x < left || p.x > right)) || on_tag(p) ||
+              (strict >= 1 && on_tap(p)) || (strict == 2 && on_bubble(p)))
             continue;
           found = p;
           ok = true;
