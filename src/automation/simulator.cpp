@@ -474,11 +474,14 @@ class Player {
     for (size_t k = rewards.size(); k-- > 0;)
       if (rewards[k]["kind"] != "timer") {
         const std::string path = leaf::Format("Game/rewards/{}", k);
-        auto at = Locate(path);
-        if (at && (at->x < 0 || at->y < 0 || at->x > 1080 || at->y > 1920) &&
-            r_.errors.size() < 100)
-          r_.errors.push_back(leaf::Format("{}: {} is out of reach, at {} {}", ClockText(Now()),
-                                           path, at->x, at->y));
+        // A bubble laid out of the screen is a fault of the game: no finger could take it, and
+        // its plant or rack makes nothing more until it goes.
+        if (auto at = Locate(path); at && !InSight(path)) {
+          if (r_.errors.size() < 100)
+            r_.errors.push_back(leaf::Format("{}: {} is out of reach, at {} {}", ClockText(Now()),
+                                             path, at->x, at->y));
+          continue;
+        }
         Tap(path);
         any = true;
       }
