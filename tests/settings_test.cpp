@@ -181,8 +181,11 @@ TEST_F(SettingsTest, EveryActionHasItsSoundAndPurchasesLevelsAndChestsVibrate) {
   level->Racks[0]->Zones()[2]->Unlock(false);
   Do("debug gold 100000\ndebug likes 1000");
   State();  // forget what was played so far
+  // The first upgrade's timer, whatever the balance makes it.
+  const std::string finish_upgrade =
+      "wait " + std::to_string(Configuration::Data().UpgradeTimers[1] + 1);
   struct Step {
-    const char* act;
+    std::string act;
     const char* sound;
     std::vector<std::string> haptics;
   };
@@ -193,7 +196,7 @@ TEST_F(SettingsTest, EveryActionHasItsSoundAndPurchasesLevelsAndChestsVibrate) {
       {"wait 0.6\ntap-world Level/Racks/0/Zones/0/Plant\npress PlantView/upgradeButton",
        "upgrade",
        {}},
-      {"wait 31", "upgraded", {"success"}},
+      {finish_upgrade, "upgraded", {"success"}},
       {"SETUP_POT\npress PlantView/OpenPots\npress Pots/items/1/buyButton\npress Pots/Hide",
        "repot",
        {}},

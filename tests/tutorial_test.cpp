@@ -192,8 +192,15 @@ TEST_F(TutorialTest, ANewPlayerFollowsTheGuideFromTheFirstPlantToTheSecondRack) 
   // Likes: the hand on a heart, then on the next one until the shelf's price is in.
   WaitUntil([&] { return Target() == "Game/rewards/likes"; }, 60);
   ExpectSays("tutorial_collect_likes");
-  PlayUntil([&] { return T()["flags"]["isLikeTutorialComplete"].get<bool>(); }, 60);
-  if (State()["Saves"]["Likes"].get<int>() < 40) {
+  // One heart may already bring the shelf's price: the guide then goes straight on.
+  const int shelf_price = Configuration::Data().Buildings[0].Price;
+  PlayUntil(
+      [&] {
+        return T()["flags"]["isLikeTutorialComplete"].get<bool>() ||
+               State()["Saves"]["Likes"].get<int>() >= shelf_price;
+      },
+      60);
+  if (State()["Saves"]["Likes"].get<int>() < shelf_price) {
     WaitUntil([&] { return Target() == "Game/rewards/likes"; }, 20);
     ExpectSays("tutorial_likes_shelf");
   }

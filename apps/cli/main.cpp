@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -16,8 +17,8 @@
 #include "platform/localization.hpp"
 #include "platform/storage.hpp"
 #include "sample/sample_scene.hpp"
-#include "state/transfer.hpp"
 #include "simulate.hpp"
+#include "state/transfer.hpp"
 
 using leaf::automation::CommandSet;
 using leaf::automation::Driver;

@@ -889,6 +889,7 @@ using Printed = std::shared_ptr<std::string>;
 std::unique_ptr<Driver> StartGame(const SimOptions& o, WallTime clock,
                                   const std::shared_ptr<Files>& device, const Printed& printed) {
   DriverOptions d;
+  AddGameCommands(d.commands);
   d.make_store = [device] { return std::make_unique<KeptStore>(device); };
   d.clock = clock;
   d.seed = o.seed;
@@ -916,7 +917,6 @@ std::string ClockText(double seconds) {
 }
 
 SimResult Simulate(const SimOptions& options) {
-  AddGameCommands();
   SimResult r;
   r.options = options;
   auto device = std::make_shared<Files>();

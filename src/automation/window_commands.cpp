@@ -344,7 +344,7 @@ void AddWindowCommands(CommandSet& set) {
                         {"LastChestReward", SunbeamCatcherWindow::_lastChestReward()}};
   });
   // The card a start after a while away shows: what it says, or null while it is not up.
-  Driver::AddStateField("welcomeBack", []() -> ordered_json {
+  set.AddStateField("welcomeBack", []() -> ordered_json {
     Interface* ui = Interface::Instance();
     const WelcomeBackWindow* w = ui ? ui->Windows().WelcomeBack.Get() : nullptr;
     const WelcomeBackWindow::Report* r = w ? w->shown() : nullptr;
