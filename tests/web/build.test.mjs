@@ -29,11 +29,11 @@ test("a player buys a shelf and the sunbeam catcher by touch and opens its chest
   await touch("Level/Racks/0/Shelves/1");
   await until(live('.Building.mode === "closed"'));
   s = await state(page);
-  assert.equal(s.Saves.Likes, 360);
+  assert.equal(s.Saves.Likes, 400 - 30);  // the shelf costs 30 likes
   assert.equal(s.Data.Racks[0].Shelves[1].Status, 1);
 
   await page.waitForTimeout(700);  // the camera goes home
-  await run("debug likes 300");
+  await run("debug likes 600");  // the sunbeam catcher's price
   await touch("Building/showButton");
   await until(live('.Building.mode === "list"'));
   await touch("Building/tabs/2");

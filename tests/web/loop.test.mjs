@@ -27,7 +27,7 @@ test("a player buys a plant, places it, opens it and upgrades it by touch", asyn
   await touch("Level/Racks/0/Zones/0");
   await until(live(".plants.length === 1"));
   s = await state(page);
-  assert.equal(s.Saves.Gold, 20);
+  assert.equal(s.Saves.Gold, 50 - 3);  // the fern costs 3 gold of the 50 a new game has
   assert.equal(s.windows.Plants, false);
 
   await touch("Level/Racks/0/Zones/0/Plant");

@@ -31,7 +31,7 @@ test("a player claims a task and pets a cat by touch", async () => {
   await screenshot(page, {path: join(shots, "tasks.png")});
   await touch("Tasks/items/0/buyButton");
   await until(live(".tasks[0].closed"));
-  await until(live('.hud.likes === "70"'));
+  await until(live('.hud.likes === "150"'));  // 50 and the task's 100
   await touch("Tasks/Hide");
   await until(live(".windows.Tasks === false"));
 
@@ -50,7 +50,7 @@ test("a player claims a task and pets a cat by touch", async () => {
   const k = s.rewards.findIndex((r) => r.kind === "likes" && r.value === 25);
   assert.ok(k >= 0, JSON.stringify(s.rewards));
   await touch(`Game/rewards/${k}`);
-  await until(live(".Saves.Likes === 95"));
+  await until(live(".Saves.Likes === 175"));
   assert.deepEqual(errors, []);
   await context.close();
 });
