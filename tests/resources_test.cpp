@@ -65,7 +65,9 @@ TEST_F(ResourcesTest, MissingAndBrokenResourcesAreReportedNotFatal) {
   EXPECT_TRUE(log.Contains("Template not found: \"Prefabs/Nothing\""));
 
   auto old_root = Resources::dataRoot();
-  auto dir = std::filesystem::temp_directory_path() / "leafnook-resources-test";
+  // Its own per process: the suite also runs whole beside its tests one by one.
+  auto dir = std::filesystem::temp_directory_path() /
+             ("leafnook-resources-test-" + std::to_string(::getpid())) / "data";
   std::filesystem::create_directories(dir / "Tables");
   std::ofstream(dir / "Good.json") << R"({"gold": 50})";
   std::ofstream(dir / "Tables" / "Broken.json") << R"({"gold": )";
@@ -83,7 +85,7 @@ TEST_F(ResourcesTest, MissingAndBrokenResourcesAreReportedNotFatal) {
   EXPECT_FALSE(Resources::ReadText("/etc/passwd"));
 
   Resources::SetDataRoot(old_root);
-  std::filesystem::remove_all(dir);
+  std::filesystem::remove_all(dir.parent_path());
 }
 
 }  // namespace

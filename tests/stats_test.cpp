@@ -78,7 +78,9 @@ TEST_F(StatsTest, RealPlayIsCountedAndKeptAcrossAKill) {
   c.UseUpgradesTimer = false;
   c.SunbeamCatcherTimer = 5;
   Configuration::Replace(c);
-  Do("debug gold 1000\ndebug likes 300");  // a balance set by hand is neither earned nor spent
+  // A balance set by hand is neither earned nor spent.
+  Do("debug gold 1000\ndebug likes " +
+     std::to_string(Configuration::Data().Buildings.back().Price));
   EXPECT_EQ(State()["stats"], s);
   s = Step("wait 0.6\ntap-world Level/Racks/0/Zones/0/Plant\npress PlantView/upgradeButton");
   EXPECT_EQ(s["plantsUpgraded"], 1);
@@ -145,7 +147,8 @@ TEST_F(StatsTest, ADamagedStoreLosesNothingElse) {
 
   // One bad figure: it alone takes its default, with a log line.
   std::string bad = good;
-  bad.replace(bad.find("\"goldSpent\":") + 12, 2, "\"x\"");
+  const size_t at = bad.find("\"goldSpent\":") + 12;
+  bad.replace(at, bad.find_first_of(",}", at) - at, "\"x\"");
   { std::ofstream(dir_ / Stats::kFile, std::ios::binary) << bad; }
   Restart();
   json s = State();
