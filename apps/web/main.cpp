@@ -12,6 +12,7 @@
 #include "sample/sample_scene.hpp"
 #endif
 #include "content/room.hpp"
+#include "page_event.hpp"
 #include "platform/ads.hpp"
 #include "platform/analytics.hpp"
 #include "platform/audio.hpp"
@@ -251,14 +252,15 @@ EMSCRIPTEN_KEEPALIVE double leaf_frame(double dt) {
   return leaf::Rest::frameInterval();
 }
 
-// A pointer report in device pixels; phase 0 down, 1 move, 2 up, 3 cancel.
+// A pointer report in device pixels; phase a leaf::PointerPhase, as the page reads them from a
+// module made from input.hpp.
 EMSCRIPTEN_KEEPALIVE void leaf_pointer(int id, int phase, float x, float y) {
   leaf::Input::Queue({id, static_cast<leaf::PointerPhase>(phase), {x, y}});
 }
 
-// A key went down: 0 Escape, 1 Enter, 2 Space, 3 Tab (Key in apps/web/app.js).
+// A key went down: a leaf::KeyCode, which the page reads from a module made from input.hpp.
 EMSCRIPTEN_KEEPALIVE void leaf_key(int key, int shift) {
-  if (key < 0 || key > 3) return;
+  if (key < 0 || key > static_cast<int>(leaf::KeyCode::Tab)) return;
   leaf::Input::QueueKey(static_cast<leaf::KeyCode>(key), shift != 0);
 }
 
@@ -299,24 +301,23 @@ EMSCRIPTEN_KEEPALIVE void leaf_display(float pixel_ratio, int reduced_motion) {
   leaf::Screen::SetReducedMotion(reduced_motion != 0);
 }
 
-// 0 hidden, 1 visible, 2 blur, 3 focus, 4 page hide (quit): Lifecycle in apps/web/app.js.
 EMSCRIPTEN_KEEPALIVE void leaf_lifecycle(int what) {
   leaf::App* running = RunningApp();
   if (!running) return;
-  switch (what) {
-    case 0:
+  switch (static_cast<PageEvent>(what)) {
+    case PageEvent::Hidden:
       running->Pause(true);
       break;
-    case 1:
+    case PageEvent::Visible:
       running->Pause(false);
       break;
-    case 2:
+    case PageEvent::Blur:
       running->Focus(false);
       break;
-    case 3:
+    case PageEvent::Focus:
       running->Focus(true);
       break;
-    case 4:
+    case PageEvent::PageHide:
       running->Quit();
       break;
   }

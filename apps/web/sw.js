@@ -6,8 +6,8 @@
 const BUILD = "__LEAFNOOK_BUILD__";
 const CACHE = "leafnook-__LEAFNOOK_VERSION__";
 // What this build's page fetches, for a worker that replaces an older build's: the rest is asked
-// for by its build (app.js).
-const FILES = ["./", "app.js", "leafnook.js", "leafnook.wasm",
+// for by its build (js/code.js).
+const FILES = ["./", "app.js", "painter.js", "leafnook.js", "leafnook.wasm",
                "assets/leafnook.deferred.wasm?build=" + BUILD, "manifest.webmanifest", "icon.svg"];
 
 self.addEventListener("install", (event) => {

@@ -31,7 +31,8 @@ class AudioSource : public Component {
   static leaf::Function<void(const std::string&, float)>& Backend();
 };
 
-// The page gets each pattern as its int (Haptic in apps/web/app.js), so new ones go at the end.
+// The page gets each pattern as its int, and reads their values from a module made from this
+// header as it is built (apps/web/tools/constants.mjs).
 enum class HapticPattern { Success, Failure, Light };
 
 // Phone vibration: the browser's vibration API on the web, a list headless.

@@ -5,6 +5,7 @@
 
 namespace leaf {
 
+// The page passes these as their ints (apps/web/tools/constants.mjs makes its module of them).
 enum class PointerPhase { Down, Move, Up, Cancel };
 
 // One raw pointer report from the page (Pointer Events) or the automation script, in screen
@@ -17,7 +18,9 @@ struct PointerEvent {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
-// The keys the game answers: a keyboard player's way back, press and focus moves.
+// The keys the game answers: a keyboard player's way back, press and focus moves. The page
+// passes them as their ints, read from a module made from this header as it is built
+// (apps/web/tools/constants.mjs).
 enum class KeyCode { Escape, Return, Space, Tab };
 
 struct Touch {

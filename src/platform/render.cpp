@@ -752,9 +752,10 @@ void MakeWorld(DrawList& list, WorldScratch& scratch, const View& view) {
   }
 }
 
-// TextAlign in apps/web/app.js reads these.
 int Align(TextLabel::Align a) {
-  return a == TextLabel::Align::Left ? 0 : a == TextLabel::Align::Right ? 2 : 1;
+  return a == TextLabel::Align::Left    ? DrawList::kLeft
+         : a == TextLabel::Align::Right ? DrawList::kRight
+                                        : DrawList::kCentre;
 }
 
 struct UiArtPoints {

@@ -36,7 +36,8 @@ namespace leaf {
 // Strings (texts, icon names, font families) are kept once per frame in strings().
 class DrawList {
  public:
-  // The page matches these by value (Op in apps/web/app.js): change both together.
+  // The page reads these, and TextAlign, from a module made from this header as it is built
+  // (apps/web/tools/constants.mjs).
   enum Op : int {
     kPolygon = 1,
     kDisc = 2,
@@ -47,6 +48,8 @@ class DrawList {
     kClipPush = 7,
     kClipPop = 8
   };
+  // A Text command's align field.
+  enum TextAlign : int { kLeft = 0, kCentre = 1, kRight = 2 };
 
   static constexpr Color kSeam{0, 0, 0, 1};
 

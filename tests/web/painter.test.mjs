@@ -8,13 +8,20 @@ import {drive, firstFrame, phone, pixelAt, useBrowser} from "./harness.mjs";
 
 const env = useBrowser();
 
-async function open(init, arg, {reducedMotion = false} = {}) {
+// `painter`: code to run before the painter's own, in the page and in its worker.
+async function open(init, arg, {reducedMotion = false, painter = ""} = {}) {
   const {context, page} = await phone(env.browser);
   if (reducedMotion) await page.emulateMedia({reducedMotion: "reduce"});
   const errors = [], logged = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => { if (m.type() === "error") logged.push(m.text()); });
   if (init) await page.addInitScript(init, arg);
+  if (painter) {
+    await page.route("**/painter.js", async (route) => {
+      const own = await (await route.fetch()).text();
+      await route.fulfill({status: 200, contentType: "text/javascript", body: painter + "\n" + own});
+    });
+  }
   await page.goto(env.url);
   await firstFrame(page);
   return {context, page, errors, logged};
@@ -146,22 +153,15 @@ test("a browser of one core paints on the page's thread", async () => {
 test("a frame the worker fails to paint does not stop the frames after it", {timeout: 60000},
      async () => {
   // One paint of the worker's, after it has taken over, fails part way.
-  const {context, page, logged} = await open(() => {
-    const RealBlob = window.Blob;
-    window.Blob = function (parts, options) {
-      if (typeof parts?.[0] === "string" && parts[0].includes("paintingWorker")) {
-        parts = [`(() => {
-          const fill = OffscreenCanvasRenderingContext2D.prototype.fill;
-          let fills = 0;
-          OffscreenCanvasRenderingContext2D.prototype.fill = function (...a) {
-            if (++fills === 900) throw new Error("a paint failed");
-            return fill.apply(this, a);
-          };
-        })();` + parts[0]];
-      }
-      return new RealBlob(parts, options);
-    };
-  });
+  const {context, page, logged} = await open(null, null, {painter: `
+    if (typeof document === "undefined") {
+      const fill = OffscreenCanvasRenderingContext2D.prototype.fill;
+      let fills = 0;
+      OffscreenCanvasRenderingContext2D.prototype.fill = function (...a) {
+        if (++fills === 900) throw new Error("a paint failed");
+        return fill.apply(this, a);
+      };
+    }`});
   const {run, until} = drive(page);
   await until(`window.leafnookFrameTimes.painter === "worker"`);
   assert.equal(await run("debug tutorial-step -1"), "");
@@ -175,6 +175,28 @@ test("a frame the worker fails to paint does not stop the frames after it", {tim
   assert.equal(logged.length, 1, logged.join("\n"));
   assert.match(logged[0], /a paint failed/);
   await context.close();
+});
+
+// The painter's code comes once, whether it paints in the worker or, where a canvas cannot be
+// handed to one, on the page alone: the worker runs the bytes the page fetched.
+test("a new player's page fetches the painter's code once", async () => {
+  for (const handOver of [true, false]) {
+    const {context, page} = await phone(env.browser);
+    if (!handOver)
+      await page.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    let fetched = 0;
+    page.on("request", (r) => { if (new URL(r.url()).pathname === "/painter.js") fetched++; });
+    await page.goto(env.url);
+    await firstFrame(page);
+    const {until} = drive(page);
+    const painter = handOver ? "worker" : "page";
+    await until(`window.leafnookFrameTimes.painter === "${painter}" &&
+                 document.querySelectorAll("canvas").length === 1`);
+    assert.deepEqual(await canvases(page), {count: 1, handedOver: handOver, painter});
+    assert.equal(fetched, 1);
+    await shopOpensUnderATouch(page);
+    await context.close();
+  }
 });
 
 // While the game's code is on its way, the page shows its background and loading text, not the

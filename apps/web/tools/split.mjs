@@ -1,11 +1,13 @@
 // Splits a built page's wasm in two: what starting the game and its first frames run stays in
 // leafnook.wasm, which the page fetches before its first frame; the rest (the windows' work, the
-// shops, the tasks, the driver, ...) goes to assets/leafnook.deferred.wasm, which app.js fetches
+// shops, the tasks, the driver, ...) goes to assets/leafnook.deferred.wasm, which the page fetches
 // as soon as the first frame is drawn. What starting runs is learnt here by running the page's
 // own core headless, from wasm-split's instrumented copy, as a new player: the first visit is what
 // waits on the network. A returning player's page fetches both parts before it starts (usually
 // from the offline cache), so what a furnished room runs at the start may be deferred.
-//   node split.mjs --site SITE [--wasm-split PROGRAM] [--whole FILE] [--deferred-list FILE]
+//   node split.mjs --site SITE --constants FILE [--wasm-split PROGRAM] [--whole FILE]
+//                  [--deferred-list FILE]
+// FILE is the page's constants.js (tools/constants.mjs), whose lifecycle events it sends;
 // --whole keeps the unsplit module (scripts/wasm-size reads it with the symbol map);
 // --deferred-list writes which functions went to the deferred part, by their places among the
 // module's own functions (imports not counted), one a line.
@@ -14,7 +16,7 @@ import {createHash} from "node:crypto";
 import {copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from "node:fs";
 import {tmpdir} from "node:os";
 import {join} from "node:path";
-import {fileURLToPath} from "node:url";
+import {fileURLToPath, pathToFileURL} from "node:url";
 import vm from "node:vm";
 
 const args = process.argv.slice(2);
@@ -37,11 +39,9 @@ const kSessions = [
 // (the save's check every second) runs as it does for a player waiting for the rest on a slow
 // link.
 const kSeconds = 3, kFps = 60;
-// app.js's Lifecycle.
-const kLifecycle = {hidden: 0, visible: 1, blur: 2, focus: 3, pageHide: 4};
-
-// A new player's start of the game, as app.js starts it in a page; returns the profile.
-async function session(glue, instrumented, {locale, width, height, ratio}) {
+// A new player's start of the game, as the page (js/main.js) starts it; returns the profile.
+// `PageEvent` is the page's lifecycle events.
+async function session(glue, instrumented, {locale, width, height, ratio}, PageEvent) {
   const stored = new Map();
   const define = (name, value) =>
     Object.defineProperty(globalThis, name, {value, configurable: true, writable: true});
@@ -80,7 +80,7 @@ async function session(glue, instrumented, {locale, width, height, ratio}) {
   });
   vm.runInThisContext(glue, {filename: "leafnook.js"});
   await started;
-  Module._leaf_rest_coming(1);  // as app.js does while the rest is coming
+  Module._leaf_rest_coming(1);  // as the page does while the rest is coming
   Module.ccall("leaf_start", null, ["number", "number", "string", "number", "number"],
                [width, height, locale, 0, 0]);
   Module._leaf_display(ratio, 0);
@@ -91,10 +91,10 @@ async function session(glue, instrumented, {locale, width, height, ratio}) {
   }
   // Then the player looks away and back, and leaves before the rest has come: whatever that runs
   // cannot wait for the rest, as a page being left may not fetch at all.
-  const {hidden, visible, blur, focus, pageHide} = kLifecycle;
-  for (const what of [blur, hidden, visible, focus]) Module._leaf_lifecycle(what);
+  const {Hidden, Visible, Blur, Focus, PageHide} = PageEvent;
+  for (const what of [Blur, Hidden, Visible, Focus]) Module._leaf_lifecycle(what);
   for (let i = 0; i < 10; i++) Module._leaf_frame(1 / kFps);
-  Module._leaf_lifecycle(pageHide);
+  Module._leaf_lifecycle(PageHide);
   if (problems.length) throw new Error("the game reported problems:\n  " + problems.join("\n  "));
   const memory = Object.values(instance.exports).find((v) => v instanceof WebAssembly.Memory);
   const room = 1 << 20;
@@ -119,16 +119,17 @@ function withBuild(module, build) {
 }
 
 if (args[0] === "--session") {
-  const [, glue, instrumented, out, which] = args;
+  const [, glue, instrumented, out, which, constants] = args;
+  const {PageEvent} = await import(pathToFileURL(constants).href);
   writeFileSync(out, await session(readFileSync(glue, "utf8"), readFileSync(instrumented),
-                                   kSessions[Number(which)]));
+                                   kSessions[Number(which)], PageEvent));
   process.exit(0);
 }
 
-const site = option("--site");
-if (!site) {
-  console.error("usage: node split.mjs --site SITE [--wasm-split PROGRAM] [--whole FILE] " +
-                "[--deferred-list FILE]");
+const site = option("--site"), constants = option("--constants");
+if (!site || !constants) {
+  console.error("usage: node split.mjs --site SITE --constants FILE [--wasm-split PROGRAM] " +
+                "[--whole FILE] [--deferred-list FILE]");
   process.exit(2);
 }
 const wasm = join(site, "leafnook.wasm"), glue = join(site, "leafnook.js");
@@ -144,7 +145,7 @@ try {
   await Promise.all(profiles.map((out, i) => new Promise((done, fail) => {
     const child = spawn(process.execPath,
                         [fileURLToPath(import.meta.url), "--session", glue, instrumented, out,
-                         String(i)],
+                         String(i), constants],
                         {stdio: ["ignore", "inherit", "inherit"]});
     child.on("error", fail);
     child.on("exit", (code) => code === 0 ? done() : fail(new Error(
@@ -154,7 +155,7 @@ try {
   execFileSync(wasmSplit, ["--merge-profiles", ...profiles, "-o", profile]);
   const primary = join(work, "primary.wasm"), deferred = join(work, "deferred.wasm");
   // One-letter namespaces for the placeholders the first part imports and for what the rest
-  // imports from it (app.js names them too): each of about a thousand imports names its own.
+  // imports from it (js/code.js names them too): each of about a thousand imports names its own.
   const told = execFileSync(wasmSplit, [wasm, "--profile", profile, "-o1", primary, "-o2",
                                            deferred, "--placeholder-namespace", "p",
                                            "--import-namespace", "a", "--verbose",
@@ -167,7 +168,7 @@ try {
   }
   // Both parts name the build they come from: a first part linked with another build's rest
   // would run that build's code on its own memory, with every address of its data shifted by
-  // whatever changed, and would save what it made of the player's game. app.js refuses such a
+  // whatever changed, and would save what it made of the player's game. The page refuses such a
   // rest, and asks for the rest by this name so that no cache can hand over an older one.
   const build = createHash("sha256").update(readFileSync(wasm)).digest("hex").slice(0, 16);
   mkdirSync(join(site, "assets"), {recursive: true});
