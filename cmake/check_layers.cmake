@@ -1,26 +1,10 @@
-# Fails when a source folder includes a header of a folder above it. Run with cmake -P and
-# -DSRC=<the src folder>; ./test runs it as the FolderLayers test.
-#
-# The folders, lowest first. Each may include its own headers and those of the folders before
-# it, never one after it: a lower folder that must cause something in a higher one raises an
-# event or fills a hook (world/room_hooks.hpp) that the higher one answers. The engine layer and
-# its sample room include nothing of the game. A new folder goes where its includes put it.
-set(layers
-  platform
-  sample
-  state
-  tools
-  localization
-  tasks
-  services
-  hud
-  world
-  camera
-  windows
-  tutorial
-  attractions
-  content
-  automation)
+# Fails when a source folder includes a header of a folder above it, by its folder's name or by a
+# relative path. Run with cmake -P and -DSRC=<the src folder>; ./test runs it as the FolderLayers
+# test. The layers are listed, lowest first, in layers.cmake; the build gives each folder's
+# library the headers of the folders it uses only, so that such an include does not compile
+# either.
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+set(layers ${LEAFNOOK_LAYERS})
 
 set(failures "")
 file(GLOB folders RELATIVE ${SRC} ${SRC}/*)
@@ -30,11 +14,17 @@ foreach(folder ${folders})
   endif()
   list(FIND layers ${folder} rank)
   if(rank EQUAL -1)
-    string(APPEND failures "  src/${folder}/ is not in the list of layers in cmake/check_layers.cmake\n")
+    string(APPEND failures "  src/${folder}/ is not in the list of layers in cmake/layers.cmake\n")
     continue()
   endif()
   file(GLOB_RECURSE sources ${SRC}/${folder}/*.hpp ${SRC}/${folder}/*.cpp)
   foreach(source ${sources})
+    # A relative path out of the folder ("../windows/...") is no way round the layers either.
+    file(STRINGS ${source} relative REGEX "^[ \t]*#[ \t]*include[ \t]+\"\\.\\./")
+    foreach(line ${relative})
+      file(RELATIVE_PATH shown ${SRC}/.. ${source})
+      string(APPEND failures "  ${shown} includes a header by a path out of its folder: ${line}\n")
+    endforeach()
     file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^[^\"]*\"([a-z_]+)/.*$" "\\1" target "${line}")
