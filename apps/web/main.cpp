@@ -119,8 +119,8 @@ constexpr bool sample_scene = false;
 #endif
 
 #ifdef LEAFNOOK_DRIVER
-// The test page makes each frame it skips anyway, to catch what the renderer's record misses;
-// the web benchmark turns that off to measure what players run.
+// The test page makes each frame it skips anyway, to catch a making that reads something besides
+// the frame's inputs; the web benchmark turns that off to measure what players run.
 bool check_frames = true;
 #endif
 
@@ -286,8 +286,8 @@ EMSCRIPTEN_KEEPALIVE void leaf_resize(int w, int h, float left, float top, float
   // Safe areas are measured from the bottom left, as anchors are.
   leaf::Screen::SetSafeArea({left, bottom, w - left - right, h - top - bottom});
   // Setting the canvas's size cleared it: paint at once, whatever the last frame drew. Painted
-  // through the record, so the next frame knows this picture is on the canvas; with the same
-  // record (a canvas given back at its size) the last list is painted again.
+  // through BuildIfChanged, so the next frame knows this picture is on the canvas; with the same
+  // inputs (a canvas given back at its size) the last list is painted again.
   if (RunningApp()) {
     const leaf::DrawList* list = leaf::Renderer::BuildIfChanged();
     Paint(list ? *list : leaf::Renderer::current());

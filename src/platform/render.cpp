@@ -210,7 +210,7 @@ struct ShapeKey {
 };
 
 // A drawing's polygons on the screen depend only on these (and its growth layers, kept beside
-// them in WorldScratch::art_grow) and on the view.
+// them in FrameInputs::art_grow) and on the view.
 struct ArtKey {
   const Drawing* drawing;
   glm::mat4 to_world;
@@ -218,21 +218,98 @@ struct ArtKey {
   float depth_bias, stroke;  // the stroke in pixels, negative when dashed
   float alpha, glow, lean, lean_base_y;
   uint32_t grow_whole, layers, grow_first;  // the layers' growth in art_grow
+  bool operator==(const ArtKey&) const = default;
 };
 
-// What the world's drawing keeps from frame to frame, so that a steady frame allocates nothing:
-// the shapes found, one face's corners, and every face's screen corners one after another.
-struct WorldScratch {
-  struct Face {
-    float depth;
-    uint32_t first, count;
-    Color color;
-    float stroke;
-    Color stroke_color;
-    // A drawing's polygons share one depth and keep their own order: sorted as one face, they
-    // stand for `art_faces` [art_first, art_first + art_count).
-    uint32_t art_first = 0, art_count = 0;
-  };
+// A shape the frame draws: its faces are made from its key (and kept by the shape, see
+// FaceCache), then leant by `lean` about `lean_base_y` on the screen.
+struct DrawnShape {
+  const Shape* shape;
+  ShapeKey key;
+  float lean, lean_base_y;
+  bool operator==(const DrawnShape&) const = default;
+};
+
+// A playing effect's sparkles: where, how far into its play, how wide and of what colour.
+struct Sparkle {
+  glm::vec3 centre;
+  float time, radius;
+  Color color;
+  bool operator==(const Sparkle&) const = default;
+};
+
+// Characters of FrameInputs::chars.
+struct Chars {
+  uint32_t at = 0, size = 0;
+  bool operator==(const Chars&) const = default;
+};
+
+// What DrawItem draws of a widget, taken from it as the frame is gathered.
+struct DrawnWidget {
+  enum class Kind : uint8_t { kNothing, kImage, kText };
+  bool world = false;  // on a world canvas, which is drawn under every screen canvas
+  std::optional<ScreenRect> clip;
+  ScreenRect bounds;
+  float scale = 1.0f;          // screen pixels to a unit of its rectangle
+  Color color{0.0f};           // its colour, faded by the groups above
+  float alpha = 1.0f;          // the groups' fading
+  Kind kind = Kind::kNothing;  // nothing when wholly faded
+  // An image's.
+  Chars sprite;
+  Image::Type type = Image::Type::Simple;
+  Image::FillMethod fill_method = Image::FillMethod::Horizontal;
+  float fill_amount = 0.0f, corner_radius = 0.0f, outline_width = 0.0f;
+  Color outline_color{0.0f};
+  bool shine = false;
+  // A label's, fitted to its rectangle: lines [first_line, first_line + lines) of
+  // FrameInputs::lines, each `size` pixels high; its outline as its own width, before a
+  // distance-field font's scale.
+  uint32_t first_line = 0, lines = 0;
+  float size = 0.0f;
+  Chars family;
+  TextLabel::Align align = TextLabel::Align::Center;
+  bool sdf = false;
+  bool operator==(const DrawnWidget&) const = default;
+};
+
+// The keyboard's focus ring as it is drawn: the focused control's bounds and corner radius.
+struct FocusRingLook {
+  ScreenRect rect{};
+  float radius = 0.0f;
+  bool operator==(const FocusRingLook&) const = default;
+};
+
+// What a frame draws, gathered once from the scene and the widgets (Gather): the list is made
+// from it alone (MakeList), so two frames with equal inputs draw the same list, and a frame whose
+// inputs equal those of the list last painted is not made at all. Kept from frame to frame, its
+// buffers grow and are never given back: a steady frame allocates nothing.
+struct FrameInputs {
+  int width = 0, height = 0;  // the screen
+  float pixel_ratio = 1.0f;
+  bool world = false;  // a main camera looks at a scene
+  View view;
+  float screen_scale = 1.0f;  // Canvas::ScreenScale
+  std::vector<DrawnShape> shapes;
+  std::vector<ArtKey> arts;
+  std::vector<float> art_grow;
+  std::vector<Sparkle> sparkles;
+  std::vector<DrawnWidget> widgets;  // in drawing order
+  std::vector<Chars> lines;
+  std::string chars;  // every text and name the widgets draw
+  std::optional<FocusRingLook> focus;
+  bool operator==(const FrameInputs&) const = default;
+
+  Chars Keep(std::string_view text) {
+    const Chars kept{static_cast<uint32_t>(chars.size()), static_cast<uint32_t>(text.size())};
+    chars += text;
+    return kept;
+  }
+  std::string_view Text(Chars c) const { return std::string_view(chars).substr(c.at, c.size); }
+};
+
+// What the world's walk finds (Collect, for GatherWorld), kept from frame to frame so that a
+// steady frame allocates nothing. The making never sees it.
+struct WorldWalk {
   // A shape with what its drawing needs from the objects above it, found on the way down.
   struct Item {
     const Shape* shape;
@@ -243,9 +320,6 @@ struct WorldScratch {
     float alpha, glow;        // from the looks above
     float lean;               // of the nearest leaning look, about lean_base_y on the screen
     float lean_base_y;
-    // What its faces are made from, worked out once a frame (ShapeInputs); not drawn when false.
-    ShapeKey key;
-    bool drawn;
   };
   // What the looks above an object ask of it, handed down the walk.
   struct Looks {
@@ -260,15 +334,28 @@ struct WorldScratch {
   };
   std::vector<Item> shapes;
   std::vector<Art> arts;
-  float screen_scale = 1.0f;     // Canvas::ScreenScale, once a frame
-  std::vector<ArtKey> art_keys;  // the drawn arts'
-  std::vector<float> art_grow;
-  std::vector<VectorArt*> found_arts;
-  std::vector<Face> art_faces;
   std::vector<ParticleEffect*> particles;
-  std::vector<Shape*> found_shapes;  // one object's, reused
-  std::vector<ParticleEffect*> found_effects;
   std::vector<Canvas*> canvases;  // the root canvases, in drawing order
+  // One object's, reused.
+  std::vector<Shape*> found_shapes;
+  std::vector<ParticleEffect*> found_effects;
+  std::vector<VectorArt*> found_arts;
+};
+
+// What the world's making keeps from frame to frame, so that a steady frame allocates nothing:
+// one face's corners, and every face's screen corners one after another.
+struct WorldScratch {
+  struct Face {
+    float depth;
+    uint32_t first, count;
+    Color color;
+    float stroke;
+    Color stroke_color;
+    // A drawing's polygons share one depth and keep their own order: sorted as one face, they
+    // stand for `art_faces` [art_first, art_first + art_count).
+    uint32_t art_first = 0, art_count = 0;
+  };
+  std::vector<Face> art_faces;
   std::vector<glm::vec3> corners;
   std::vector<glm::vec2> points;
   std::vector<Face> faces;
@@ -435,7 +522,7 @@ struct FaceCache {
 };
 
 // What a shape's faces are made from this frame; false when it draws nothing.
-bool ShapeInputs(const WorldScratch::Item& item, float screen_scale, ShapeKey& key) {
+bool ShapeInputs(const WorldWalk::Item& item, float screen_scale, ShapeKey& key) {
   const Shape& s = *item.shape;
   // A growth layer shrinks towards its base as its blend shape folds it away.
   float grow = 1.0f;
@@ -470,9 +557,7 @@ bool ShapeInputs(const WorldScratch::Item& item, float screen_scale, ShapeKey& k
   return true;
 }
 
-void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
-                const WorldScratch::Item& item) {
-  if (!item.drawn) return;
+void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view, const DrawnShape& item) {
   const ShapeKey& key = item.key;
   CachedFaces& cached = cache.by_shape[item.shape];
   cached.seen = cache.frame;
@@ -511,15 +596,14 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view,
 // A drawing's polygons on the screen: a card facing the camera at its object's place, each
 // growth layer unfolded from its pivot. Its polygons are few and their placing is two multiplies
 // a point, cheaper to redo than to look up; the drawing itself is shared by every plant of a kind.
-ArtKey ArtInputs(WorldScratch& scratch, const WorldScratch::Art& item) {
+ArtKey ArtInputs(FrameInputs& in, const WorldWalk::Art& item) {
   const VectorArt& art = *item.art;
   const SkinnedMesh* mesh = item.mesh;
   const int layers = mesh ? mesh->blendShapeCount() : 0;
-  const uint32_t grow_first = static_cast<uint32_t>(scratch.art_grow.size());
+  const uint32_t grow_first = static_cast<uint32_t>(in.art_grow.size());
   for (int i = 0; i < layers; ++i)
-    scratch.art_grow.push_back(1.0f -
-                               std::clamp(mesh->GetBlendShapeWeight(i), 0.0f, 100.0f) / 100.0f);
-  float stroke = item.outline ? item.outline->width : art.stroke * scratch.screen_scale;
+    in.art_grow.push_back(1.0f - std::clamp(mesh->GetBlendShapeWeight(i), 0.0f, 100.0f) / 100.0f);
+  float stroke = item.outline ? item.outline->width : art.stroke * in.screen_scale;
   const Color stroke_color = item.outline ? item.outline->color : art.strokeColor;
   if (!item.outline && art.dashed) stroke = -stroke;
   return {art.drawing.get(),
@@ -538,9 +622,9 @@ ArtKey ArtInputs(WorldScratch& scratch, const WorldScratch::Art& item) {
 }
 
 // Reads nothing but its key and the growth kept with it, as BuildShapeFaces.
-void ArtFaces(WorldScratch& scratch, const View& view, const ArtKey& item) {
+void ArtFaces(WorldScratch& scratch, const View& view, const ArtKey& item, const float* art_grow) {
   const Drawing& d = *item.drawing;
-  const float* grow = scratch.art_grow.data() + item.grow_first;
+  const float* grow = art_grow + item.grow_first;
   const int layers = static_cast<int>(item.layers);
   float shown = 0.0f;
   for (int i = 0; i < layers; ++i)
@@ -617,8 +701,8 @@ int DrawnKinds(Component* c) {
 // root canvases as Canvas::All does (the first canvas on each path down), which would otherwise
 // walk the whole room again.
 void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat& parent_rotation,
-             const Outline* outline, const SkinnedMesh* mesh, WorldScratch::Looks looks,
-             bool canvas_above, const View& view, WorldScratch& scratch) {
+             const Outline* outline, const SkinnedMesh* mesh, WorldWalk::Looks looks,
+             bool canvas_above, const View& view, WorldWalk& walk) {
   if (!o.activeInHierarchy()) return;
   // The first look, outline, mesh and canvas of the object, and all its shapes, effects and
   // drawings.
@@ -626,17 +710,17 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
   const Outline* own_outline = nullptr;
   const SkinnedMesh* own_mesh = nullptr;
   Canvas* canvas = nullptr;
-  scratch.found_shapes.clear();
-  scratch.found_effects.clear();
-  scratch.found_arts.clear();
+  walk.found_shapes.clear();
+  walk.found_effects.clear();
+  walk.found_arts.clear();
   o.EachOfKinds(&DrawnKinds, [&](int kinds, Component& c) {
     if ((kinds & kLook) && !look) look = static_cast<const Look*>(&c);
     if ((kinds & kOutline) && !own_outline) own_outline = static_cast<const Outline*>(&c);
     if ((kinds & kMesh) && !own_mesh) own_mesh = static_cast<const SkinnedMesh*>(&c);
     if ((kinds & kCanvas) && !canvas) canvas = static_cast<Canvas*>(&c);
-    if (kinds & kShape) scratch.found_shapes.push_back(static_cast<Shape*>(&c));
-    if (kinds & kEffect) scratch.found_effects.push_back(static_cast<ParticleEffect*>(&c));
-    if (kinds & kArt) scratch.found_arts.push_back(static_cast<VectorArt*>(&c));
+    if (kinds & kShape) walk.found_shapes.push_back(static_cast<Shape*>(&c));
+    if (kinds & kEffect) walk.found_effects.push_back(static_cast<ParticleEffect*>(&c));
+    if (kinds & kArt) walk.found_arts.push_back(static_cast<VectorArt*>(&c));
   });
   const Transform& t = o.transform();
   glm::mat4 world = parent_world * t.localMatrix();
@@ -657,48 +741,59 @@ void Collect(const GameObject& o, const glm::mat4& parent_world, const glm::quat
   // The nearest outline and mesh, this object's own first.
   if (own_outline && own_outline->enabled()) outline = own_outline;
   if (own_mesh) mesh = own_mesh;
-  for (const Shape* shape : scratch.found_shapes)
+  for (const Shape* shape : walk.found_shapes)
     if (shape->enabled())
-      scratch.shapes.push_back({shape, world, rotation, outline, mesh, looks.alpha, looks.glow,
-                                looks.lean, looks.lean_base_y, ShapeKey{}, false});
-  for (ParticleEffect* effect : scratch.found_effects)
-    if (effect->enabled() && effect->isPlaying()) scratch.particles.push_back(effect);
-  for (const VectorArt* art : scratch.found_arts)
+      walk.shapes.push_back({shape, world, rotation, outline, mesh, looks.alpha, looks.glow,
+                             looks.lean, looks.lean_base_y});
+  for (ParticleEffect* effect : walk.found_effects)
+    if (effect->enabled() && effect->isPlaying()) walk.particles.push_back(effect);
+  for (const VectorArt* art : walk.found_arts)
     if (art->enabled() && art->drawing)
-      scratch.arts.push_back(
+      walk.arts.push_back(
           {art, world, outline, mesh, looks.alpha, looks.glow, looks.lean, looks.lean_base_y});
   if (canvas && !canvas_above) {
-    if (canvas->enabled()) scratch.canvases.push_back(canvas);
+    if (canvas->enabled()) walk.canvases.push_back(canvas);
     canvas_above = true;
   }
   for (size_t i = 0; i < o.childCount(); ++i)
-    Collect(*o.child(i), world, rotation, outline, mesh, looks, canvas_above, view, scratch);
+    Collect(*o.child(i), world, rotation, outline, mesh, looks, canvas_above, view, walk);
 }
 
-// What the world's drawing reads this frame, into the scratch; false without a main camera.
-bool GatherWorld(WorldScratch& scratch, View& view) {
-  scratch.shapes.clear();
-  scratch.arts.clear();
-  scratch.art_keys.clear();
-  scratch.art_grow.clear();
-  scratch.particles.clear();
-  scratch.canvases.clear();
+// What the world's drawing reads this frame, into `in` (the walk's finds into `walk`); false
+// without a main camera.
+bool GatherWorld(WorldWalk& walk, FrameInputs& in) {
+  walk.shapes.clear();
+  walk.arts.clear();
+  walk.particles.clear();
+  walk.canvases.clear();
+  in.view = View();
+  in.screen_scale = 1.0f;
+  in.shapes.clear();
+  in.arts.clear();
+  in.art_grow.clear();
+  in.sparkles.clear();
   Camera* cam = Camera::main();
   if (!cam || !Scene::HasCurrent()) return false;
-  view = View(*cam);
-  scratch.screen_scale = Canvas::ScreenScale();
+  in.view = View(*cam);
+  in.screen_scale = Canvas::ScreenScale();
   for (auto& root : Scene::Current().roots())
     Collect(*root, glm::mat4(1.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr, nullptr, {}, false,
-            view, scratch);
-  Canvas::Order(scratch.canvases);
-  for (WorldScratch::Item& item : scratch.shapes)
-    item.drawn = ShapeInputs(item, scratch.screen_scale, item.key);
-  for (const WorldScratch::Art& art : scratch.arts)
-    scratch.art_keys.push_back(ArtInputs(scratch, art));
+            in.view, walk);
+  Canvas::Order(walk.canvases);
+  for (const WorldWalk::Item& item : walk.shapes) {
+    ShapeKey key;
+    if (ShapeInputs(item, in.screen_scale, key))
+      in.shapes.push_back({item.shape, key, item.lean, item.lean_base_y});
+  }
+  for (const WorldWalk::Art& art : walk.arts)
+    in.arts.push_back(ArtInputs(in, art));
+  for (const ParticleEffect* p : walk.particles)
+    in.sparkles.push_back({p->transform().position(), p->playingTime(), p->radius, p->color});
   return true;
 }
 
-void MakeWorld(DrawList& list, WorldScratch& scratch, const View& view) {
+void MakeWorld(DrawList& list, WorldScratch& scratch, const FrameInputs& in) {
+  const View& view = in.view;
   scratch.art_faces.clear();
   scratch.points.clear();
   scratch.faces.clear();
@@ -708,12 +803,12 @@ void MakeWorld(DrawList& list, WorldScratch& scratch, const View& view) {
     cache.last_view = view;
     ++cache.view_epoch;
   }
-  for (const WorldScratch::Item& item : scratch.shapes)
-    ShapeFaces(scratch, cache, view, item);
-  for (const ArtKey& art : scratch.art_keys)
-    ArtFaces(scratch, view, art);
+  for (const DrawnShape& shape : in.shapes)
+    ShapeFaces(scratch, cache, view, shape);
+  for (const ArtKey& art : in.arts)
+    ArtFaces(scratch, view, art, in.art_grow.data());
   // Shapes gone from the room: their faces go too, now and then.
-  if (cache.by_shape.size() > 2 * scratch.shapes.size() + 64)
+  if (cache.by_shape.size() > 2 * in.shapes.size() + 64)
     std::erase_if(cache.by_shape, [&](const auto& e) { return e.second.seen != cache.frame; });
   // Far to near, and in the order made among equals (a stable sort, without its buffer). A
   // distance is never negative, so its bits order as the distance does: one key holds both.
@@ -738,16 +833,14 @@ void MakeWorld(DrawList& list, WorldScratch& scratch, const View& view) {
     }
   }
 
-  for (ParticleEffect* p : scratch.particles) {
-    const glm::vec3 c = p->transform().position();
-    const float t = p->playingTime();
+  for (const Sparkle& p : in.sparkles) {
+    const float t = p.time;
     for (int i = 0; i < 6; ++i) {
       const float a = 1.047f * i + t * 2.0f;
-      const float r = p->radius * (0.6f + 0.4f * std::sin(t * 3.0f + i));
-      const glm::vec3 w = c + glm::vec3(std::cos(a) * r, std::sin(a) * r, 0);
+      const float r = p.radius * (0.6f + 0.4f * std::sin(t * 3.0f + i));
+      const glm::vec3 w = p.centre + glm::vec3(std::cos(a) * r, std::sin(a) * r, 0);
       const glm::vec3 s = view.Project(w);
-      if (s.z > view.near_plane)
-        list.Icon("sparkle", {s.x, s.y}, 24.0f * scratch.screen_scale, p->color);
+      if (s.z > view.near_plane) list.Icon("sparkle", {s.x, s.y}, 24.0f * in.screen_scale, p.color);
     }
   }
 }
@@ -762,42 +855,78 @@ struct UiArtPoints {
   std::vector<glm::vec2> points;
 };
 
-void DrawItem(DrawList& list, const UiItem& item) {
-  const ScreenRect b = CornerBounds(item.corners);
-  const float scale =
-      b.height / std::max(1e-3f, item.graphic->GetComponent<RectTransform>()->size().y);
-  Color color = item.graphic->DrawColor();
-  color.a *= item.alpha;
-  if (color.a <= 0.0f) return;
-  const glm::vec2 pos{b.x, b.y}, size{b.width, b.height};
-  const glm::vec2 centre = pos + size * 0.5f;
+// What DrawItem will draw of the widget `item`, into `in`.
+void GatherWidget(FrameInputs& in, const UiItem& item) {
+  DrawnWidget& w = in.widgets.emplace_back();
+  w.world = item.canvas->renderMode == Canvas::RenderMode::WorldSpace;
+  w.clip = item.clip;
+  w.bounds = CornerBounds(item.corners);
+  w.scale =
+      w.bounds.height / std::max(1e-3f, item.graphic->GetComponent<RectTransform>()->size().y);
+  w.color = item.graphic->DrawColor();
+  w.color.a *= item.alpha;
+  w.alpha = item.alpha;
+  if (w.color.a <= 0.0f) return;
   if (auto* img = dynamic_cast<const Image*>(item.graphic)) {
-    const std::string& sprite = img->activeSprite();
-    const float radius = img->cornerRadius * scale;
-    if (img->type == Image::Type::Filled) {
-      switch (img->fillMethod) {
+    w.kind = DrawnWidget::Kind::kImage;
+    w.sprite = in.Keep(img->activeSprite());
+    w.type = img->type;
+    w.fill_method = img->fillMethod;
+    w.fill_amount = img->fillAmount;
+    w.corner_radius = img->cornerRadius;
+    w.outline_width = img->outlineWidth;
+    w.outline_color = img->outlineColor;
+    auto* shine = img->GetComponent<ShineEffect>();
+    w.shine = shine && shine->enabled();
+  } else if (auto* text = dynamic_cast<const TextLabel*>(item.graphic)) {
+    w.kind = DrawnWidget::Kind::kText;
+    const FittedText& fit = text->Fitted(w.scale, w.bounds.width, w.bounds.height);
+    w.first_line = static_cast<uint32_t>(in.lines.size());
+    w.lines = static_cast<uint32_t>(fit.lines.size());
+    for (const std::string& line : fit.lines)
+      in.lines.push_back(in.Keep(line));
+    w.size = fit.size;
+    w.family = in.Keep(text->FontFamily());
+    w.align = text->alignment;
+    w.outline_width = text->EffectiveOutlineWidth();
+    w.outline_color = text->EffectiveOutlineColor();
+    // A font material's "_OutlineWidth" is a distance-field font's.
+    const Material* m = text->ActiveMaterial();
+    w.sdf = m && m->floats.count("_OutlineWidth");
+  }
+}
+
+void DrawItem(DrawList& list, const FrameInputs& in, const DrawnWidget& w) {
+  const Color color = w.color;
+  const glm::vec2 pos{w.bounds.x, w.bounds.y}, size{w.bounds.width, w.bounds.height};
+  const glm::vec2 centre = pos + size * 0.5f;
+  if (w.kind == DrawnWidget::Kind::kImage) {
+    const std::string_view sprite = in.Text(w.sprite);
+    const float radius = w.corner_radius * w.scale;
+    if (w.type == Image::Type::Filled) {
+      switch (w.fill_method) {
         case Image::FillMethod::Radial360:
-          if (sprite.rfind("ring", 0) == 0)
+          if (sprite.starts_with("ring"))
             list.Ring(centre, std::min(size.x, size.y) * 0.45f, std::min(size.x, size.y) * 0.1f,
-                      color, img->fillAmount);
+                      color, w.fill_amount);
           else
-            list.Disc(centre, std::min(size.x, size.y) * 0.5f, color, img->fillAmount);
+            list.Disc(centre, std::min(size.x, size.y) * 0.5f, color, w.fill_amount);
           return;
         case Image::FillMethod::Horizontal:
-          if (img->fillAmount > 0)
-            list.RoundRect(pos, {size.x * img->fillAmount, size.y}, radius, color);
+          if (w.fill_amount > 0)
+            list.RoundRect(pos, {size.x * w.fill_amount, size.y}, radius, color);
           return;
         case Image::FillMethod::Vertical:
-          if (img->fillAmount > 0)
-            list.RoundRect({pos.x, pos.y + size.y * (1 - img->fillAmount)},
-                           {size.x, size.y * img->fillAmount}, radius, color);
+          if (w.fill_amount > 0)
+            list.RoundRect({pos.x, pos.y + size.y * (1 - w.fill_amount)},
+                           {size.x, size.y * w.fill_amount}, radius, color);
           return;
       }
     }
-    if (sprite.rfind("art:", 0) == 0) {
+    if (sprite.starts_with("art:")) {
       // The room's own drawing, fitted into the rectangle; the image's colour gives only its
       // fading (a shop card's tint is for its flat icons).
-      if (const Drawing* d = Drawings::Find(std::string_view(sprite).substr(4))) {
+      if (const Drawing* d = Drawings::Find(sprite.substr(4))) {
         glm::vec2 lo, hi;
         d->Bounds(lo, hi);
         const glm::vec2 extent = glm::max(hi - lo, glm::vec2(1e-4f));
@@ -813,51 +942,43 @@ void DrawItem(DrawList& list, const UiItem& item) {
       }
       return;
     }
-    if (sprite.rfind("icon:", 0) == 0) {
-      list.Icon(std::string_view(sprite).substr(5), centre, std::min(size.x, size.y), color);
+    if (sprite.starts_with("icon:")) {
+      list.Icon(sprite.substr(5), centre, std::min(size.x, size.y), color);
       return;
     }
     if (sprite == "circle") {
       list.Disc(centre, std::min(size.x, size.y) * 0.5f, color);
       return;
     }
-    float outline_width = img->outlineWidth * scale;
-    Color outline(glm::vec3(img->outlineColor), img->outlineColor.a * item.alpha);
+    float outline_width = w.outline_width * w.scale;
+    Color outline(glm::vec3(w.outline_color), w.outline_color.a * w.alpha);
     // A shining control wears a bright rim, so the player sees what is worth a tap.
-    if (auto* shine = img->GetComponent<ShineEffect>(); shine && shine->enabled()) {
-      outline_width = std::max(outline_width, 10.0f * scale);
-      outline = Color{1.0f, 0.93f, 0.55f, item.alpha};
+    if (w.shine) {
+      outline_width = std::max(outline_width, 10.0f * w.scale);
+      outline = Color{1.0f, 0.93f, 0.55f, w.alpha};
     }
     list.RoundRect(pos, size, radius, color, outline_width, outline);
     return;
   }
-  if (auto* text = dynamic_cast<const TextLabel*>(item.graphic)) {
-    const FittedText& fit = text->Fitted(scale, size.x, size.y);
-    const float px = fit.size;
-    const float x = text->alignment == TextLabel::Align::Left    ? pos.x
-                    : text->alignment == TextLabel::Align::Right ? pos.x + size.x
-                                                                 : centre.x;
-    Color outline = text->EffectiveOutlineColor();
-    outline.a *= item.alpha;
-    // A font material's "_OutlineWidth" is a distance-field font's: 1 would take the glyphs'
-    // whole padding, a small part of the letter height. A label's own width is of its size.
-    const Material* m = text->ActiveMaterial();
-    const float outline_scale = m && m->floats.count("_OutlineWidth") ? kSdfOutlineScale : 1.0f;
-    const std::string_view family = text->FontFamily();
+  if (w.kind == DrawnWidget::Kind::kText) {
+    const float px = w.size;
+    const float x = w.align == TextLabel::Align::Left    ? pos.x
+                    : w.align == TextLabel::Align::Right ? pos.x + size.x
+                                                         : centre.x;
+    Color outline = w.outline_color;
+    outline.a *= w.alpha;
+    // A distance-field font's outline width of 1 would take the glyphs' whole padding, a small
+    // part of the letter height. A label's own width is of its size.
+    const float outline_scale = w.sdf ? kSdfOutlineScale : 1.0f;
+    const std::string_view family = in.Text(w.family);
     const float step = px * TextMeasure::kLineHeight;
-    const float first = centre.y - step * (static_cast<float>(fit.lines.size()) - 1) * 0.5f;
-    for (size_t i = 0; i < fit.lines.size(); ++i)
-      list.Text(fit.lines[i], family, {x, first + step * static_cast<float>(i)}, px,
-                Align(text->alignment), color, text->EffectiveOutlineWidth() * outline_scale * px,
-                outline, size.x);
+    const float first = centre.y - step * (static_cast<float>(w.lines) - 1) * 0.5f;
+    for (uint32_t i = 0; i < w.lines; ++i)
+      list.Text(in.Text(in.lines[w.first_line + i]), family,
+                {x, first + step * static_cast<float>(i)}, px, Align(w.align), color,
+                w.outline_width * outline_scale * px, outline, size.x);
   }
 }
-
-// The keyboard's focus ring as it is drawn: the focused control's bounds and corner radius.
-struct FocusRingLook {
-  ScreenRect rect{};
-  float radius = 0.0f;
-};
 
 std::optional<FocusRingLook> GatherFocusRing() {
   std::optional<ScreenRect> ring = UiSystem::FocusRing();
@@ -870,31 +991,25 @@ std::optional<FocusRingLook> GatherFocusRing() {
   return look;
 }
 
-void MakeUi(DrawList& list, const std::vector<UiItem>& items,
-            const std::optional<FocusRingLook>& focus) {
+void MakeUi(DrawList& list, const FrameInputs& in) {
   // World canvases first: they belong to the room, under every screen canvas.
   for (int pass = 0; pass < 2; ++pass) {
     std::optional<ScreenRect> current;
-    for (const UiItem& item : items) {
-      const bool world = item.canvas->renderMode == Canvas::RenderMode::WorldSpace;
-      if (world != (pass == 0)) continue;
-      const bool same = (current.has_value() == item.clip.has_value()) &&
-                        (!current || (current->x == item.clip->x && current->y == item.clip->y &&
-                                      current->width == item.clip->width &&
-                                      current->height == item.clip->height));
-      if (!same) {
+    for (const DrawnWidget& w : in.widgets) {
+      if (w.world != (pass == 0)) continue;
+      if (current != w.clip) {
         if (current) list.ClipPop();
-        current = item.clip;
+        current = w.clip;
         if (current) list.ClipPush({current->x, current->y}, {current->width, current->height});
       }
-      DrawItem(list, item);
+      DrawItem(list, in, w);
     }
     if (current) list.ClipPop();
   }
   // The keyboard's focus: a dark ring inside a light one, so it shows on any colour.
-  if (focus) {
+  if (const auto& focus = in.focus) {
     const ScreenRect* ring = &focus->rect;
-    const float css = Screen::pixelRatio();
+    const float css = in.pixel_ratio;
     const float radius = focus->radius;
     const float gap = 3.0f * css;
     list.RoundRect({ring->x - gap, ring->y - gap}, {ring->width + 2 * gap, ring->height + 2 * gap},
@@ -904,131 +1019,10 @@ void MakeUi(DrawList& list, const std::vector<UiItem>& items,
   }
 }
 
-// What a frame's drawing read, word for word: two frames with equal records draw the same list.
-class Record {
- public:
-  void Clear() { size_ = 0; }
-  void Add(float f) { Raw(&f, sizeof f); }
-  void Add(uint32_t u) { Raw(&u, sizeof u); }
-  void Add(bool b) { Add(uint32_t{b}); }
-  void Add(const void* p) { Add(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 2)); }
-  void Add(std::string_view text) {
-    Add(static_cast<uint32_t>(text.size()));
-    const size_t n = (text.size() + 3) / 4;
-    Room(n);
-    if (n > 0) words_[size_ + n - 1] = 0;  // the last word's padding
-    if (!text.empty()) std::memcpy(words_.data() + size_, text.data(), text.size());
-    size_ += n;
-  }
-  void Add(const std::string& text) { Add(std::string_view(text)); }
-  void Add(Color c) { Raw(&c, sizeof c); }
-  void Add(glm::vec2 v) { Raw(&v, sizeof v); }
-  void Add(const ScreenRect& r) { Raw(&r, sizeof r); }
-  bool operator==(const Record& other) const {
-    return size_ == other.size_ &&
-           (size_ == 0 || std::memcmp(words_.data(), other.words_.data(), size_ * 4) == 0);
-  }
-  void swap(Record& other) {
-    words_.swap(other.words_);
-    std::swap(size_, other.size_);
-  }
-  // Plain numbers only, no padding: every byte of it must say something.
-  void Raw(const void* p, size_t bytes) {
-    const size_t n = bytes / 4;
-    Room(n);
-    std::memcpy(words_.data() + size_, p, bytes);
-    size_ += n;
-  }
-
- private:
-  // Grown, never shrunk: a steady frame writes into the room the last ones made.
-  void Room(size_t n) {
-    if (size_ + n > words_.size()) words_.resize(std::max(2 * words_.size(), size_ + n + 1024));
-  }
-  std::vector<uint32_t> words_;
-  size_t size_ = 0;
-};
-
-// Everything the world's making reads besides the scratch's keys: those keys are all that
-// BuildShapeFaces and ArtFaces see, so the record holds them whole.
-void RecordWorld(Record& r, const WorldScratch& scratch, const View& view) {
-  static_assert(sizeof(View) == 19 * sizeof(float));
-  static_assert(sizeof(ShapeKey) == 42 * sizeof(float));
-  r.Raw(&view, sizeof view);
-  r.Add(scratch.screen_scale);
-  r.Add(static_cast<uint32_t>(scratch.shapes.size()));
-  for (const WorldScratch::Item& item : scratch.shapes) {
-    r.Add(static_cast<const void*>(item.shape));  // its kept faces are found by it
-    r.Add(item.drawn);
-    if (!item.drawn) continue;
-    r.Raw(&item.key, sizeof item.key);
-    r.Add(item.lean);
-    r.Add(item.lean_base_y);
-  }
-  r.Add(static_cast<uint32_t>(scratch.art_keys.size()));
-  for (const ArtKey& k : scratch.art_keys) {
-    r.Add(static_cast<const void*>(k.drawing));
-    r.Raw(&k.to_world, sizeof k.to_world);
-    r.Add(k.tint);
-    r.Add(k.stroke_color);
-    for (float f : {k.depth_bias, k.stroke, k.alpha, k.glow, k.lean, k.lean_base_y})
-      r.Add(f);
-    r.Add(k.grow_whole);
-    r.Add(k.layers);
-    for (uint32_t i = 0; i < k.layers; ++i)
-      r.Add(scratch.art_grow[k.grow_first + i]);
-  }
-  r.Add(static_cast<uint32_t>(scratch.particles.size()));
-  for (const ParticleEffect* p : scratch.particles) {
-    const glm::vec3 c = p->transform().position();
-    r.Raw(&c, sizeof c);
-    r.Add(p->playingTime());
-    r.Add(p->radius);
-    r.Add(p->color);
-  }
-}
-
-// Everything DrawItem reads of a widget: a field drawn there and left out here would keep a
-// changed widget off the screen (the checking mode of Renderer::BuildIfChanged finds that).
-void RecordItem(Record& r, const UiItem& item) {
-  r.Add(static_cast<const void*>(item.graphic));
-  r.Add(item.canvas->renderMode == Canvas::RenderMode::WorldSpace);
-  r.Add(item.clip.has_value());
-  if (item.clip) r.Add(*item.clip);
-  for (glm::vec2 c : item.corners)
-    r.Add(c);
-  r.Add(item.alpha);
-  r.Add(item.graphic->GetComponent<RectTransform>()->size().y);
-  r.Add(item.graphic->DrawColor());
-  if (auto* img = dynamic_cast<const Image*>(item.graphic)) {
-    r.Add(img->activeSprite());
-    r.Add(static_cast<uint32_t>(img->type));
-    r.Add(static_cast<uint32_t>(img->fillMethod));
-    for (float f : {img->fillAmount, img->cornerRadius, img->outlineWidth})
-      r.Add(f);
-    r.Add(img->outlineColor);
-    auto* shine = img->GetComponent<ShineEffect>();
-    r.Add(shine && shine->enabled());
-  } else if (auto* text = dynamic_cast<const TextLabel*>(item.graphic)) {
-    r.Add(text->text);
-    r.Add(text->FontFamily());
-    for (float f : {text->fontSize, text->minFontSize, text->EffectiveOutlineWidth()})
-      r.Add(f);
-    r.Add(text->wrap);
-    r.Add(static_cast<uint32_t>(text->alignment));
-    r.Add(text->EffectiveOutlineColor());
-    const Material* m = text->ActiveMaterial();
-    r.Add(m && m->floats.count("_OutlineWidth") > 0);
-  }
-}
-
 // What the renderer keeps from one frame to the next in one run.
 struct FrameState {
-  std::vector<UiItem> items;
-  std::optional<FocusRingLook> focus;
-  View view;
-  bool world = false;
-  Record record, painted;  // this frame's; that of the list last handed out to be painted
+  std::vector<UiItem> items;  // the widgets found, before their inputs are taken
+  FrameInputs now, painted;   // this frame's; those of the list last handed out to be painted
   bool have_painted = false;
   uint64_t painted_hash = 0;
   bool checking = false;
@@ -1036,38 +1030,29 @@ struct FrameState {
 };
 
 void Gather(FrameState& f) {
-  WorldScratch& scratch = Context<WorldScratch>();
-  f.world = GatherWorld(scratch, f.view);
+  FrameInputs& in = f.now;
+  in.width = Screen::width();
+  in.height = Screen::height();
+  in.pixel_ratio = Screen::pixelRatio();
+  WorldWalk& walk = Context<WorldWalk>();
+  in.world = GatherWorld(walk, in);
   // The world's walk found the canvases, unless there was no world to walk.
-  if (f.world)
-    UiSystem::Collect(f.items, scratch.canvases);
+  if (in.world)
+    UiSystem::Collect(f.items, walk.canvases);
   else
     UiSystem::Collect(f.items);
-  f.focus = GatherFocusRing();
-}
-
-void MakeList(FrameState& f, DrawList& list) {
-  list.Clear();
-  if (f.world) MakeWorld(list, Context<WorldScratch>(), f.view);
-  MakeUi(list, f.items, f.focus);
-}
-
-void RecordFrame(FrameState& f) {
-  Record& r = f.record;
-  r.Clear();
-  r.Add(f.world);
-  if (f.world) RecordWorld(r, Context<WorldScratch>(), f.view);
-  r.Add(Screen::pixelRatio());
-  r.Add(static_cast<uint32_t>(Screen::width()));
-  r.Add(static_cast<uint32_t>(Screen::height()));
-  r.Add(static_cast<uint32_t>(f.items.size()));
+  in.widgets.clear();
+  in.lines.clear();
+  in.chars.clear();
   for (const UiItem& item : f.items)
-    RecordItem(r, item);
-  r.Add(f.focus.has_value());
-  if (f.focus) {
-    r.Add(f.focus->rect);
-    r.Add(f.focus->radius);
-  }
+    GatherWidget(in, item);
+  in.focus = GatherFocusRing();
+}
+
+void MakeList(const FrameInputs& in, DrawList& list) {
+  list.Clear();
+  if (in.world) MakeWorld(list, Context<WorldScratch>(), in);
+  MakeUi(list, in);
 }
 
 }  // namespace
@@ -1076,29 +1061,28 @@ const DrawList& Renderer::Build() {
   FrameState& f = Context<FrameState>();
   Gather(f);
   DrawList& list = List();
-  MakeList(f, list);
+  MakeList(f.now, list);
   return list;
 }
 
 const DrawList* Renderer::BuildIfChanged() {
   FrameState& f = Context<FrameState>();
   Gather(f);
-  RecordFrame(f);
   DrawList& list = List();
-  if (f.have_painted && f.record == f.painted) {
+  if (f.have_painted && f.now == f.painted) {
     if (!f.checking) return nullptr;
-    MakeList(f, list);
+    MakeList(f.now, list);
     const uint64_t hash = list.Hash();
     if (hash == f.painted_hash) return nullptr;
     ++f.misses;
     Log::Error(
-        "A frame that read what the last one read drew something else: the renderer's "
-        "record misses an input");
+        "A frame that gathered what the last one gathered drew something else: the renderer's "
+        "making reads something its inputs leave out");
     f.painted_hash = hash;
     return &list;
   }
-  MakeList(f, list);
-  f.painted.swap(f.record);
+  MakeList(f.now, list);
+  std::swap(f.now, f.painted);
   f.have_painted = true;
   if (f.checking) f.painted_hash = list.Hash();
   return &list;

@@ -150,12 +150,12 @@ class Look : public Component {
 
 // Builds the frame's draw list from the main camera's view of the shapes, then the canvases.
 //
-// A frame is drawn in two steps: what the drawing reads is gathered (the shapes' and drawings'
-// keys, the camera, the screen, each widget's place and look), then the list is made from it.
-// Written down word for word, what was gathered is the frame's record: while it equals the
-// record of the list last painted, the screen would not change, and BuildIfChanged makes
-// nothing. The list is made from the gathered inputs only, so anything that changes how the
-// frame looks changes its record.
+// A frame is drawn in two steps: what it draws is gathered once into one description, the frame's
+// inputs (each drawn shape's key, each drawing's place, tint, stroke and growth, the particles,
+// the camera's view, the screen, each widget's place, clip, fade and look with its fitted lines,
+// the focus ring), and the list is made from that description alone: the making cannot reach the
+// scene or the widgets. While a frame's inputs equal those of the list last painted, the screen
+// would not change, and BuildIfChanged makes nothing.
 class Renderer {
  public:
   // Always makes the list (the command-line program's print, tests).
@@ -165,7 +165,8 @@ class Renderer {
   static const DrawList* BuildIfChanged();
   // Checking: a frame BuildIfChanged would skip is made all the same and compared with the last
   // list it returned; a difference is logged as an error, counted, and painted. For the test
-  // page and tests, which then catch an input the record misses.
+  // page and tests, which then catch a making that reads something besides its inputs (a
+  // registry, a clock).
   static void SetChecking(bool on);
   static int checkMisses();
   static const DrawList& current();

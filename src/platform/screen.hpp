@@ -4,6 +4,7 @@ namespace leaf {
 
 struct ScreenRect {
   float x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenRect&) const = default;
 };
 
 // The drawing surface in device pixels, and the part of it not covered by notches and bars.
