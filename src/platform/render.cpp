@@ -154,10 +154,6 @@ namespace {
 // fraction of the letter size.
 constexpr float kSdfOutlineScale = 0.12f;
 
-DrawList& List() {
-  return Context<DrawList>();
-}
-
 Color Shade(Color base, glm::vec3 normal) {
   const float lambert =
       std::max(0.0f, glm::dot(glm::normalize(normal), glm::normalize(Renderer::kLight)));
@@ -218,7 +214,6 @@ struct ArtKey {
   float depth_bias, stroke;  // the stroke in pixels, negative when dashed
   float alpha, glow, lean, lean_base_y;
   uint32_t grow_whole, layers, grow_first;  // the layers' growth in art_grow
-  bool operator==(const ArtKey&) const = default;
 };
 
 // A shape the frame draws: its faces are made from its key (and kept by the shape, see
@@ -227,7 +222,6 @@ struct DrawnShape {
   const Shape* shape;
   ShapeKey key;
   float lean, lean_base_y;
-  bool operator==(const DrawnShape&) const = default;
 };
 
 // A playing effect's sparkles: where, how far into its play, how wide and of what colour.
@@ -235,13 +229,11 @@ struct Sparkle {
   glm::vec3 centre;
   float time, radius;
   Color color;
-  bool operator==(const Sparkle&) const = default;
 };
 
 // Characters of FrameInputs::chars.
 struct Chars {
   uint32_t at = 0, size = 0;
-  bool operator==(const Chars&) const = default;
 };
 
 // What DrawItem draws of a widget, taken from it as the frame is gathered.
@@ -261,15 +253,16 @@ struct DrawnWidget {
   float fill_amount = 0.0f, corner_radius = 0.0f, outline_width = 0.0f;
   Color outline_color{0.0f};
   bool shine = false;
-  // A label's, fitted to its rectangle: lines [first_line, first_line + lines) of
-  // FrameInputs::lines, each `size` pixels high; its outline as its own width, before a
+  // A label's, fitted to its rectangle: `lines` lines in `text`, each ended by a NUL (which no
+  // text holds: the page's strings are parted by it), each `size` pixels high; its outline as
+  // its own width, before a
   // distance-field font's scale.
-  uint32_t first_line = 0, lines = 0;
+  Chars text;
+  uint32_t lines = 0;
   float size = 0.0f;
   Chars family;
   TextLabel::Align align = TextLabel::Align::Center;
   bool sdf = false;
-  bool operator==(const DrawnWidget&) const = default;
 };
 
 // The keyboard's focus ring as it is drawn: the focused control's bounds and corner radius.
@@ -294,10 +287,9 @@ struct FrameInputs {
   std::vector<float> art_grow;
   std::vector<Sparkle> sparkles;
   std::vector<DrawnWidget> widgets;  // in drawing order
-  std::vector<Chars> lines;
-  std::string chars;  // every text and name the widgets draw
+  std::string chars;                 // every text and name the widgets draw
   std::optional<FocusRingLook> focus;
-  bool operator==(const FrameInputs&) const = default;
+  bool Same(const FrameInputs& other) const;
 
   Chars Keep(std::string_view text) {
     const Chars kept{static_cast<uint32_t>(chars.size()), static_cast<uint32_t>(text.size())};
@@ -596,7 +588,7 @@ void ShapeFaces(WorldScratch& scratch, FaceCache& cache, const View& view, const
 // A drawing's polygons on the screen: a card facing the camera at its object's place, each
 // growth layer unfolded from its pivot. Its polygons are few and their placing is two multiplies
 // a point, cheaper to redo than to look up; the drawing itself is shared by every plant of a kind.
-ArtKey ArtInputs(FrameInputs& in, const WorldWalk::Art& item) {
+void ArtInputs(FrameInputs& in, const WorldWalk::Art& item) {
   const VectorArt& art = *item.art;
   const SkinnedMesh* mesh = item.mesh;
   const int layers = mesh ? mesh->blendShapeCount() : 0;
@@ -606,19 +598,20 @@ ArtKey ArtInputs(FrameInputs& in, const WorldWalk::Art& item) {
   float stroke = item.outline ? item.outline->width : art.stroke * in.screen_scale;
   const Color stroke_color = item.outline ? item.outline->color : art.strokeColor;
   if (!item.outline && art.dashed) stroke = -stroke;
-  return {art.drawing.get(),
-          item.to_world,
-          art.tint,
-          stroke_color,
-          art.depthBias,
-          stroke,
-          item.alpha,
-          item.glow,
-          item.lean,
-          item.lean_base_y,
-          art.growWhole ? 1u : 0u,
-          static_cast<uint32_t>(layers),
-          grow_first};
+  ArtKey& key = in.arts.emplace_back();
+  key = {art.drawing.get(),
+         item.to_world,
+         art.tint,
+         stroke_color,
+         art.depthBias,
+         stroke,
+         item.alpha,
+         item.glow,
+         item.lean,
+         item.lean_base_y,
+         art.growWhole ? 1u : 0u,
+         static_cast<uint32_t>(layers),
+         grow_first};
 }
 
 // Reads nothing but its key and the growth kept with it, as BuildShapeFaces.
@@ -783,21 +776,20 @@ bool GatherWorld(WorldWalk& walk, FrameInputs& in) {
   for (const WorldWalk::Item& item : walk.shapes) {
     ShapeKey key;
     if (ShapeInputs(item, in.screen_scale, key))
-      in.shapes.push_back({item.shape, key, item.lean, item.lean_base_y});
+      in.shapes.emplace_back() = {item.shape, key, item.lean, item.lean_base_y};
   }
   for (const WorldWalk::Art& art : walk.arts)
-    in.arts.push_back(ArtInputs(in, art));
+    ArtInputs(in, art);
   for (const ParticleEffect* p : walk.particles)
-    in.sparkles.push_back({p->transform().position(), p->playingTime(), p->radius, p->color});
+    in.sparkles.emplace_back() = {p->transform().position(), p->playingTime(), p->radius, p->color};
   return true;
 }
 
-void MakeWorld(DrawList& list, WorldScratch& scratch, const FrameInputs& in) {
+void MakeWorld(DrawList& list, WorldScratch& scratch, FaceCache& cache, const FrameInputs& in) {
   const View& view = in.view;
   scratch.art_faces.clear();
   scratch.points.clear();
   scratch.faces.clear();
-  FaceCache& cache = Context<FaceCache>();
   ++cache.frame;
   if (!(view == cache.last_view)) {
     cache.last_view = view;
@@ -851,9 +843,23 @@ int Align(TextLabel::Align a) {
                                         : DrawList::kCentre;
 }
 
-struct UiArtPoints {
-  std::vector<glm::vec2> points;
-};
+// Whether two runs of plain values hold the same bytes. Each element is made by emplace_back,
+// which zeroes it whole, padding included, before its fields are set: equal fields are equal
+// bytes. (A float's -0 and 0 differ so, and make a frame more, never one less.)
+template <class T>
+bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool FrameInputs::Same(const FrameInputs& o) const {
+  return width == o.width && height == o.height && pixel_ratio == o.pixel_ratio &&
+         world == o.world && view == o.view && screen_scale == o.screen_scale &&
+         SameBytes(shapes, o.shapes) && SameBytes(arts, o.arts) &&
+         SameBytes(art_grow, o.art_grow) && SameBytes(sparkles, o.sparkles) &&
+         SameBytes(widgets, o.widgets) && chars == o.chars && focus == o.focus;
+}
 
 // What DrawItem will draw of the widget `item`, into `in`.
 void GatherWidget(FrameInputs& in, const UiItem& item) {
@@ -881,10 +887,13 @@ void GatherWidget(FrameInputs& in, const UiItem& item) {
   } else if (auto* text = dynamic_cast<const TextLabel*>(item.graphic)) {
     w.kind = DrawnWidget::Kind::kText;
     const FittedText& fit = text->Fitted(w.scale, w.bounds.width, w.bounds.height);
-    w.first_line = static_cast<uint32_t>(in.lines.size());
+    w.text.at = static_cast<uint32_t>(in.chars.size());
+    for (const std::string& line : fit.lines) {
+      in.chars += line;
+      in.chars += '\0';
+    }
+    w.text.size = static_cast<uint32_t>(in.chars.size()) - w.text.at;
     w.lines = static_cast<uint32_t>(fit.lines.size());
-    for (const std::string& line : fit.lines)
-      in.lines.push_back(in.Keep(line));
     w.size = fit.size;
     w.family = in.Keep(text->FontFamily());
     w.align = text->alignment;
@@ -896,7 +905,9 @@ void GatherWidget(FrameInputs& in, const UiItem& item) {
   }
 }
 
-void DrawItem(DrawList& list, const FrameInputs& in, const DrawnWidget& w) {
+// `points`: room for a drawing's corners.
+void DrawItem(DrawList& list, std::vector<glm::vec2>& points, const FrameInputs& in,
+              const DrawnWidget& w) {
   const Color color = w.color;
   const glm::vec2 pos{w.bounds.x, w.bounds.y}, size{w.bounds.width, w.bounds.height};
   const glm::vec2 centre = pos + size * 0.5f;
@@ -932,7 +943,6 @@ void DrawItem(DrawList& list, const FrameInputs& in, const DrawnWidget& w) {
         const glm::vec2 extent = glm::max(hi - lo, glm::vec2(1e-4f));
         const float k = std::min(size.x / extent.x, size.y / extent.y) * 0.92f;
         const glm::vec2 mid = (lo + hi) * 0.5f;
-        std::vector<glm::vec2>& points = Context<UiArtPoints>().points;
         for (const Drawing::Poly& p : d->polys) {
           points.clear();
           for (glm::vec2 q : p.points)
@@ -973,10 +983,14 @@ void DrawItem(DrawList& list, const FrameInputs& in, const DrawnWidget& w) {
     const std::string_view family = in.Text(w.family);
     const float step = px * TextMeasure::kLineHeight;
     const float first = centre.y - step * (static_cast<float>(w.lines) - 1) * 0.5f;
-    for (uint32_t i = 0; i < w.lines; ++i)
-      list.Text(in.Text(in.lines[w.first_line + i]), family,
-                {x, first + step * static_cast<float>(i)}, px, Align(w.align), color,
+    std::string_view rest = in.Text(w.text);
+    for (uint32_t i = 0; i < w.lines; ++i) {
+      const size_t end = rest.find('\0');
+      const std::string_view line = rest.substr(0, end);
+      rest.remove_prefix(end + 1);
+      list.Text(line, family, {x, first + step * static_cast<float>(i)}, px, Align(w.align), color,
                 w.outline_width * outline_scale * px, outline, size.x);
+    }
   }
 }
 
@@ -991,7 +1005,7 @@ std::optional<FocusRingLook> GatherFocusRing() {
   return look;
 }
 
-void MakeUi(DrawList& list, const FrameInputs& in) {
+void MakeUi(DrawList& list, std::vector<glm::vec2>& points, const FrameInputs& in) {
   // World canvases first: they belong to the room, under every screen canvas.
   for (int pass = 0; pass < 2; ++pass) {
     std::optional<ScreenRect> current;
@@ -1002,7 +1016,7 @@ void MakeUi(DrawList& list, const FrameInputs& in) {
         current = w.clip;
         if (current) list.ClipPush({current->x, current->y}, {current->width, current->height});
       }
-      DrawItem(list, in, w);
+      DrawItem(list, points, in, w);
     }
     if (current) list.ClipPop();
   }
@@ -1019,85 +1033,107 @@ void MakeUi(DrawList& list, const FrameInputs& in) {
   }
 }
 
+// What the gathering keeps from frame to frame: the widgets and the world's walk, before their
+// inputs are taken.
+struct Gathering {
+  std::vector<UiItem> items;
+  WorldWalk walk;
+};
+
+// What the making keeps from frame to frame: the list, and its buffers.
+struct Making {
+  DrawList list;
+  WorldScratch scratch;
+  FaceCache cache;
+  std::vector<glm::vec2> art_points;
+};
+
 // What the renderer keeps from one frame to the next in one run.
-struct FrameState {
-  std::vector<UiItem> items;  // the widgets found, before their inputs are taken
-  FrameInputs now, painted;   // this frame's; those of the list last handed out to be painted
-  bool have_painted = false;
+struct RendererState {
+  static constexpr std::string_view kRunState = "renderer";
+  Gathering gathering;
+  // Two frames' inputs: those of the list last handed out to be painted (painted, -1 before the
+  // first), and this frame's, gathered into the other.
+  FrameInputs inputs[2];
+  int painted = -1;
+  Making making;
   uint64_t painted_hash = 0;
   bool checking = false;
   int misses = 0;
 };
 
-void Gather(FrameState& f) {
-  FrameInputs& in = f.now;
+RendererState& State() {
+  return Context<RendererState>();
+}
+
+// This frame's inputs, into `in`.
+void Gather(Gathering& g, FrameInputs& in) {
   in.width = Screen::width();
   in.height = Screen::height();
   in.pixel_ratio = Screen::pixelRatio();
-  WorldWalk& walk = Context<WorldWalk>();
-  in.world = GatherWorld(walk, in);
+  in.world = GatherWorld(g.walk, in);
   // The world's walk found the canvases, unless there was no world to walk.
   if (in.world)
-    UiSystem::Collect(f.items, walk.canvases);
+    UiSystem::Collect(g.items, g.walk.canvases);
   else
-    UiSystem::Collect(f.items);
+    UiSystem::Collect(g.items);
   in.widgets.clear();
-  in.lines.clear();
   in.chars.clear();
-  for (const UiItem& item : f.items)
+  for (const UiItem& item : g.items)
     GatherWidget(in, item);
   in.focus = GatherFocusRing();
 }
 
-void MakeList(const FrameInputs& in, DrawList& list) {
-  list.Clear();
-  if (in.world) MakeWorld(list, Context<WorldScratch>(), in);
-  MakeUi(list, in);
+// The list of `in` alone, into m.list.
+void MakeList(const FrameInputs& in, Making& m) {
+  m.list.Clear();
+  if (in.world) MakeWorld(m.list, m.scratch, m.cache, in);
+  MakeUi(m.list, m.art_points, in);
 }
 
 }  // namespace
 
 const DrawList& Renderer::Build() {
-  FrameState& f = Context<FrameState>();
-  Gather(f);
-  DrawList& list = List();
-  MakeList(f.now, list);
-  return list;
+  RendererState& r = State();
+  FrameInputs& now = r.inputs[r.painted == 0 ? 1 : 0];
+  Gather(r.gathering, now);
+  MakeList(now, r.making);
+  return r.making.list;
 }
 
 const DrawList* Renderer::BuildIfChanged() {
-  FrameState& f = Context<FrameState>();
-  Gather(f);
-  DrawList& list = List();
-  if (f.have_painted && f.now == f.painted) {
-    if (!f.checking) return nullptr;
-    MakeList(f.now, list);
+  RendererState& r = State();
+  FrameInputs& now = r.inputs[r.painted == 0 ? 1 : 0];
+  Gather(r.gathering, now);
+  const DrawList& list = r.making.list;
+  if (r.painted >= 0 && now.Same(r.inputs[r.painted])) {
+    if (!r.checking) return nullptr;
+    MakeList(now, r.making);
     const uint64_t hash = list.Hash();
-    if (hash == f.painted_hash) return nullptr;
-    ++f.misses;
+    if (hash == r.painted_hash) return nullptr;
+    ++r.misses;
     Log::Error(
         "A frame that gathered what the last one gathered drew something else: the renderer's "
         "making reads something its inputs leave out");
-    f.painted_hash = hash;
+    r.painted_hash = hash;
     return &list;
   }
-  MakeList(f.now, list);
-  std::swap(f.now, f.painted);
-  f.have_painted = true;
-  if (f.checking) f.painted_hash = list.Hash();
+  MakeList(now, r.making);
+  r.painted = &now == &r.inputs[0] ? 0 : 1;
+  if (r.checking) r.painted_hash = list.Hash();
   return &list;
 }
 
 void Renderer::SetChecking(bool on) {
-  Context<FrameState>().checking = on;
+  State().checking = on;
 }
 
 int Renderer::checkMisses() {
-  return Context<FrameState>().misses;
+  return State().misses;
 }
 
 const DrawList& Renderer::current() {
-  return List();
+  return State().making.list;
 }
 
 }  // namespace leaf
