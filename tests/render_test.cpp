@@ -247,5 +247,23 @@ TEST_F(RenderTest, ALabelShrinksThenWrapsIntoItsBoxAndSaysWhenNothingFits) {
   }
 }
 
+// The page sets its measurer (the browser's own fonts) before it starts a run: every run after
+// that fits its labels by it.
+TEST(TextMeasureTest, AMeasurerSetBeforeAnyRunMeasuresTheLabelsOfEveryRun) {
+  int asked = 0;
+  TextMeasure::SetMeasurer([&asked](std::string_view text, std::string_view, float size) {
+    ++asked;
+    return static_cast<float>(text.size()) * size;
+  });
+  for (int run = 0; run < 2; ++run) {
+    App app;
+    const int before = asked;
+    EXPECT_EQ(TextMeasure::Width("Fern", "sans-serif", 10), 40.0f);
+    EXPECT_EQ(FitText("Fern", "sans-serif", 10, 10, 100, 20, true).lines.size(), 1u);
+    EXPECT_GT(asked, before + 1);
+  }
+  TextMeasure::SetMeasurer({});
+}
+
 }  // namespace
 }  // namespace leaf

@@ -1,18 +1,16 @@
 #include "platform/text_layout.hpp"
 
-#include "platform/app.hpp"
-
 #include <algorithm>
 #include <cstdint>
 
 namespace leaf {
 namespace {
 
-struct State {
-  TextMeasure::Measurer measurer;
-};
-State& S() {
-  return Context<State>();
+// The host's (on the web, the browser's fonts), which it sets before it starts any run: kept for
+// the whole process, as the host's other backends are.
+TextMeasure::Measurer& Backend() {
+  static TextMeasure::Measurer measurer;
+  return measurer;
 }
 
 // Advance widths of "600 100px sans-serif" as Chromium draws them on Debian (DejaVu Sans Bold),
@@ -95,12 +93,12 @@ float TextMeasure::Estimate(std::string_view text, float size) {
 }
 
 float TextMeasure::Width(std::string_view text, std::string_view family, float size) {
-  if (const Measurer& m = S().measurer) return m(text, family, size);
+  if (const Measurer& m = Backend()) return m(text, family, size);
   return Estimate(text, size);
 }
 
 void TextMeasure::SetMeasurer(Measurer measurer) {
-  S().measurer = std::move(measurer);
+  Backend() = std::move(measurer);
 }
 
 FittedText FitText(std::string_view text, std::string_view family, float size, float min_size,

@@ -19,7 +19,8 @@ class TextMeasure {
   static float Width(std::string_view text, std::string_view family, float size);
   // The stand-in table's width, whatever measurer is set.
   static float Estimate(std::string_view text, float size);
-  static void SetMeasurer(Measurer measurer);  // empty: the table
+  // The host's, for every run after it (empty: the table).
+  static void SetMeasurer(Measurer measurer);
   // One line's height for a font size: the lines of a wrapped label are this far apart.
   static constexpr float kLineHeight = 1.2f;
 };
