@@ -100,6 +100,18 @@ leaf::ManualClock* PageClock() {
 }
 #endif
 
+// What the page last said of the rest of its code (leaf_rest_coming), which may come before the
+// game is started: each run the page starts holds its saves while it is coming.
+bool rest_coming = false;
+void BootGame(leaf::App& app) {
+  Velmo::Saves::GameStatusHelper::Hold(rest_coming);
+#ifdef LEAFNOOK_DRIVER
+  leaf::automation::BootGameForDriver(app);
+#else
+  content::BootGame(app);
+#endif
+}
+
 // The browser's clock and the player's time zone, as the system clock reads them on the web.
 leaf::WallTime Now() {
   return leaf::SystemClock().Now();
@@ -195,7 +207,7 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
     leaf::automation::AddGameCommands(options.commands);
     options.boot = [](leaf::App& app) {
       app.AddFrameHook(leaf::FrameStage::Draw, Draw);
-      leaf::automation::BootGameForDriver(app);
+      BootGame(app);
     };
   }
   auto out = [](std::string_view s) {
@@ -233,7 +245,7 @@ EMSCRIPTEN_KEEPALIVE void leaf_start(int w, int h, const char* language, int sam
   app->AddFrameHook(leaf::FrameStage::Draw, Draw);
   // The engine's sample room is for the test page; players always get the game.
   (void)sample;
-  content::BootGame(*app);
+  BootGame(*app);
 #endif
 }
 
@@ -337,7 +349,8 @@ EMSCRIPTEN_KEEPALIVE int leaf_tab_yield() {
 // 1: the rest of the page's code is still coming (a new player's first moments), 0: it has come.
 // The game saves nothing on its own meanwhile; see GameStatusHelper::Hold.
 EMSCRIPTEN_KEEPALIVE void leaf_rest_coming(int coming) {
-  Velmo::Saves::GameStatusHelper::Hold(coming != 0);
+  rest_coming = coming != 0;
+  if (leaf::App::HasCurrent()) Velmo::Saves::GameStatusHelper::Hold(rest_coming);
 }
 
 #ifdef LEAFNOOK_DRIVER

@@ -155,6 +155,7 @@ constexpr float kPi = 3.14159265f;
 
 // The frame's layout of one reward root, made once by whichever of its widgets asks first.
 struct RewardLayout {
+  static constexpr std::string_view kRunState = "reward layout";
   const GameObject* root = nullptr;
   int frame = -1;
   struct Placed {
@@ -174,6 +175,7 @@ struct RewardLayout {
 };
 
 struct KeptClear {
+  static constexpr std::string_view kRunState = "kept clear of bubbles";
   std::vector<const KeepClearOfBubbles*> all;
 };
 

@@ -216,6 +216,7 @@ namespace {
 // The Russian font and the outlined material every Russian label shares (the banner makes its
 // own copy each time, as it always has).
 struct Fonts {
+  static constexpr std::string_view kRunState = "fonts";
   std::shared_ptr<leaf::FontAsset> russian;
   std::shared_ptr<leaf::Material> outlined;
 };

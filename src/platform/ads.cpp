@@ -11,6 +11,7 @@
 namespace leaf {
 namespace {
 struct State {
+  static constexpr std::string_view kRunState = "ads";
   std::unique_ptr<AdsSdk> sdk;
 };
 std::unique_ptr<AdsSdk>& Slot() {

@@ -9,6 +9,7 @@
 namespace leaf {
 namespace {
 struct State {
+  static constexpr std::string_view kRunState = "analytics";
   std::unique_ptr<AnalyticsSdk> sdk;
 };
 std::unique_ptr<AnalyticsSdk>& Slot() {

@@ -10,6 +10,7 @@
 #include "platform/function.hpp"
 #include "platform/prefs.hpp"
 #include "platform/routine.hpp"
+#include "platform/run_state.hpp"
 #include "platform/scene.hpp"
 #include "platform/storage.hpp"
 #include "platform/time.hpp"
@@ -94,11 +95,15 @@ class App {
   // ...) and the game's scalars, save document, configuration and event hubs. A new App starts
   // with none of it, so nothing needs resetting between two runs in one process.
   //
-  // What stays process-wide on purpose: the object handle table (handles of a dropped App must
-  // keep reading as absent), the log sinks, the resource catalogue and templates, the settings
-  // and the host's backends (canvas, audio, vibration, analytics writer).
+  // Every kind is listed in platform/run_state.hpp, and names itself there (T::kRunState): a kind
+  // not listed does not compile. What stays process-wide on purpose is listed in the README: the
+  // object handle table (handles of a dropped App must keep reading as absent), the log sinks,
+  // the resource catalogue and templates, the settings and the host's backends (canvas, audio,
+  // vibration, analytics writer).
   template <class T>
   T& Get() {
+    static_assert(IsRunState(T::kRunState),
+                  "a kind of run state that platform/run_state.hpp does not list");
     const size_t i = detail::ContextSlot<T>();
     if (i < slots_.size() && slots_[i].object) return *static_cast<T*>(slots_[i].object);
     // Made before it is stored: T's constructor may itself ask for other kinds.

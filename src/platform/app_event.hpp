@@ -30,6 +30,7 @@ class AppEvent {
 
  private:
   struct Holder {
+    static constexpr std::string_view kRunState = "event hubs";
     Event<Args...> event;
   };
 };

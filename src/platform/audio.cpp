@@ -6,6 +6,7 @@
 namespace leaf {
 namespace {
 struct State {
+  static constexpr std::string_view kRunState = "audio";
   std::vector<AudioSource::Played> sounds;
   std::vector<HapticPattern> haptics;
   size_t sounds_taken = 0, haptics_taken = 0;

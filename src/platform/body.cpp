@@ -18,6 +18,7 @@ struct Surface {
   glm::vec3 min, max;
 };
 struct NavState {
+  static constexpr std::string_view kRunState = "navigation";
   std::vector<std::string> areas;
   std::vector<Surface> surfaces;
 };

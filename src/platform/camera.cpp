@@ -11,6 +11,7 @@
 namespace leaf {
 namespace {
 struct MainCamera {
+  static constexpr std::string_view kRunState = "main camera";
   Ref<Camera> cached;
 };
 }  // namespace

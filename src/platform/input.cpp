@@ -8,6 +8,7 @@ namespace leaf {
 namespace {
 
 struct State {
+  static constexpr std::string_view kRunState = "input";
   std::vector<PointerEvent> queue;
   std::vector<Touch> touches;  // pointers down now, or released this frame, in order of going down
   int primary = -1;            // fingerId of the primary pointer, -1 when none is down

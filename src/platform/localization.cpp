@@ -14,6 +14,7 @@ namespace leaf {
 namespace {
 
 struct State {
+  static constexpr std::string_view kRunState = "localization";
   size_t selected = 0;
   size_t system = 0;  // the locale the run started in
   std::vector<TableRequest> pending;

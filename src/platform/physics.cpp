@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app.hpp"
+
 namespace leaf {
 
 GameObject& RaycastHit::gameObject() const {
@@ -12,9 +14,15 @@ Transform& RaycastHit::transform() const {
   return collider->transform();
 }
 
+namespace {
+struct Colliders {
+  static constexpr std::string_view kRunState = "physics";
+  std::vector<Collider*> enabled;
+};
+}  // namespace
+
 std::vector<Collider*>& Physics::World() {
-  static std::vector<Collider*> world;
-  return world;
+  return Context<Colliders>().enabled;
 }
 
 Collider::~Collider() {

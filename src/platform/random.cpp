@@ -6,6 +6,7 @@ namespace leaf {
 namespace {
 
 struct State {
+  static constexpr std::string_view kRunState = "random";
   uint64_t words[4] = {1, 2, 3, 4};
 };
 

@@ -10,6 +10,7 @@ namespace leaf {
 namespace {
 
 struct State {
+  static constexpr std::string_view kRunState = "rest";
   double quiet = 0.0;
   double level = 1.0;  // the motion before easing, moved linearly towards its target
 };

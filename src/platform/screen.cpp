@@ -5,6 +5,7 @@
 namespace leaf {
 namespace {
 struct State {
+  static constexpr std::string_view kRunState = "screen";
   int width = 1080;
   int height = 1920;
   bool safe_area_set = false;

@@ -27,6 +27,7 @@ class Singleton : public Component {
 
  private:
   struct Recorded {
+    static constexpr std::string_view kRunState = "singletons";
     Ref<T> instance;
   };
 };

@@ -23,6 +23,7 @@ EM_JS(int, leaf_js_zone_minutes, (double unix_ms),
 #endif
 
 struct State {
+  static constexpr std::string_view kRunState = "time";
   Clock* clock = nullptr;
   double delta = 0.0;
   double unscaled_delta = 0.0;

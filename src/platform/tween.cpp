@@ -118,6 +118,7 @@ namespace {
 using detail::TweenCore;
 
 struct State {
+  static constexpr std::string_view kRunState = "tweens";
   std::vector<std::shared_ptr<TweenCore>> running;
 };
 std::vector<std::shared_ptr<TweenCore>>& Running() {

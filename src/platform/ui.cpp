@@ -51,6 +51,7 @@ bool Inside(const std::array<glm::vec2, 4>& q, glm::vec2 p) {
 // out once, from its parent's, on the way down: asked of each rectangle (RectTransform::rect and
 // ToCanvas), they walk the chain above again at every level, for every corner of every graphic.
 struct Walk {
+  static constexpr std::string_view kRunState = "ui walk";
   std::vector<UiItem>* out = nullptr;
   Canvas* canvas = nullptr;
   // Each rectangle's step into its parent's space (pivot_pos + local * scale, as ToCanvas),
@@ -136,6 +137,7 @@ void WalkObject(Walk& w, const GameObject& o, const Above& above, std::optional<
 }
 
 struct FocusState {
+  static constexpr std::string_view kRunState = "ui focus";
   Ref<Selectable> focused;
   bool visible = false;
 };
@@ -151,6 +153,7 @@ bool Pressable(const Selectable& s) {
 }
 
 struct PressState {
+  static constexpr std::string_view kRunState = "ui press";
   Ref<Selectable> pressed;
   Ref<ScrollView> scroll;
   glm::vec2 start{0.0f}, last{0.0f};

@@ -23,11 +23,9 @@ class SampleRoom : public Component {
   Ref<GameObject> picked;
   int taps = 0;
 
-  static SampleRoom* instance;
-
  protected:
   void OnCreate() override {
-    instance = this;
+    Current() = this;
     taps = Prefs::GetInt(kTapsKey, 0);
     button->onClick.Add(this, &SampleRoom::OnTap);
     controller->OnPick.Add([this](const RaycastHit& hit) { Pick(hit.gameObject()); });
@@ -36,10 +34,18 @@ class SampleRoom : public Component {
   }
   void OnDestroy() override {
     Localization::SelectedLocaleChanged().Remove(this, &SampleRoom::OnLocale);
-    if (instance == this) instance = nullptr;
   }
 
+ public:
+  // The run's sample room, once made.
+  static Ref<SampleRoom>& Current() { return Context<Room>().room; }
+
  private:
+  struct Room {
+    static constexpr std::string_view kRunState = "sample room";
+    Ref<SampleRoom> room;
+  };
+
   void OnLocale(const Locale&) { Reload(); }
 
   void Reload() { StartRoutine(LoadTexts()); }
@@ -90,8 +96,6 @@ class SampleRoom : public Component {
 
   std::shared_ptr<const StringTable> table_;
 };
-
-SampleRoom* SampleRoom::instance = nullptr;
 
 GameObject* Solid(const char* name, Shape::Kind kind, glm::vec3 at, glm::vec3 size, Color color,
                   GameObject* parent) {
@@ -200,7 +204,7 @@ void Boot(App&) {
 
 Status Current() {
   Status s;
-  if (SampleRoom* r = SampleRoom::instance) {
+  if (SampleRoom* r = SampleRoom::Current().Get()) {
     s.taps = r->taps;
     s.label = r->counter ? r->counter->text : "";
     s.picked = r->picked ? r->picked->name() : "";

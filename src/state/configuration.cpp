@@ -18,6 +18,7 @@ using namespace world_enums;
 
 // The record is the run's: a balance put in place by Replace ends with its App.
 struct Loaded {
+  static constexpr std::string_view kRunState = "configuration";
   std::optional<Configuration> record;
 };
 std::optional<Configuration>& Cache() {

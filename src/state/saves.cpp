@@ -22,6 +22,7 @@ using namespace world_enums;
 
 // The run's state: made with the App, loaded at its first use, dropped with the App.
 struct State {
+  static constexpr std::string_view kRunState = "saves";
   bool loaded = false;
   bool first_start = false;
   bool helper_created = false;
@@ -52,6 +53,8 @@ struct State {
   // in their first seconds is no backup worth a slot (and a new player's start stays small).
   int64_t first_backup_at = 0;
   std::optional<int64_t> saved_before;  // kSavedAtKey as this start found it
+  // GameStatusHelper::Hold.
+  bool held = false;
 };
 
 // How often the helper looks for unsaved progress, and how soon a failed save is tried again
@@ -549,14 +552,13 @@ void Saves::HoldBackups() {
 }
 
 namespace {
-bool& Held() {
-  static bool held = false;
-  return held;
+bool Held() {
+  return S().held;
 }
 }  // namespace
 
 void GameStatusHelper::Hold(bool held) {
-  Held() = held;
+  S().held = held;
 }
 
 void GameStatusHelper::OnUpdate() {

@@ -20,6 +20,7 @@ constexpr std::string_view kLastDay = "lastDay";
 
 // The run's figures: made with the App, loaded with the save.
 struct State {
+  static constexpr std::string_view kRunState = "stats";
   Figures figures;
   std::string committed;
   bool dirty = false;

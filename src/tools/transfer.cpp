@@ -9,6 +9,7 @@ namespace Velmo::Transfer {
 namespace {
 
 struct State {
+  static constexpr std::string_view kRunState = "transfer";
   leaf::Json last;  // null before any
   std::optional<Saves::SaveUnit> held;
   bool from_backup = false;

@@ -14,6 +14,7 @@ using Velmo::Saves::Saves;
 
 namespace {
 struct Registry {
+  static constexpr std::string_view kRunState = "debug options";
   std::unique_ptr<DebugOptions> current;
 };
 void Redraw() {

@@ -12,6 +12,7 @@ class IDailyTaskObservable;
 // one not filled answers "no" or does nothing. The hooks belong to the run (App), so a closure
 // of one run is never called in the next.
 struct RoomHooks {
+  static constexpr std::string_view kRunState = "room hooks";
   leaf::Function<bool()> AnyWindowOpened;  // the window registry: a window is up
   leaf::Function<bool()> PlantMoving;      // the plant view is moving a plant
   leaf::Function<bool()> PlantViewOpen;    // the plant view is up, the camera close on a plant
