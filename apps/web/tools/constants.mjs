@@ -41,10 +41,10 @@ function enumerators(text, name, header) {
 
 let js = "// Made by apps/web/tools/constants.mjs from the C++ headers named below as the page is " +
          "built:\n// change the enums there, never this file.\n";
-for (const spec of wanted) {
-  const m = /^(.+):(\w+)=(\w+)$/.exec(spec);
+for (const wish of wanted) {
+  const m = /^(.+):(\w+)=(\w+)$/.exec(wish);
   if (!m) {
-    console.error(`${usage}\n(not understood: ${spec})`);
+    console.error(`${usage}\n(not understood: ${wish})`);
     process.exit(2);
   }
   const [, header, name, jsName] = m;
