@@ -26,12 +26,15 @@ const frameTimes = window.leafnookFrameTimes = {frames: 0, wasmMs: 0, canvasMs: 
 let paintedHereMs = 0;    // painted on this thread during the current frame call
 let drew = false;         // the current frame call handed the painter a list
 
-// Fetches the painter's file and runs it on the page; then `done` with the URL of its bytes.
+// Fetches the painter's file and runs it on the page; then `done` with the URL of its bytes. A
+// page reloaded at some instants sees its first fetch of the file fail (the one matched with the
+// preload in index.html): it is asked for once more, as the wasm is.
 export function loadPainter(file, done) {
-  fetch(file, {credentials: "same-origin"}).then((r) => {
+  const get = () => fetch(file, {credentials: "same-origin"}).then((r) => {
     if (!r.ok) throw new Error("HTTP " + r.status);
     return r.blob();
-  }).then((bytes) => {
+  });
+  get().catch(get).then((bytes) => {
     const url = URL.createObjectURL(new Blob([bytes], {type: "text/javascript"}));
     const script = document.createElement("script");
     script.src = url;
